@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "platform/textgrid.h"
+
+namespace kx {
+
+class Modal;
+
+// The main window's ledgers without any widget: the three grids, the visible page, the month
+// and its ledger paths, the dirty flag, the selected rows, the empty state, the totals and
+// their label texts. Operations carry the names the main window has always used.
+class LedgerModel : public QObject {
+    Q_OBJECT
+public:
+    enum Page { ExpensePage = 0, IncomePage = 1, FilterPage = 2 };
+    static constexpr int kExpenseCols = 8;
+    static constexpr int kIncomeCols = 6;
+
+    explicit LedgerModel(Modal& modal, QObject* parent = nullptr);
+
+    TextGrid& expenses() { return expenses_; } // StringGrid1
+    TextGrid& incomes() { return incomes_; }   // StringGrid3
+    TextGrid& filter() { return filter_; }     // StringGrid2
+    TextGrid* grid(int page);                  // nullptr for no such page
+
+    // PageControl1's active page.
+    int page() const { return page_; }
+    void setPage(int page);
+
+    // The month selector's text (ComboBox6); LoadMon looks it up in the month table.
+    const QString& monthText() const { return month_; }
+    void setMonthText(const QString& text);
+
+    const QString& dataFolder() const { return dataFolder_; }
+    void setDataFolder(const QString& folder) { dataFolder_ = folder; }
+    const QString& expensePath() const { return expensePath_; }
+    const QString& incomePath() const { return incomePath_; }
+
+    const QString& currency() const { return currency_; }
+    void setCurrency(const QString& currency) { currency_ = currency; }
+
+    bool dirty() const { return dirty_; }
+    void setDirty(bool dirty) { dirty_ = dirty; }
+
+    // Selected rows (0 = none); they follow the grids' current-row reports.
+    int selectedExpenseRow() const { return selectedExpense_; }
+    int selectedIncomeRow() const { return selectedIncome_; }
+    int selectedRow(int page) const;
+    void setSelectedExpenseRow(int row) { selectedExpense_ = row; }
+    void setSelectedIncomeRow(int row) { selectedIncome_ = row; }
+
+    // Panel3 "Нет загруженных данных": also the flag that the visible ledger is empty.
+    bool emptyShown() const { return emptyShown_; }
+    // Image5 / Image7.
+    bool expenseIconShown() const { return image5_; }
+    bool incomeIconShown() const { return image7_; }
+
+    // ComboBox2 of the third page: 0 "Расходы", 1 "Доходы", -1 none.
+    int filterKind() const { return filterKind_; }
+    void setFilterKind(int kind) { filterKind_ = kind; }
+
+    double expenseTotal() const { return expenseTotal_; }
+    double incomeTotal() const { return incomeTotal_; }
+    double filterTotal() const { return filterTotal_; }
+    double balance() const { return balance_; }
+    const QString& expenseLabel() const { return label11_; } // Label11
+    const QString& incomeLabel() const { return label16_; }  // Label16
+    const QString& filterLabel() const { return label12_; }  // Label12
+    const QString& balanceLabel() const { return label15_; } // Label15
+    bool balanceNegative() const { return balanceNegative_; }
+
+    // Grids and compaction.
+    void StringHeadings();
+    void Lines();
+    void Lines2();
+    void NoSpace();
+    void Icon();
+
+    // Totals; a bad number throws kx::Error and leaves the label as the rows before it made it.
+    void Summ();
+    void Summ3();
+    void Summ2();
+    void Balan();
+    void refreshAllTotals(); // Button1Click: Summ, Summ3, Summ2, Balan
+
+    // Month files.
+    void LoadMon();
+    void LoadData();
+    void LoadData2();
+    void SaveData();
+    void SaveData2();
+    void ClearData();
+    void DelFreeFile();
+
+    // Row commands on the ledger of a page; they show their own messages.
+    void deleteRecord(int page);
+    void moveUp(int page);
+    void moveDown(int page);
+
+    // The row a new record goes to: the first empty data row, else a new last row.
+    int addTargetRow(int page);
+
+signals:
+    void pageChanged(int page);
+    void emptyChanged(bool shown);
+    void iconsChanged();
+    void labelsChanged();
+
+private:
+    void compact(TextGrid& grid, int lastCol);
+    double ledgerSum(TextGrid& grid, bool expenseForm, QString& label);
+
+    Modal& modal_;
+    TextGrid expenses_;
+    TextGrid incomes_;
+    TextGrid filter_;
+    int page_ = ExpensePage;
+    QString month_ = QStringLiteral("Январь");
+    QString dataFolder_;
+    QString expensePath_;
+    QString incomePath_;
+    QString currency_ = QStringLiteral("руб.");
+    bool dirty_ = false;
+    int selectedExpense_ = 0;
+    int selectedIncome_ = 0;
+    bool emptyShown_ = false;
+    bool image5_ = false;
+    bool image7_ = false;
+    int filterKind_ = 0;
+    double expenseTotal_ = 0;
+    double incomeTotal_ = 0;
+    double filterTotal_ = 0;
+    double balance_ = 0;
+    QString label11_ = QStringLiteral("Всего: 0");
+    QString label16_ = QStringLiteral("Всего: 0");
+    QString label12_ = QStringLiteral("Всего: 0");
+    QString label15_ = QStringLiteral("Баланс: 0");
+    bool balanceNegative_ = false;
+};
+
+} // namespace kx

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace kx {
+
+// Hands addresses and programs to the desktop; nothing is waited for.
+class Shell {
+public:
+    virtual ~Shell() = default;
+    virtual void openUrl(const QString& address) = 0;
+    // Starts a program detached; false when it could not be started.
+    virtual bool startDetached(const QString& program, const QString& workingFolder = {}) = 0;
+};
+
+class SystemShell : public Shell {
+public:
+    void openUrl(const QString& address) override;
+    bool startDetached(const QString& program, const QString& workingFolder = {}) override;
+};
+
+} // namespace kx

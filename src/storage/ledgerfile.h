@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace kx {
+
+class TextGrid;
+
+// Ledger files: the column count, the row count, then every cell column by column, one line
+// each, cp1251 with CR LF.
+enum class LedgerRead {
+    Loaded,    // the grid now holds the file
+    NoFile,    // nothing at the path; the caller resets the ledger
+    BadFormat, // "Неверный формат файла данных!": the grid keeps what was read so far
+};
+
+// No household reaches this; a count line asking for more is a damaged file.
+inline constexpr qint64 kMaxLedgerCells = 10'000'000;
+
+inline const QString kBadLedgerFormat = QStringLiteral("Неверный формат файла данных!");
+
+// Throws kx::Error when the file exists but cannot be opened.
+LedgerRead readLedgerFile(const QString& path, TextGrid& grid);
+// Parses file bytes into the grid (what readLedgerFile does after opening).
+LedgerRead parseLedger(QByteArrayView bytes, TextGrid& grid);
+
+// The whole grid, heading row and number column included. Atomic: a failed write leaves the
+// earlier file whole and throws kx::Error naming the file.
+void writeLedgerFile(const QString& path, const TextGrid& grid);
+QByteArray ledgerBytes(const TextGrid& grid);
+
+} // namespace kx

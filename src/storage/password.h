@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kx {
+
+// The stored form of the start-up password: the code text ("#36#97...") of the bytes of an
+// Argon2id hash string (libsodium crypto_pwhash_str) over the cp1251 bytes of the password.
+// It cannot be turned back into the password; a typed text is checked against it.
+
+QString ToCodeText(const QByteArray& bytes);
+QByteArray FromCodeText(const QString& text);
+
+inline constexpr int kMaxPasswordBytes = 255;
+
+// Throws kx::Error with a Russian text for a password over 255 bytes or one that cp1251
+// cannot hold.
+QString ScramblePassword(const QString& password);
+// True exactly when the typed text, byte for byte, is the stored password. An empty text or a
+// stored value that holds no valid hash never matches.
+bool checkPassword(const QString& typed, const QString& stored);
+// True when the stored value decodes to a hash string of ours.
+bool isStoredPasswordValid(const QString& stored);
+
+} // namespace kx

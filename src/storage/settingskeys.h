@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace kx::keys {
+
+inline const QString kSettingsFile = QStringLiteral("settings.ini");
+
+inline const QString Kopix = QStringLiteral("Kopix");
+inline const QString MainSettings = QStringLiteral("MainSettings");
+inline const QString Style = QStringLiteral("Style");
+inline const QString Position = QStringLiteral("Position");
+
+inline const QString Password = QStringLiteral("Password");
+inline const QString Version = QStringLiteral("Version");
+inline const QString Dir = QStringLiteral("Dir");
+inline const QString DataDir = QStringLiteral("DataDir");
+inline const QString Currency = QStringLiteral("Currency");
+inline const QString Encryption = QStringLiteral("Encryption");
+inline const QString FormColor = QStringLiteral("FormColor");
+inline const QString FixColor = QStringLiteral("FixColor");
+inline const QString Font = QStringLiteral("Font");
+inline const QString FontSize = QStringLiteral("FontSize");
+inline const QString AlphaBlend = QStringLiteral("AlphaBlend");
+inline const QString AlphaBlendValue = QStringLiteral("AlphaBlendValue");
+inline const QString X = QStringLiteral("X");
+inline const QString Y = QStringLiteral("Y");
+
+inline constexpr int kButtonFace = -16777201;          // system colour 15
+inline constexpr int kGradientActiveCaption = -16777189; // system colour 27
+inline constexpr int kColorNone = 0x1FFFFFFF;
+inline const QString kDefaultCurrency = QStringLiteral("руб.");
+inline const QString kDefaultFont = QStringLiteral("MS Sans Serif");
+inline constexpr int kDefaultFontSize = 8;
+
+} // namespace kx::keys
