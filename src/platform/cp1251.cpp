@@ -81,7 +81,8 @@ QByteArray encode(QStringView text) {
     QByteArray out;
     QString bad;
     if (!tryEncode(text, out, &bad))
-        throw Error(QStringLiteral("Символы «%1» нельзя сохранить в кодировке Windows-1251.").arg(bad));
+        throw Error(
+            QStringLiteral("Символы «%1» нельзя сохранить в кодировке Windows-1251.").arg(bad));
     return out;
 }
 

@@ -88,7 +88,9 @@ bool TextGrid::setCurrentRow(int row) {
     return true;
 }
 
-void TextGrid::beginBulk() { ++bulk_; }
+void TextGrid::beginBulk() {
+    ++bulk_;
+}
 
 void TextGrid::endBulk() {
     if (bulk_ > 0 && --bulk_ == 0)

@@ -2,7 +2,9 @@
 
 namespace kx {
 
-QString readFileVersion() { return QStringLiteral(KOPILAX_VERSION_TEXT); }
+QString readFileVersion() {
+    return QStringLiteral(KOPILAX_VERSION_TEXT);
+}
 
 QString shortVersionText(const QString& version) {
     const qsizetype dot = version.indexOf(QLatin1Char('.'));

@@ -10,8 +10,8 @@ class TextGrid;
 // Ledger files: the column count, the row count, then every cell column by column, one line
 // each, cp1251 with CR LF.
 enum class LedgerRead {
-    Loaded,    // the grid now holds the file
-    NoFile,    // nothing at the path; the caller resets the ledger
+    Loaded, // the grid now holds the file
+    NoFile, // nothing at the path; the caller resets the ledger
     BadFormat, // "Неверный формат файла данных!": the grid keeps what was read so far
 };
 

@@ -26,7 +26,7 @@ inline const QString AlphaBlendValue = QStringLiteral("AlphaBlendValue");
 inline const QString X = QStringLiteral("X");
 inline const QString Y = QStringLiteral("Y");
 
-inline constexpr int kButtonFace = -16777201;          // system colour 15
+inline constexpr int kButtonFace = -16777201;            // system colour 15
 inline constexpr int kGradientActiveCaption = -16777189; // system colour 27
 inline constexpr int kColorNone = 0x1FFFFFFF;
 inline const QString kDefaultCurrency = QStringLiteral("руб.");

@@ -9,7 +9,9 @@ TempProgramFolder::TempProgramFolder() : previous_(QDir::currentPath()) {
     QDir::setCurrent(dir_.path());
 }
 
-TempProgramFolder::~TempProgramFolder() { QDir::setCurrent(previous_); }
+TempProgramFolder::~TempProgramFolder() {
+    QDir::setCurrent(previous_);
+}
 
 void TempProgramFolder::write(const QString& relative, const QByteArray& bytes) const {
     const QString p = file(relative);

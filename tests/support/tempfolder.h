@@ -13,7 +13,9 @@ public:
     TempProgramFolder();
     ~TempProgramFolder();
     QString path() const { return dir_.path(); }
-    QString file(const QString& relative) const { return dir_.path() + QLatin1Char('/') + relative; }
+    QString file(const QString& relative) const {
+        return dir_.path() + QLatin1Char('/') + relative;
+    }
     void write(const QString& relative, const QByteArray& bytes) const;
     QByteArray read(const QString& relative) const;
     bool exists(const QString& relative) const;
