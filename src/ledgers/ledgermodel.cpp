@@ -1,1 +1,435 @@
-// placeholder
+#include "ledgers/ledgermodel.h"
+
+#include "ledgers/amount.h"
+#include "platform/error.h"
+#include "platform/modal.h"
+#include "storage/ledgerfile.h"
+#include "storage/months.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace kx {
+
+namespace {
+
+const std::array<QString, 8> kExpenseHeadings = {
+    QStringLiteral("№"),     QStringLiteral("Наименование"), QStringLiteral("Кол-во"),
+    QStringLiteral("Цена"),  QStringLiteral("Покупатель"),   QStringLiteral("Дата"),
+    QStringLiteral("Время"), QStringLiteral("Примечание"),
+};
+const std::array<QString, 6> kIncomeHeadings = {
+    QStringLiteral("№"),     QStringLiteral("Наименование"), QStringLiteral("Получатель"),
+    QStringLiteral("Сумма"), QStringLiteral("Дата"),         QStringLiteral("Примечание"),
+};
+
+template <size_t N> void writeHeadings(TextGrid& grid, const std::array<QString, N>& headings) {
+    for (size_t c = 0; c < N; ++c)
+        grid.setCell(static_cast<int>(c), 0, headings[c]);
+}
+
+QString totalText(double total, const QString& currency) {
+    return QStringLiteral("Всего: ") + formatAmount(total) + u' ' + currency;
+}
+
+// Every column of a row, so that columns a file may add travel with their record.
+void blankRow(TextGrid& grid, int row) {
+    for (int c = 0; c < grid.colCount(); ++c)
+        grid.setCell(c, row, QString());
+}
+
+} // namespace
+
+LedgerModel::LedgerModel(Modal& modal, QObject* parent)
+    : QObject(parent), modal_(modal), expenses_(kExpenseCols, 2), incomes_(kIncomeCols, 2),
+      filter_(kExpenseCols, 2) {
+    connect(&expenses_, &TextGrid::currentRowMoved, this,
+            [this](int row) { selectedExpense_ = row; });
+    connect(&incomes_, &TextGrid::currentRowMoved, this,
+            [this](int row) { selectedIncome_ = row; });
+}
+
+TextGrid* LedgerModel::grid(int page) {
+    switch (page) {
+    case ExpensePage:
+        return &expenses_;
+    case IncomePage:
+        return &incomes_;
+    case FilterPage:
+        return &filter_;
+    default:
+        return nullptr;
+    }
+}
+
+void LedgerModel::setPage(int page) {
+    if (page == page_)
+        return;
+    page_ = page;
+    emit pageChanged(page_);
+}
+
+void LedgerModel::setMonthText(const QString& text) {
+    month_ = text;
+}
+
+int LedgerModel::selectedRow(int page) const {
+    switch (page) {
+    case ExpensePage:
+        return selectedExpense_;
+    case IncomePage:
+        return selectedIncome_;
+    default:
+        return 0;
+    }
+}
+
+// ---- grids and compaction
+
+void LedgerModel::StringHeadings() {
+    writeHeadings(expenses_, kExpenseHeadings);
+    writeHeadings(incomes_, kIncomeHeadings);
+    writeHeadings(filter_, kExpenseHeadings);
+}
+
+void LedgerModel::Lines() {
+    compact(expenses_, kExpenseCols - 1);
+}
+
+void LedgerModel::Lines2() {
+    compact(incomes_, kIncomeCols - 1);
+}
+
+void LedgerModel::compact(TextGrid& grid, int lastCol) {
+    // Columns a file brings beyond the ledger's own move with their record; columns the grid
+    // lacks read empty and take no writes. Either way the move ends at the grid's last column.
+    lastCol = std::max(lastCol, grid.colCount() - 1);
+    lastCol = std::min(lastCol, grid.colCount() - 1);
+    const int n = grid.rowCount() - 1;
+    if (lastCol < 1 || n < 1)
+        return;
+    grid.beginBulk();
+    std::vector<QString*> col(static_cast<size_t>(lastCol) + 1);
+    for (int c = 0; c <= lastCol; ++c)
+        col[static_cast<size_t>(c)] = grid.columnData(c);
+    QString* names = col[1];
+    for (int r = 1; r <= n; ++r) {
+        if (!names[r].isEmpty())
+            continue;
+        col[0][r] = QString::number(r);
+        for (int c = 1; c <= lastCol; ++c) {
+            QString* cells = col[static_cast<size_t>(c)];
+            if (r < n) {
+                cells[r] = std::move(cells[r + 1]);
+                cells[r + 1] = QString();
+            } else {
+                cells[r] = QString(); // the row below the table reads empty
+            }
+        }
+    }
+    int rows = n + 1;
+    while (rows > 1 && names[rows - 1].isEmpty())
+        --rows;
+    grid.endBulk();
+    // After the reset, so the view knows the cells before the current row is pulled up.
+    grid.setRowCount(rows);
+}
+
+void LedgerModel::NoSpace() {
+    const TextGrid* g = grid(page_);
+    if (!g)
+        return;
+    bool any = false;
+    for (int r = 1; r < g->rowCount() && !any; ++r)
+        any = !g->cell(1, r).isEmpty();
+    emptyShown_ = !any;
+    emit emptyChanged(emptyShown_);
+}
+
+void LedgerModel::Icon() {
+    if (page_ == ExpensePage) {
+        image5_ = true;
+        image7_ = false;
+    } else if (page_ == IncomePage) {
+        image5_ = false;
+        image7_ = true;
+    } else {
+        return;
+    }
+    emit iconsChanged();
+}
+
+// ---- totals
+
+void LedgerModel::ledgerSum(const TextGrid& grid, bool expenseForm, double& total, QString& label) {
+    total = 0;
+    bool counted = false;
+    const int rows = grid.rowCount();
+    for (int r = 1; r < rows; ++r) {
+        if (grid.cell(1, r).isEmpty())
+            continue;
+        double price = 0;
+        double quantity = 1;
+        const QString& priceText = grid.cell(3, r);
+        bool ok = parseLedgerNumber(priceText, price);
+        const QString* bad = &priceText;
+        if (ok && expenseForm) {
+            const QString& quantityText = grid.cell(2, r);
+            ok = parseLedgerNumber(quantityText, quantity);
+            bad = &quantityText;
+        }
+        if (!ok) {
+            // The label shows where the count stopped; before the first row it keeps its text.
+            if (counted)
+                label = totalText(total, currency_);
+            emit labelsChanged();
+            readLedgerNumber(*bad); // throws the conversion error
+        }
+        total += expenseForm ? price * quantity : price;
+        counted = true;
+    }
+    label = total == 0 ? QStringLiteral("Всего: 0 ") + currency_ : totalText(total, currency_);
+    emit labelsChanged();
+}
+
+void LedgerModel::Summ() {
+    ledgerSum(expenses_, true, expenseTotal_, label11_);
+}
+
+void LedgerModel::Summ3() {
+    ledgerSum(incomes_, false, incomeTotal_, label16_);
+}
+
+void LedgerModel::Summ2() {
+    if (filterKind_ == 0)
+        ledgerSum(filter_, true, filterTotal_, label12_);
+    else if (filterKind_ == 1)
+        ledgerSum(filter_, false, filterTotal_, label12_);
+}
+
+void LedgerModel::Balan() {
+    balance_ = incomeTotal_ - expenseTotal_;
+    balanceNegative_ = balance_ < 0;
+    label15_ = balance_ == 0
+                   ? QStringLiteral("Баланс: 0 ") + currency_
+                   : QStringLiteral("Баланс: ") + formatAmount(balance_) + u' ' + currency_;
+    emit labelsChanged();
+}
+
+void LedgerModel::refreshAllTotals() {
+    Summ();
+    Summ3();
+    Summ2();
+    Balan();
+}
+
+// ---- month files
+
+void LedgerModel::LoadMon() {
+    const int remembered = page_;
+    const QString oldExpensePath = expensePath_;
+    const QString oldIncomePath = incomePath_;
+    const int month = monthIndex(month_);
+    if (month >= 0) {
+        const QString& fileName = monthTable()[static_cast<size_t>(month)].fileName;
+        expensePath_ = expenseLedgerPath(dataFolder_, fileName);
+        incomePath_ = incomeLedgerPath(dataFolder_, fileName);
+    }
+    // Each ledger loads while its page is active (ClearData works on the active page). The
+    // switch is internal: the shown page never changes, also when a read fails.
+    struct Restore {
+        int& page;
+        int value;
+        ~Restore() { page = value; }
+    } restore{page_, remembered};
+    // A ledger that could not be opened keeps its grid, so it keeps its path too: a later save
+    // must never write one month's records into another month's file.
+    page_ = ExpensePage;
+    try {
+        LoadData();
+    } catch (...) {
+        expensePath_ = oldExpensePath;
+        incomePath_ = oldIncomePath;
+        throw;
+    }
+    page_ = IncomePage;
+    try {
+        LoadData2();
+    } catch (...) {
+        incomePath_ = oldIncomePath;
+        throw;
+    }
+}
+
+void LedgerModel::loadLedger(TextGrid& grid, const QString& path) {
+    switch (readLedgerFile(path, grid)) {
+    case LedgerRead::Loaded:
+        break;
+    case LedgerRead::NoFile:
+        ClearData();
+        break;
+    case LedgerRead::BadFormat:
+        modal_.showMessage(kBadLedgerFormat);
+        break;
+    }
+}
+
+void LedgerModel::LoadData() {
+    loadLedger(expenses_, expensePath_);
+}
+
+void LedgerModel::LoadData2() {
+    loadLedger(incomes_, incomePath_);
+}
+
+void LedgerModel::SaveData() {
+    writeLedgerFile(expensePath_, expenses_);
+    DelFreeFile();
+}
+
+void LedgerModel::SaveData2() {
+    writeLedgerFile(incomePath_, incomes_);
+    DelFreeFile();
+}
+
+void LedgerModel::ClearData() {
+    TextGrid* g = page_ == ExpensePage ? &expenses_ : page_ == IncomePage ? &incomes_ : nullptr;
+    if (!g)
+        return;
+    g->setRowCount(2);
+    blankRow(*g, 1);
+    StringHeadings();
+}
+
+void LedgerModel::DelFreeFile() {
+    if (!emptyShown_)
+        return;
+    if (page_ == ExpensePage)
+        QFile::remove(expensePath_);
+    else if (page_ == IncomePage)
+        QFile::remove(incomePath_);
+}
+
+// ---- row commands
+
+void LedgerModel::deleteRecord(int page) {
+    if (page != ExpensePage && page != IncomePage)
+        return;
+    const int r = selectedRow(page);
+    if (r == 0) {
+        modal_.showMessage(QStringLiteral("Перед удалением необходимо выбрать строку!"));
+        return;
+    }
+    blankRow(*grid(page), r);
+    Summ();
+    Summ3();
+    Balan();
+    if (page == ExpensePage)
+        Lines();
+    else
+        Lines2();
+    dirty_ = true;
+    NoSpace();
+}
+
+void LedgerModel::moveUp(int page) {
+    if (page != ExpensePage && page != IncomePage)
+        return;
+    TextGrid& g = *grid(page);
+    const int r = selectedRow(page);
+    if (r >= 2 && r < g.rowCount()) {
+        for (int c = 1; c < g.colCount(); ++c)
+            g.swapCells(c, r, r - 1);
+        g.setCurrentRow(r - 1);
+    }
+    dirty_ = true;
+}
+
+void LedgerModel::moveDown(int page) {
+    if (page != ExpensePage && page != IncomePage)
+        return;
+    TextGrid& g = *grid(page);
+    const int r = selectedRow(page);
+    if (r >= 1 && r + 1 < g.rowCount()) {
+        for (int c = 1; c < g.colCount(); ++c)
+            g.swapCells(c, r, r + 1);
+        g.setCurrentRow(r + 1);
+    }
+    dirty_ = true;
+}
+
+bool LedgerModel::noteOf(int page, QString& label, QString& note) {
+    if (page != ExpensePage && page != IncomePage)
+        return false;
+    const int r = selectedRow(page);
+    if (r == 0) {
+        modal_.showMessage(QStringLiteral("Необходимо выбрать строку!"));
+        return false;
+    }
+    const QString& text = page == ExpensePage ? expenses_.cell(kExpenseCols - 1, r)
+                                              : incomes_.cell(kIncomeCols - 1, r);
+    if (text.isEmpty()) {
+        modal_.showMessage(QStringLiteral("Примечание отсутствует!"));
+        return false;
+    }
+    label = (page == ExpensePage ? QStringLiteral("Таблица расходов, строка: ")
+                                 : QStringLiteral("Таблица доходов, строка: ")) +
+            QString::number(r);
+    note = text;
+    return true;
+}
+
+// ---- record writing
+
+int LedgerModel::addTargetRow(int page) {
+    if (page != ExpensePage && page != IncomePage)
+        return 0;
+    TextGrid& g = *grid(page);
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (g.cell(1, r).isEmpty())
+            return r;
+    g.setRowCount(std::max(g.rowCount() + 1, 2));
+    return g.rowCount() - 1;
+}
+
+void LedgerModel::writeExpenseRow(int row, const ExpenseFields& f, bool edit) {
+    TextGrid& g = expenses_;
+    g.setCell(0, row, QString::number(row));
+    g.setCell(1, row, trimmed(f.purchase));
+    g.setCell(2, row, trimmed(f.quantity));
+    g.setCell(3, row, trimmed(f.price));
+    g.setCell(4, row, edit ? f.buyer : trimmed(f.buyer));
+    g.setCell(5, row, f.day);
+    g.setCell(6, row, timeText(f.hour, f.minute));
+    g.setCell(7, row, trimmed(f.note));
+}
+
+void LedgerModel::writeIncomeRow(int row, const IncomeFields& f, bool edit) {
+    TextGrid& g = incomes_;
+    g.setCell(0, row, QString::number(row));
+    g.setCell(1, row, trimmed(f.name));
+    g.setCell(2, row, edit ? f.recipient : trimmed(f.recipient));
+    g.setCell(3, row, f.amount);
+    g.setCell(4, row, f.day);
+    g.setCell(5, row, trimmed(f.note));
+}
+
+QString LedgerModel::trimmed(const QString& text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && text.at(b).unicode() <= 0x20)
+        ++b;
+    while (e > b && text.at(e - 1).unicode() <= 0x20)
+        --e;
+    return b == 0 && e == text.size() ? text : text.mid(b, e - b);
+}
+
+QString LedgerModel::timeText(int hour, int minute) {
+    return QString::number(hour) + (minute < 10 ? QStringLiteral(":0") : QStringLiteral(":")) +
+           QString::number(minute);
+}
+
+} // namespace kx

@@ -100,8 +100,40 @@ public:
     void moveUp(int page);
     void moveDown(int page);
 
+    // The note command's checks: false after its message, else the note view's label and text.
+    bool noteOf(int page, QString& label, QString& note);
+
     // The row a new record goes to: the first empty data row, else a new last row.
     int addTargetRow(int page);
+
+    // What the entry panels hand over; texts as typed, the writers trim what they must.
+    struct ExpenseFields {
+        QString purchase;
+        QString quantity;
+        QString price;
+        QString buyer;
+        QString day; // the day field's text as shown
+        int hour = 0;
+        int minute = 0;
+        QString note;
+    };
+    struct IncomeFields {
+        QString name;
+        QString recipient;
+        QString amount;
+        QString day;
+        QString note;
+    };
+    // Write one record into a row of its grid, number cell included. The income amount is
+    // kept as typed, and so is the buyer (recipient) of an edit. Neither moves the current row
+    // nor touches the dirty flag or the totals.
+    void writeExpenseRow(int row, const ExpenseFields& fields, bool edit);
+    void writeIncomeRow(int row, const IncomeFields& fields, bool edit);
+
+    // Without leading and trailing blanks and control characters.
+    static QString trimmed(const QString& text);
+    // Hours without a leading zero, two-digit minutes: 9:05, 14:30, 0:00.
+    static QString timeText(int hour, int minute);
 
 signals:
     void pageChanged(int page);
@@ -111,7 +143,9 @@ signals:
 
 private:
     void compact(TextGrid& grid, int lastCol);
-    double ledgerSum(TextGrid& grid, bool expenseForm, QString& label);
+    // Recomputes total and label; throws at the first counted row that holds no number.
+    void ledgerSum(const TextGrid& grid, bool expenseForm, double& total, QString& label);
+    void loadLedger(TextGrid& grid, const QString& path);
 
     Modal& modal_;
     TextGrid expenses_;

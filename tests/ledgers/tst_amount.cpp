@@ -1,0 +1,111 @@
+#include "ledgers/amount.h"
+#include "platform/error.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using namespace kx;
+
+class TestAmount : public QObject {
+    Q_OBJECT
+private slots:
+    void readsNumbers_data();
+    void readsNumbers();
+    void rejectsNonNumbers_data();
+    void rejectsNonNumbers();
+    void writesAmounts_data();
+    void writesAmounts();
+};
+
+void TestAmount::readsNumbers_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("integer") << "12" << 12.0;
+    QTest::newRow("fraction only") << ",5" << 0.5;
+    QTest::newRow("lone comma") << "," << 0.0;
+    QTest::newRow("comma at the end") << "7," << 7.0;
+    QTest::newRow("typed price") << "12,50" << 12.5;
+    QTest::newRow("blanks and sign") << "  -3,25  " << -3.25;
+    QTest::newRow("plus sign") << "+7" << 7.0;
+    QTest::newRow("negative fraction only") << "-,5" << -0.5;
+    QTest::newRow("exponent") << "1E3" << 1000.0;
+    QTest::newRow("small e, negative exponent") << "2,5e-2" << 0.025;
+    QTest::newRow("exponent with plus") << "1E+2" << 100.0;
+    QTest::newRow("leading zeros") << "007,0" << 7.0;
+    QTest::newRow("too small is zero") << "1E-400" << 0.0;
+    QTest::newRow("many digits") << QString(40, u'1') + ",0" << 1.1111111111111111e39;
+}
+
+void TestAmount::readsNumbers() {
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    double v = -99;
+    QVERIFY(parseLedgerNumber(text, v));
+    QCOMPARE(v, value);
+    QCOMPARE(readLedgerNumber(text), value);
+}
+
+void TestAmount::rejectsNonNumbers_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << "   ";
+    QTest::newRow("lone sign") << "-";
+    QTest::newRow("point") << "1.5";
+    QTest::newRow("second comma") << "1,2,3";
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("exponent without digits") << "1E";
+    QTest::newRow("exponent alone") << "E5";
+    QTest::newRow("blank inside") << "1 2";
+    QTest::newRow("two signs") << "--1";
+    QTest::newRow("trailing letter") << "12р";
+    QTest::newRow("tab") << "\t1";
+    QTest::newRow("too large") << "1E400";
+}
+
+void TestAmount::rejectsNonNumbers() {
+    QFETCH(QString, text);
+    double v = 42;
+    QVERIFY(!parseLedgerNumber(text, v));
+    QCOMPARE(v, 42.0);
+    try {
+        readLedgerNumber(text);
+        QFAIL("no error");
+    } catch (const Error& e) {
+        QCOMPARE(e.text(), "'" + text + "' is not a valid floating point value");
+    }
+}
+
+void TestAmount::writesAmounts_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("integer") << 25.0 << "25";
+    QTest::newRow("integer with zeros") << 100.0 << "100";
+    QTest::newRow("fraction") << 12.5 << "12,5";
+    QTest::newRow("0,1 + 0,2") << 0.1 + 0.2 << "0,3";
+    QTest::newRow("-0,1 - 0,2") << -0.1 - 0.2 << "-0,3";
+    QTest::newRow("negative") << -150.0 << "-150";
+    QTest::newRow("15 significant digits") << 1.0 / 3 << "0,333333333333333";
+    QTest::newRow("rounded up") << 0.1234567890123456 << "0,123456789012346";
+    QTest::newRow("15 digits before the comma") << 123456789012345.0 << "123456789012345";
+    QTest::newRow("1E15") << 1e15 << "1E15";
+    QTest::newRow("rounds up to 1E15") << 999999999999999.9 << "1E15";
+    QTest::newRow("large negative") << -2.5e20 << "-2,5E20";
+    QTest::newRow("0,0001 plain") << 0.0001 << "0,0001";
+    QTest::newRow("0,00015 plain") << 0.00015 << "0,00015";
+    QTest::newRow("0,00001 scientific") << 0.00001 << "1E-5";
+    QTest::newRow("1,5E-5") << 1.5e-5 << "1,5E-5";
+    QTest::newRow("negative small") << -1.5e-5 << "-1,5E-5";
+    QTest::newRow("long fraction of a large number") << 1234567.891 << "1234567,891";
+}
+
+void TestAmount::writesAmounts() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(formatAmount(value), text);
+}
+
+QTEST_GUILESS_MAIN(TestAmount)
+#include "tst_amount.moc"

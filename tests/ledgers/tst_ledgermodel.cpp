@@ -1,0 +1,861 @@
+#include "ledgers/ledgermodel.h"
+#include "platform/cp1251.h"
+#include "platform/error.h"
+#include "storage/ledgerfile.h"
+#include "support/scriptedmodal.h"
+#include "support/tempfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kx;
+using kx::test::ScriptedModal;
+using kx::test::TempProgramFolder;
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+// Rows 1.. of a grid, each given from column 1; column 0 gets "#<row>" so that tests see
+// which numbers compaction wrote.
+void fill(TextGrid& g, const Rows& rows) {
+    g.setRowCount(int(rows.size()) + 1);
+    for (int r = 1; r <= rows.size(); ++r) {
+        g.setCell(0, r, "#" + QString::number(r));
+        for (int c = 1; c < g.colCount(); ++c)
+            g.setCell(c, r, rows[r - 1].value(c - 1));
+    }
+}
+
+// An expense record named after its name: quantity 1, price 1, the rest derived from it.
+QStringList rec(const QString& name) {
+    if (name.isEmpty())
+        return {};
+    return {name, "1", "1", name + "-buyer", "3", "9:05", name + "-note"};
+}
+
+Rows recs(const QStringList& names) {
+    Rows rows;
+    for (const QString& n : names)
+        rows.append(rec(n));
+    return rows;
+}
+
+QStringList column(const TextGrid& g, int c) {
+    QStringList out;
+    for (int r = 1; r < g.rowCount(); ++r)
+        out.append(g.cell(c, r));
+    return out;
+}
+
+// The whole grid, for before/after comparisons.
+QStringList dump(const TextGrid& g) {
+    QStringList out;
+    for (int r = 0; r < g.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < g.colCount(); ++c)
+            row.append(g.cell(c, r));
+        out.append(row.join(u'|'));
+    }
+    return out;
+}
+
+// A ledger file: the counts, then the cells column by column.
+QByteArray fileBytes(int cols, const Rows& rows) {
+    QString s = QString::number(cols) + "\r\n" + QString::number(rows.size()) + "\r\n";
+    for (int c = 0; c < cols; ++c)
+        for (const QStringList& row : rows)
+            s += row.value(c) + "\r\n";
+    return cp1251::encode(s);
+}
+
+const Rows kStoredExpenses = {
+    {"№", "Наименование", "Кол-во", "Цена", "Покупатель", "Дата", "Время", "Примечание"},
+    {"1", "Хлеб", "2", "12,5", "Иван", "3", "9:05", ""},
+};
+const Rows kStoredIncomes = {
+    {"№", "Наименование", "Получатель", "Сумма", "Дата", "Примечание"},
+    {"1", "Зарплата", "Иван", "100", "5", ""},
+    {"2", "Премия", "Иван", "50", "6", "квартал"},
+};
+
+struct Fixture {
+    ScriptedModal modal;
+    LedgerModel model{modal};
+};
+
+} // namespace
+
+class TestLedgerModel : public QObject {
+    Q_OBJECT
+private slots:
+    void deletingRecordClosesTheGap();
+    void deletingTheLastRecordPullsTheSelectionUp();
+    void deletingTheLastRecordTakesNothingFromAnEarlierLedger();
+    void deletingTheOnlyRecordLeavesTheHeadingAlone();
+    void deleteNeedsASelectedRow();
+    void deleteStopsWhenATotalFails();
+    void deleteIsOneResetNotACellStorm();
+    void compaction_data();
+    void compaction();
+
+    void headingsAndIcons();
+    void emptyStateCountsNamesOnly();
+
+    void expenseTotal_data();
+    void expenseTotal();
+    void incomeTotalAndBalance_data();
+    void incomeTotalAndBalance();
+    void badNumberStopsTheTotal();
+    void filterTotalFollowsItsSelector();
+    void newCurrencyReachesEveryLabel();
+
+    void loadMonSetsPathsAndKeepsThePage();
+    void loadMonWithoutFilesClearsBothLedgers();
+    void unreadableFileKeepsEachLedgerWithItsPath_data();
+    void unreadableFileKeepsEachLedgerWithItsPath();
+    void damagedFileShowsMessageOncePerRead();
+    void saveDataWritesTheLedger();
+    void savingAnEmptyLedgerRemovesItsFile();
+    void failedSaveIsReported();
+
+    void movesSetDirtyEvenWhenNothingMoves_data();
+    void movesSetDirtyEvenWhenNothingMoves();
+    void downTwiceUpTwiceRestoresTheGrid();
+    void noteChecks();
+    void thirdPageCommandsDoNothing();
+
+    void addTargetRow_data();
+    void addTargetRow();
+    void writesExpenseRows();
+    void writesIncomeRows();
+    void timeText_data();
+    void timeText();
+};
+
+// ---- delete and compaction
+
+void TestLedgerModel::deletingRecordClosesTheGap() {
+    Fixture f;
+    TextGrid& g = f.model.expenses();
+    fill(g, recs({"a", "b", "c", "d"}));
+    QCOMPARE(g.rowCount(), 5);
+    g.setCurrentRow(2);
+    QCOMPARE(f.model.selectedExpenseRow(), 2);
+
+    f.model.deleteRecord(LedgerModel::ExpensePage);
+
+    QCOMPARE(g.rowCount(), 4);
+    QCOMPARE(column(g, 0), QStringList({"#1", "2", "3"}));
+    QCOMPARE(column(g, 1), QStringList({"a", "c", "d"}));
+    QCOMPARE(column(g, 7), QStringList({"a-note", "c-note", "d-note"}));
+    QCOMPARE(f.model.selectedExpenseRow(), 2); // the next record now stands there
+    QVERIFY(f.model.dirty());
+    QVERIFY(!f.model.emptyShown());
+    QCOMPARE(f.model.expenseLabel(), "Всего: 3 руб.");
+    QVERIFY(f.modal.log.isEmpty());
+}
+
+void TestLedgerModel::deletingTheLastRecordPullsTheSelectionUp() {
+    Fixture f;
+    TextGrid& g = f.model.incomes();
+    fill(g, {{"a", "x", "1"}, {"b", "x", "2"}, {"c", "x", "3"}});
+    g.setCurrentRow(3);
+
+    f.model.deleteRecord(LedgerModel::IncomePage);
+
+    QCOMPARE(g.rowCount(), 3);
+    QCOMPARE(column(g, 1), QStringList({"a", "b"}));
+    QCOMPARE(g.currentRow(), 2);
+    QCOMPARE(f.model.selectedIncomeRow(), 2);
+    QCOMPARE(f.model.incomeLabel(), "Всего: 3 руб.");
+}
+
+void TestLedgerModel::deletingTheLastRecordTakesNothingFromAnEarlierLedger() {
+    Fixture f;
+    TextGrid& g = f.model.expenses();
+    fill(g, recs({"old1", "old2", "old3", "old4", "old5"}));
+    fill(g, recs({"new1", "new2"})); // a shorter month shown in the same grid
+    f.model.setSelectedExpenseRow(2);
+
+    f.model.deleteRecord(LedgerModel::ExpensePage);
+
+    QCOMPARE(g.rowCount(), 2);
+    QCOMPARE(column(g, 1), QStringList({"new1"}));
+    g.setRowCount(6);
+    QCOMPARE(column(g, 1), QStringList({"new1", "", "", "", ""}));
+}
+
+void TestLedgerModel::deletingTheOnlyRecordLeavesTheHeadingAlone() {
+    Fixture f;
+    TextGrid& g = f.model.expenses();
+    f.model.StringHeadings();
+    fill(g, recs({"a"}));
+    f.model.setSelectedExpenseRow(1);
+    QSignalSpy empty(&f.model, &LedgerModel::emptyChanged);
+    QSignalSpy moved(&g, &TextGrid::currentRowMoved);
+
+    f.model.deleteRecord(LedgerModel::ExpensePage);
+
+    QCOMPARE(g.rowCount(), 1);
+    QCOMPARE(g.cell(1, 0), "Наименование");
+    QVERIFY(f.model.emptyShown());
+    QCOMPARE(empty.size(), 1);
+    QCOMPARE(empty.at(0).at(0).toBool(), true);
+    QCOMPARE(moved.size(), 0);
+    QCOMPARE(f.model.selectedExpenseRow(), 1);
+    QCOMPARE(f.model.expenseLabel(), "Всего: 0 руб.");
+
+    // The selection now lies below the table: a second delete only marks the ledger changed,
+    // the note finds nothing and the moves leave the grid alone.
+    const QStringList before = dump(g);
+    f.model.setDirty(false);
+    f.model.deleteRecord(LedgerModel::ExpensePage);
+    QVERIFY(f.model.dirty());
+    QString label, note;
+    QVERIFY(!f.model.noteOf(LedgerModel::ExpensePage, label, note));
+    f.model.moveUp(LedgerModel::ExpensePage);
+    f.model.moveDown(LedgerModel::ExpensePage);
+    QCOMPARE(dump(g), before);
+    QCOMPARE(f.modal.messages, QStringList({"Примечание отсутствует!"}));
+}
+
+void TestLedgerModel::deleteNeedsASelectedRow() {
+    Fixture f;
+    fill(f.model.incomes(), {{"a", "x", "1"}});
+    fill(f.model.expenses(), recs({"e"}));
+    f.model.setSelectedIncomeRow(0);
+    f.model.setSelectedExpenseRow(1);
+    const QStringList before = dump(f.model.incomes());
+
+    f.model.deleteRecord(LedgerModel::IncomePage);
+
+    QCOMPARE(f.modal.messages, QStringList({"Перед удалением необходимо выбрать строку!"}));
+    QCOMPARE(dump(f.model.incomes()), before);
+    QCOMPARE(column(f.model.expenses(), 1), QStringList({"e"}));
+    QVERIFY(!f.model.dirty());
+}
+
+void TestLedgerModel::deleteStopsWhenATotalFails() {
+    Fixture f;
+    TextGrid& g = f.model.expenses();
+    fill(g, {rec("a"), {"b", "1", "1,2,3"}, rec("c")});
+    f.model.setSelectedExpenseRow(1);
+
+    QVERIFY_THROWS_EXCEPTION(Error, f.model.deleteRecord(LedgerModel::ExpensePage));
+
+    QCOMPARE(g.rowCount(), 4); // not compacted
+    QCOMPARE(column(g, 1), QStringList({"", "b", "c"}));
+    QVERIFY(!f.model.dirty());
+}
+
+void TestLedgerModel::deleteIsOneResetNotACellStorm() {
+    Fixture f;
+    TextGrid& g = f.model.expenses();
+    QStringList names;
+    for (int i = 0; i < 1000; ++i)
+        names.append("r" + QString::number(i));
+    fill(g, recs(names));
+    f.model.setSelectedExpenseRow(1);
+    QSignalSpy cells(&g, &TextGrid::cellChanged);
+    QSignalSpy resets(&g, &TextGrid::reset);
+
+    f.model.deleteRecord(LedgerModel::ExpensePage);
+
+    QCOMPARE(g.rowCount(), 1000);
+    QCOMPARE(g.cell(1, 1), "r1");
+    QCOMPARE(g.cell(0, 999), "999");
+    QVERIFY(cells.size() <= g.colCount()); // the blanked row, nothing per moved cell
+    QCOMPARE(resets.size(), 1);
+}
+
+void TestLedgerModel::compaction_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("namesAfter");
+    QTest::addColumn<QStringList>("numbersAfter");
+    QTest::newRow("gap in the middle") << QStringList{"a", "", "b", "c"}
+                                       << QStringList{"a", "b", "c"} << QStringList{"#1", "2", "3"};
+    QTest::newRow("first row empty")
+        << QStringList{"", "b"} << QStringList{"b"} << QStringList{"1"};
+    QTest::newRow("two empty rows above the last record keep one")
+        << QStringList{"a", "", "", "b"} << QStringList{"a", "", "b"}
+        << QStringList{"#1", "2", "3"};
+    QTest::newRow("empty rows at the end all go")
+        << QStringList{"a", "", "", "b", "", ""} << QStringList{"a", "", "b"}
+        << QStringList{"#1", "2", "3"};
+    QTest::newRow("no empty row") << QStringList{"a", "b"} << QStringList{"a", "b"}
+                                  << QStringList{"#1", "#2"};
+    QTest::newRow("only empty rows") << QStringList{"", "", ""} << QStringList{} << QStringList{};
+}
+
+void TestLedgerModel::compaction() {
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, namesAfter);
+    QFETCH(QStringList, numbersAfter);
+    Fixture f;
+    TextGrid& g = f.model.incomes();
+    Rows rows;
+    for (const QString& n : names)
+        rows.append(n.isEmpty() ? QStringList{}
+                                : QStringList{n, n + "2", n + "3", n + "4", n + "5"});
+    fill(g, rows);
+
+    f.model.Lines2();
+
+    QCOMPARE(g.rowCount(), namesAfter.size() + 1);
+    QCOMPARE(column(g, 1), namesAfter);
+    QCOMPARE(column(g, 0), numbersAfter);
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (!g.cell(1, r).isEmpty())
+            QCOMPARE(g.cell(5, r), g.cell(1, r) + "5"); // whole records move
+}
+
+// ---- headings, empty state, icons
+
+void TestLedgerModel::headingsAndIcons() {
+    Fixture f;
+    f.model.StringHeadings();
+    const QStringList expense{"№",          "Наименование", "Кол-во", "Цена",
+                              "Покупатель", "Дата",         "Время",  "Примечание"};
+    QCOMPARE(dump(f.model.expenses()).first(), expense.join(u'|'));
+    QCOMPARE(dump(f.model.filter()).first(), expense.join(u'|'));
+    QCOMPARE(dump(f.model.incomes()).first(), "№|Наименование|Получатель|Сумма|Дата|Примечание");
+
+    // A stored heading row without a name heading is never compacted away.
+    TextGrid& g = f.model.expenses();
+    g.setCell(1, 0, QString());
+    f.model.Lines();
+    QCOMPARE(g.rowCount(), 1);
+    f.model.Lines();
+    QCOMPARE(g.rowCount(), 1);
+
+    QSignalSpy icons(&f.model, &LedgerModel::iconsChanged);
+    f.model.Icon();
+    QVERIFY(f.model.expenseIconShown() && !f.model.incomeIconShown());
+    f.model.setPage(LedgerModel::IncomePage);
+    f.model.Icon();
+    QVERIFY(!f.model.expenseIconShown() && f.model.incomeIconShown());
+    f.model.setPage(LedgerModel::FilterPage);
+    f.model.Icon();
+    QVERIFY(!f.model.expenseIconShown() && f.model.incomeIconShown());
+    QCOMPARE(icons.size(), 2);
+}
+
+void TestLedgerModel::emptyStateCountsNamesOnly() {
+    Fixture f;
+    fill(f.model.expenses(), {{"", "2", "12,5", "Иван", "3", "9:05", "note"}});
+    fill(f.model.incomes(), {{"a", "x", "1"}});
+    f.model.NoSpace();
+    QVERIFY(f.model.emptyShown());
+    f.model.Summ();
+    QCOMPARE(f.model.expenseLabel(), "Всего: 0 руб.");
+
+    f.model.setPage(LedgerModel::IncomePage);
+    f.model.NoSpace();
+    QVERIFY(!f.model.emptyShown());
+    f.model.setPage(LedgerModel::FilterPage); // the filter grid holds nothing
+    f.model.NoSpace();
+    QVERIFY(f.model.emptyShown());
+}
+
+// ---- totals
+
+void TestLedgerModel::expenseTotal_data() {
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("no record") << Rows{} << 0.0 << "Всего: 0 руб.";
+    QTest::newRow("2 x 12,5") << Rows{{"a", "2", "12,5"}} << 25.0 << "Всего: 25 руб.";
+    QTest::newRow("0,1 + 0,2") << Rows{{"a", "1", "0,1"}, {"b", "1", "0,2"}} << 0.1 + 0.2
+                               << "Всего: 0,3 руб.";
+    QTest::newRow("lone comma price") << Rows{{"a", "3", ","}} << 0.0 << "Всего: 0 руб.";
+    QTest::newRow("unnamed row not counted")
+        << Rows{{"a", "1", "5"}, {"", "1", "100"}, {"", "", "abc"}} << 5.0 << "Всего: 5 руб.";
+    QTest::newRow("cancelling rows")
+        << Rows{{"a", "1", "5"}, {"b", "-1", "5"}} << 0.0 << "Всего: 0 руб.";
+    QTest::newRow("scientific") << Rows{{"a", "1000", "1000000000000"}} << 1e15
+                                << "Всего: 1E15 руб.";
+}
+
+void TestLedgerModel::expenseTotal() {
+    QFETCH(Rows, rows);
+    QFETCH(double, total);
+    QFETCH(QString, label);
+    Fixture f;
+    fill(f.model.expenses(), rows);
+    QSignalSpy labels(&f.model, &LedgerModel::labelsChanged);
+    f.model.Summ();
+    QCOMPARE(f.model.expenseTotal(), total);
+    QCOMPARE(f.model.expenseLabel(), label);
+    QCOMPARE(labels.size(), 1);
+}
+
+void TestLedgerModel::incomeTotalAndBalance_data() {
+    QTest::addColumn<QString>("income");
+    QTest::addColumn<QString>("expense");
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<bool>("negative");
+    QTest::newRow("below zero") << "100"
+                                << "250"
+                                << "Баланс: -150 руб." << true;
+    QTest::newRow("zero") << "100"
+                          << "100"
+                          << "Баланс: 0 руб." << false;
+    QTest::newRow("above zero") << "300,5"
+                                << "0,5"
+                                << "Баланс: 300 руб." << false;
+}
+
+void TestLedgerModel::incomeTotalAndBalance() {
+    QFETCH(QString, income);
+    QFETCH(QString, expense);
+    QFETCH(QString, balance);
+    QFETCH(bool, negative);
+    Fixture f;
+    // The income total reads the amount alone; column 2 is the recipient.
+    fill(f.model.incomes(), {{"a", "Иван", income}});
+    fill(f.model.expenses(), {{"b", "1", expense}});
+    f.model.Summ();
+    f.model.Summ3();
+    f.model.Balan();
+    QCOMPARE(f.model.incomeLabel(), "Всего: " + income + " руб.");
+    QCOMPARE(f.model.balanceLabel(), balance);
+    QCOMPARE(f.model.balanceNegative(), negative);
+}
+
+void TestLedgerModel::badNumberStopsTheTotal() {
+    Fixture f;
+    TextGrid& g = f.model.expenses();
+    QSignalSpy labels(&f.model, &LedgerModel::labelsChanged);
+
+    // A bad row after counted rows: the label shows the running total.
+    fill(g, {{"a", "2", "5"}, {"b", "1", "1,2,3"}, {"c", "1", "100"}});
+    try {
+        f.model.Summ();
+        QFAIL("Summ did not throw");
+    } catch (const Error& e) {
+        QCOMPARE(e.text(), "'1,2,3' is not a valid floating point value");
+    }
+    QCOMPARE(f.model.expenseTotal(), 10.0);
+    QCOMPARE(f.model.expenseLabel(), "Всего: 10 руб.");
+    QCOMPARE(labels.size(), 1);
+
+    // The bad row counted first: the label keeps its text; the price is read first.
+    fill(g, {{"a", "x", "y"}, {"b", "1", "100"}});
+    try {
+        f.model.Summ();
+        QFAIL("Summ did not throw");
+    } catch (const Error& e) {
+        QCOMPARE(e.text(), "'y' is not a valid floating point value");
+    }
+    QCOMPARE(f.model.expenseTotal(), 0.0);
+    QCOMPARE(f.model.expenseLabel(), "Всего: 10 руб.");
+    QCOMPARE(labels.size(), 2);
+
+    fill(g, {{"a", "", "1"}});
+    QVERIFY_THROWS_EXCEPTION(Error, f.model.Summ());
+    QCOMPARE(f.model.expenseLabel(), "Всего: 10 руб.");
+
+    // refreshAllTotals stops with it: the balance keeps its text.
+    QVERIFY_THROWS_EXCEPTION(Error, f.model.refreshAllTotals());
+    QCOMPARE(f.model.balanceLabel(), "Баланс: 0");
+}
+
+void TestLedgerModel::filterTotalFollowsItsSelector() {
+    Fixture f;
+    fill(f.model.filter(), {{"a", "2", "3"}});
+    f.model.Summ2();
+    QCOMPARE(f.model.filterLabel(), "Всего: 6 руб.");
+    f.model.setFilterKind(1);
+    f.model.Summ2();
+    QCOMPARE(f.model.filterLabel(), "Всего: 3 руб.");
+    f.model.setFilterKind(-1);
+    f.model.filter().setCell(3, 1, "10");
+    f.model.Summ2();
+    QCOMPARE(f.model.filterTotal(), 3.0);
+}
+
+void TestLedgerModel::newCurrencyReachesEveryLabel() {
+    Fixture f;
+    fill(f.model.expenses(), {{"a", "1", "4"}});
+    fill(f.model.incomes(), {{"a", "x", "10"}});
+    f.model.setCurrency("$");
+    f.model.refreshAllTotals();
+    QCOMPARE(f.model.expenseLabel(), "Всего: 4 $");
+    QCOMPARE(f.model.incomeLabel(), "Всего: 10 $");
+    QCOMPARE(f.model.filterLabel(), "Всего: 0 $");
+    QCOMPARE(f.model.balanceLabel(), "Баланс: 6 $");
+}
+
+// ---- month files
+
+void TestLedgerModel::loadMonSetsPathsAndKeepsThePage() {
+    TempProgramFolder folder;
+    folder.write("data/charges/may.kpx", fileBytes(8, kStoredExpenses));
+    folder.write("data/incomes/may.kpx", fileBytes(6, kStoredIncomes));
+    Fixture f;
+    const QString data = folder.file("data");
+    f.model.setDataFolder(data);
+    f.model.setMonthText("Май");
+    f.model.setPage(LedgerModel::FilterPage);
+    f.model.setDirty(true);
+    QSignalSpy pages(&f.model, &LedgerModel::pageChanged);
+
+    f.model.LoadMon();
+
+    QCOMPARE(f.model.expensePath(), data + "/charges/may.kpx");
+    QCOMPARE(f.model.incomePath(), data + "/incomes/may.kpx");
+    QCOMPARE(f.model.page(), int(LedgerModel::FilterPage));
+    QCOMPARE(pages.size(), 0);
+    QCOMPARE(column(f.model.expenses(), 1), QStringList({"Хлеб"}));
+    QCOMPARE(column(f.model.incomes(), 1), QStringList({"Зарплата", "Премия"}));
+    QVERIFY(f.model.dirty());
+    f.model.Summ();
+    f.model.Summ3();
+    f.model.Balan();
+    QCOMPARE(f.model.balanceLabel(), "Баланс: 125 руб.");
+
+    // A text outside the month table leaves both paths as they were.
+    f.model.setMonthText("май");
+    f.model.LoadMon();
+    QCOMPARE(f.model.expensePath(), data + "/charges/may.kpx");
+    QVERIFY(f.modal.log.isEmpty());
+}
+
+void TestLedgerModel::loadMonWithoutFilesClearsBothLedgers() {
+    TempProgramFolder folder;
+    QDir().mkpath(folder.file("data/charges"));
+    QDir().mkpath(folder.file("data/incomes"));
+    Fixture f;
+    f.model.setDataFolder(folder.file("data"));
+    f.model.setMonthText("Июнь");
+    TextGrid& e = f.model.expenses();
+    e.setColCount(9);
+    fill(e, recs({"a", "b", "c"}));
+    e.setCell(8, 1, "extra");
+    fill(f.model.incomes(), {{"a", "x", "1"}, {"b", "x", "2"}});
+    f.model.setPage(LedgerModel::IncomePage);
+
+    f.model.LoadMon();
+
+    QCOMPARE(e.rowCount(), 2);
+    QCOMPARE(e.colCount(), 9);
+    QCOMPARE(dump(e).last(), "||||||||");
+    QCOMPARE(e.cell(1, 0), "Наименование");
+    QCOMPARE(f.model.incomes().rowCount(), 2);
+    QCOMPARE(f.model.incomes().cell(1, 1), QString());
+    QCOMPARE(f.model.page(), int(LedgerModel::IncomePage));
+
+    // Clearing on the third page touches no grid.
+    fill(e, recs({"a"}));
+    f.model.setPage(LedgerModel::FilterPage);
+    f.model.ClearData();
+    QCOMPARE(column(e, 1), QStringList({"a"}));
+}
+
+// Makes the file at relative a file that exists but cannot be opened; false when this machine
+// lets every file be read (root without a write-only system file to point at).
+static bool makeUnreadable(const TempProgramFolder& folder, const QString& relative) {
+    const QString path = folder.file(relative);
+    folder.write(relative, "8\r\n2\r\n");
+    QFile::setPermissions(path, QFileDevice::Permissions());
+    if (QFile f(path); !f.open(QIODevice::ReadOnly))
+        return true;
+    QFile::remove(path);
+    const QString writeOnly = "/sys/bus/platform/drivers_probe";
+    if (!QFile::link(writeOnly, path) || !QFileInfo(path).isFile())
+        return false;
+    QFile f(path);
+    return !f.open(QIODevice::ReadOnly);
+}
+
+void TestLedgerModel::unreadableFileKeepsEachLedgerWithItsPath_data() {
+    QTest::addColumn<bool>("expenseFails");
+    QTest::newRow("expense file") << true;
+    QTest::newRow("income file") << false;
+}
+
+void TestLedgerModel::unreadableFileKeepsEachLedgerWithItsPath() {
+    QFETCH(bool, expenseFails);
+    TempProgramFolder folder;
+    for (const QString month : {"may", "june"}) {
+        folder.write("data/charges/" + month + ".kpx", fileBytes(8, kStoredExpenses));
+        folder.write("data/incomes/" + month + ".kpx", fileBytes(6, kStoredIncomes));
+    }
+    const QString data = folder.file("data");
+    Fixture f;
+    f.model.setDataFolder(data);
+    f.model.setMonthText("Май");
+    f.model.LoadMon();
+    f.model.expenses().setCell(1, 1, "май");
+    f.model.incomes().setCell(1, 1, "май");
+    if (!makeUnreadable(folder, expenseFails ? "data/charges/june.kpx" : "data/incomes/june.kpx"))
+        QSKIP("every file can be read here");
+
+    f.model.setMonthText("Июнь");
+    f.model.setPage(LedgerModel::FilterPage);
+    QVERIFY_THROWS_EXCEPTION(Error, f.model.LoadMon());
+
+    QCOMPARE(f.model.page(), int(LedgerModel::FilterPage));
+    QCOMPARE(f.model.incomes().cell(1, 1), "май");
+    QCOMPARE(f.model.incomePath(), data + "/incomes/may.kpx");
+    if (expenseFails) {
+        QCOMPARE(f.model.expenses().cell(1, 1), "май");
+        QCOMPARE(f.model.expensePath(), data + "/charges/may.kpx");
+    } else {
+        QCOMPARE(f.model.expenses().cell(1, 1), "Хлеб");
+        QCOMPARE(f.model.expensePath(), data + "/charges/june.kpx");
+    }
+}
+
+void TestLedgerModel::damagedFileShowsMessageOncePerRead() {
+    TempProgramFolder folder;
+    folder.write("data/charges/march.kpx", "abc\r\n2\r\n");
+    Fixture f;
+    f.model.setDataFolder(folder.file("data"));
+    f.model.setMonthText("Март");
+    f.model.LoadMon();
+    QCOMPARE(f.modal.messages, QStringList({kBadLedgerFormat}));
+    f.model.LoadMon();
+    QCOMPARE(f.modal.messages, QStringList({kBadLedgerFormat, kBadLedgerFormat}));
+}
+
+void TestLedgerModel::saveDataWritesTheLedger() {
+    TempProgramFolder folder;
+    QDir().mkpath(folder.file("data/charges"));
+    QDir().mkpath(folder.file("data/incomes"));
+    Fixture f;
+    f.model.setDataFolder(folder.file("data"));
+    f.model.setMonthText("Январь");
+    f.model.LoadMon();
+    f.model.StringHeadings();
+    f.model.writeExpenseRow(f.model.addTargetRow(LedgerModel::ExpensePage),
+                            {"Хлеб", "2", "12,5", "Иван", "3", 9, 5, ""}, false);
+    f.model.NoSpace();
+    f.model.setDirty(true);
+
+    f.model.SaveData();
+
+    QCOMPARE(folder.read("data/charges/january.kpx"), fileBytes(8, kStoredExpenses));
+    QVERIFY(f.model.dirty()); // the save command clears it, not the writer
+}
+
+void TestLedgerModel::savingAnEmptyLedgerRemovesItsFile() {
+    TempProgramFolder folder;
+    folder.write("data/charges/may.kpx", fileBytes(8, kStoredExpenses));
+    folder.write("data/incomes/may.kpx", fileBytes(6, kStoredIncomes));
+    Fixture f;
+    f.model.setDataFolder(folder.file("data"));
+    f.model.setMonthText("Май");
+    f.model.LoadMon();
+
+    // The expense page: its only record deleted, then saved.
+    f.model.setSelectedExpenseRow(1);
+    f.model.deleteRecord(LedgerModel::ExpensePage);
+    QVERIFY(f.model.emptyShown());
+    f.model.SaveData();
+    QVERIFY(!folder.exists("data/charges/may.kpx"));
+    QVERIFY(folder.exists("data/incomes/may.kpx"));
+    f.model.LoadMon();
+    QCOMPARE(f.model.expenses().rowCount(), 2);
+    QCOMPARE(f.model.expenses().cell(2, 0), "Кол-во");
+
+    // The income page with records keeps its file.
+    f.model.setPage(LedgerModel::IncomePage);
+    f.model.NoSpace();
+    f.model.SaveData2();
+    QCOMPARE(folder.read("data/incomes/may.kpx"), fileBytes(6, kStoredIncomes));
+}
+
+void TestLedgerModel::failedSaveIsReported() {
+    TempProgramFolder folder;
+    Fixture f;
+    f.model.setDataFolder(folder.file("missing"));
+    f.model.setMonthText("Май");
+    f.model.LoadMon();
+    QVERIFY_THROWS_EXCEPTION(Error, f.model.SaveData());
+    QVERIFY_THROWS_EXCEPTION(Error, f.model.SaveData2());
+}
+
+// ---- moves and notes
+
+void TestLedgerModel::movesSetDirtyEvenWhenNothingMoves_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("down");
+    QTest::newRow("no row, up") << 0 << false;
+    QTest::newRow("no row, down") << 0 << true;
+    QTest::newRow("first row up") << 1 << false;
+    QTest::newRow("last row down") << 3 << true;
+    QTest::newRow("beyond the table, up") << 5 << false;
+    QTest::newRow("beyond the table, down") << 5 << true;
+}
+
+void TestLedgerModel::movesSetDirtyEvenWhenNothingMoves() {
+    QFETCH(int, row);
+    QFETCH(bool, down);
+    Fixture f;
+    f.model.StringHeadings();
+    fill(f.model.expenses(), recs({"a", "b", "c"}));
+    f.model.setSelectedExpenseRow(row);
+    const QStringList before = dump(f.model.expenses());
+
+    if (down)
+        f.model.moveDown(LedgerModel::ExpensePage);
+    else
+        f.model.moveUp(LedgerModel::ExpensePage);
+
+    QCOMPARE(dump(f.model.expenses()), before);
+    QVERIFY(f.model.dirty());
+    QCOMPARE(f.model.selectedExpenseRow(), row);
+}
+
+void TestLedgerModel::downTwiceUpTwiceRestoresTheGrid() {
+    Fixture f;
+    TextGrid& g = f.model.incomes();
+    fill(g, {{"a", "x", "1"}, {"b", "y", "2"}, {"c", "z", "3"}, {"d", "w", "4"}});
+    const QStringList before = dump(g);
+    g.setCurrentRow(1);
+
+    f.model.moveDown(LedgerModel::IncomePage);
+    QCOMPARE(column(g, 1), QStringList({"b", "a", "c", "d"}));
+    QCOMPARE(column(g, 2), QStringList({"y", "x", "z", "w"}));
+    f.model.moveDown(LedgerModel::IncomePage);
+    QCOMPARE(column(g, 1), QStringList({"b", "c", "a", "d"}));
+    QCOMPARE(column(g, 0), QStringList({"#1", "#2", "#3", "#4"}));
+    QCOMPARE(f.model.selectedIncomeRow(), 3);
+    QCOMPARE(g.currentRow(), 3);
+    f.model.moveUp(LedgerModel::IncomePage);
+    f.model.moveUp(LedgerModel::IncomePage);
+
+    QCOMPARE(dump(g), before);
+    QCOMPARE(f.model.selectedIncomeRow(), 1);
+    QVERIFY(f.model.dirty());
+    QCOMPARE(f.model.selectedExpenseRow(), 0);
+}
+
+void TestLedgerModel::noteChecks() {
+    Fixture f;
+    fill(f.model.expenses(), {rec("a"), {"b", "1", "1", "", "", "", "   "}, {"c"}});
+    fill(f.model.incomes(), {{"a", "x", "1", "5", "квартал"}});
+    QString label = "-", note = "-";
+
+    f.model.setSelectedExpenseRow(0);
+    QVERIFY(!f.model.noteOf(LedgerModel::ExpensePage, label, note));
+    f.model.setSelectedExpenseRow(3);
+    QVERIFY(!f.model.noteOf(LedgerModel::ExpensePage, label, note));
+    QCOMPARE(f.modal.messages,
+             QStringList({"Необходимо выбрать строку!", "Примечание отсутствует!"}));
+    QCOMPARE(label, "-");
+
+    f.model.setSelectedExpenseRow(2);
+    QVERIFY(f.model.noteOf(LedgerModel::ExpensePage, label, note));
+    QCOMPARE(label, "Таблица расходов, строка: 2");
+    QCOMPARE(note, "   ");
+    f.model.setSelectedIncomeRow(1);
+    QVERIFY(f.model.noteOf(LedgerModel::IncomePage, label, note));
+    QCOMPARE(label, "Таблица доходов, строка: 1");
+    QCOMPARE(note, "квартал");
+    QCOMPARE(f.modal.messages.size(), 2);
+    QVERIFY(!f.model.dirty());
+}
+
+void TestLedgerModel::thirdPageCommandsDoNothing() {
+    Fixture f;
+    fill(f.model.filter(), recs({"a", "b"}));
+    const QStringList before = dump(f.model.filter());
+    QString label, note;
+    f.model.deleteRecord(LedgerModel::FilterPage);
+    f.model.moveDown(LedgerModel::FilterPage);
+    f.model.moveUp(LedgerModel::FilterPage);
+    QVERIFY(!f.model.noteOf(LedgerModel::FilterPage, label, note));
+    QCOMPARE(f.model.addTargetRow(LedgerModel::FilterPage), 0);
+    QCOMPARE(dump(f.model.filter()), before);
+    QVERIFY(!f.model.dirty());
+    QVERIFY(f.modal.log.isEmpty());
+}
+
+// ---- record writing
+
+void TestLedgerModel::addTargetRow_data() {
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("rowCountAfter");
+    QTest::newRow("fresh table") << 2 << QStringList{} << 1 << 2;
+    QTest::newRow("full table grows") << 4 << QStringList{"a", "b", "c"} << 4 << 5;
+    QTest::newRow("first empty row") << 5 << QStringList{"a", "", "b", ""} << 2 << 5;
+    QTest::newRow("heading row alone") << 1 << QStringList{} << 1 << 2;
+}
+
+void TestLedgerModel::addTargetRow() {
+    QFETCH(int, rowCount);
+    QFETCH(QStringList, names);
+    QFETCH(int, target);
+    QFETCH(int, rowCountAfter);
+    Fixture f;
+    TextGrid& g = f.model.expenses();
+    fill(g, recs(names));
+    g.setRowCount(rowCount);
+    QSignalSpy moved(&g, &TextGrid::currentRowMoved);
+    QCOMPARE(f.model.addTargetRow(LedgerModel::ExpensePage), target);
+    QCOMPARE(g.rowCount(), rowCountAfter);
+    QCOMPARE(g.fixedRows(), 1);
+    QCOMPARE(g.fixedCols(), 1);
+    QCOMPARE(moved.size(), 0);
+}
+
+void TestLedgerModel::writesExpenseRows() {
+    Fixture f;
+    TextGrid& g = f.model.expenses();
+    fill(g, recs({"a", "b", "c"}));
+    g.setCurrentRow(1);
+    QSignalSpy moved(&g, &TextGrid::currentRowMoved);
+    const LedgerModel::ExpenseFields typed{" Хлеб\t", " 2 ", " 12,50 ", " Иван ",
+                                           "7",       9,     5,         "\r\n свежий  хлеб "};
+
+    const int row = f.model.addTargetRow(LedgerModel::ExpensePage);
+    f.model.writeExpenseRow(row, typed, false);
+    QCOMPARE(dump(g).at(4), "4|Хлеб|2|12,50|Иван|7|9:05|свежий  хлеб");
+
+    f.model.writeExpenseRow(2, typed, true); // an edit keeps the buyer as typed
+    QCOMPARE(dump(g).at(2), "2|Хлеб|2|12,50| Иван |7|9:05|свежий  хлеб");
+
+    QCOMPARE(moved.size(), 0);
+    QCOMPARE(g.currentRow(), 1);
+    QVERIFY(!f.model.dirty());
+}
+
+void TestLedgerModel::writesIncomeRows() {
+    Fixture f;
+    TextGrid& g = f.model.incomes();
+    const LedgerModel::IncomeFields typed{"  Зарплата ", " Иван ", " 12,50 ", "15", " аванс "};
+    f.model.writeIncomeRow(f.model.addTargetRow(LedgerModel::IncomePage), typed, false);
+    QCOMPARE(dump(g).at(1), "1|Зарплата|Иван| 12,50 |15|аванс");
+    f.model.writeIncomeRow(1, typed, true);
+    QCOMPARE(dump(g).at(1), "1|Зарплата| Иван | 12,50 |15|аванс");
+    QCOMPARE(LedgerModel::trimmed(QString(u'\u00a0') + "a\u00a0"), QString(u'\u00a0') + "a\u00a0");
+}
+
+void TestLedgerModel::timeText_data() {
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("9:05") << 9 << 5 << "9:05";
+    QTest::newRow("14:30") << 14 << 30 << "14:30";
+    QTest::newRow("midnight") << 0 << 0 << "0:00";
+    QTest::newRow("10:10") << 10 << 10 << "10:10";
+    QTest::newRow("23:59") << 23 << 59 << "23:59";
+}
+
+void TestLedgerModel::timeText() {
+    QFETCH(int, hour);
+    QFETCH(int, minute);
+    QFETCH(QString, text);
+    QCOMPARE(LedgerModel::timeText(hour, minute), text);
+}
+
+QTEST_GUILESS_MAIN(TestLedgerModel)
+#include "tst_ledgermodel.moc"
