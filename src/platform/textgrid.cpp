@@ -45,6 +45,8 @@ void TextGrid::setRowCount(int rows) {
             current_ = rows - 1;
             report = true;
         }
+    } else {
+        current_ = 0; // the heading row alone: no current row until data rows come back
     }
     if (!bulk_)
         emit shapeChanged();

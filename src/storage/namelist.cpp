@@ -1,1 +1,103 @@
-// placeholder
+#include "storage/namelist.h"
+
+#include "platform/cp1251.h"
+#include "platform/error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace kx {
+
+namespace {
+
+// The file's bytes; nothing when there is no file (a list removed while the program runs).
+std::optional<QByteArray> readBytes(const QString& path) {
+    QFile f(path);
+    if (!f.exists())
+        return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(cannotOpenFile(path, f.errorString()));
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw Error(cannotOpenFile(path, f.errorString()));
+    return bytes;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw Error(cannotCreateFile(path, f.errorString()));
+    if (f.write(bytes) != bytes.size() || !f.commit())
+        throw Error(cannotCreateFile(path, f.errorString()));
+}
+
+// One entry and its line end. A line break or NUL inside a name would split the list or cut
+// it short on the next load.
+void appendEntry(QByteArray& out, const QString& name) {
+    for (QChar c : name)
+        if (c == u'\r' || c == u'\n' || c.unicode() == 0)
+            throw Error(QStringLiteral("Имя не может содержать перевод строки: «%1».")
+                            .arg(name.simplified()));
+    out += cp1251::encode(name);
+    out += "\r\n";
+}
+
+} // namespace
+
+QStringList splitNameList(QByteArrayView bytes) {
+    QStringList out;
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes = bytes.first(nul);
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] != '\r' && p[i] != '\n')
+            continue;
+        out.append(cp1251::decode(bytes.sliced(start, i - start)));
+        if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        out.append(cp1251::decode(bytes.sliced(start)));
+    return out;
+}
+
+void EnsureNameList(const QString& path) {
+    if (QFileInfo::exists(path))
+        return;
+    writeBytes(path, QByteArray());
+}
+
+QStringList LoadNameList(const QString& path) {
+    const auto bytes = readBytes(path);
+    if (!bytes)
+        return {};
+    return splitNameList(*bytes);
+}
+
+void SaveNameList(const QString& path, const QStringList& entries) {
+    QByteArray out;
+    for (const QString& e : entries)
+        appendEntry(out, e);
+    writeBytes(path, out);
+}
+
+void AppendName(const QString& path, const QString& name) {
+    QByteArray out = readBytes(path).value_or(QByteArray());
+    if (!out.isEmpty() && !out.endsWith('\r') && !out.endsWith('\n'))
+        out += "\r\n";
+    appendEntry(out, name);
+    writeBytes(path, out);
+}
+
+void ClearNameList(const QString& path) {
+    writeBytes(path, QByteArray());
+}
+
+} // namespace kx
