@@ -2,14 +2,48 @@
 
 #include <QDialog>
 
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
 namespace kx {
 class MainAccess;
 }
 
+// The deletion wizard: removes the ticked name-list files and month files for good, then has
+// the main window reload the selected month. The boxes keep their ticks between openings.
 class Tdelmenager : public QDialog {
     Q_OBJECT
 public:
     explicit Tdelmenager(kx::MainAccess& main, QWidget* parent = nullptr);
+
+    QCheckBox* CheckBox1 = nullptr; // users list
+    QCheckBox* CheckBox2 = nullptr; // income names list
+    QCheckBox* CheckBox3 = nullptr; // expense names list
+    // Month boxes by month index 0..11: expenses CheckBox4, 5, 18..27; incomes CheckBox6..17.
+    std::array<QCheckBox*, 12> expenseMonths{};
+    std::array<QCheckBox*, 12> incomeMonths{};
+    QPushButton* Button5 = nullptr; // expenses "выбрать все"
+    QPushButton* Button4 = nullptr; // expenses "снять все"
+    QPushButton* Button2 = nullptr; // incomes "выбрать все"
+    QPushButton* Button3 = nullptr; // incomes "снять все"
+    QPushButton* Button1 = nullptr; // "Удалить"
+    QLabel* Label1 = nullptr;
+
+    // The number in the name of a month box (month 0 = January).
+    static int expenseBoxNumber(int month) { return month < 2 ? 4 + month : 16 + month; }
+    static int incomeBoxNumber(int month) { return 6 + month; }
+
+    void Button5Click();
+    void Button4Click();
+    void Button2Click();
+    void Button3Click();
+    void Button1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     kx::MainAccess& main_;

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/namelisteditor.h"
 
 namespace kx {
 class MainAccess;
 }
 
-class Tlist_charges : public QDialog {
+// The expense names editor over list_charges.kpx; OK saves and refreshes the purchase box.
+class Tlist_charges : public kx::SavedOnOkEditor {
     Q_OBJECT
 public:
     explicit Tlist_charges(kx::MainAccess& main, QWidget* parent = nullptr);
 
-private:
-    kx::MainAccess& main_;
+protected:
+    void refreshMainBox() override;
 };

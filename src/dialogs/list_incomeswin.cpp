@@ -1,9 +1,26 @@
 #include "dialogs/list_incomeswin.h"
 
 #include "dialogs/mainaccess.h"
+#include "storage/namelist.h"
 
-Tlist_incomes::Tlist_incomes(kx::MainAccess& main, QWidget* parent) : QDialog(parent), main_(main) {
-    setObjectName(QStringLiteral("Tlist_incomes"));
-    setWindowTitle(QStringLiteral("Список доходов"));
-    setFixedSize(406, 207);
+namespace {
+
+kx::NameListEditor::Look incomesLook() {
+    kx::NameListEditor::Look look;
+    look.objectName = QStringLiteral("Tlist_incomes");
+    look.caption = QStringLiteral("Список доходов");
+    look.clientSize = QSize(406, 207);
+    look.listGroup = QStringLiteral(" Список доходов ");
+    look.addGroup = QStringLiteral(" Добавить новый  ");
+    look.notice = QStringLiteral("Пусто");
+    return look;
+}
+
+} // namespace
+
+Tlist_incomes::Tlist_incomes(kx::MainAccess& main, QWidget* parent)
+    : kx::SavedOnOkEditor(main, incomesLook(), kx::kIncomesList, parent) {}
+
+void Tlist_incomes::refreshMainBox() {
+    main_.refreshIncomesBox();
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/namelisteditor.h"
 
 namespace kx {
 class MainAccess;
 }
 
-class Tlist_incomes : public QDialog {
+// The income names editor over list_incomes.kpx; OK saves and refreshes the income box.
+class Tlist_incomes : public kx::SavedOnOkEditor {
     Q_OBJECT
 public:
     explicit Tlist_incomes(kx::MainAccess& main, QWidget* parent = nullptr);
 
-private:
-    kx::MainAccess& main_;
+protected:
+    void refreshMainBox() override;
 };

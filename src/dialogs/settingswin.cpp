@@ -1,9 +1,427 @@
 #include "dialogs/settingswin.h"
 
+#include "dialogs/browsefolderdlg.h"
+#include "dialogs/dialogsupport.h"
 #include "dialogs/mainaccess.h"
+#include "ledgers/ledgermodel.h"
+#include "platform/cp1251.h"
+#include "platform/modal.h"
+#include "storage/inifile.h"
+#include "storage/password.h"
+#include "storage/settingskeys.h"
+#include "widgets/colorpicker.h"
 
-Tsettings::Tsettings(kx::MainAccess& main, QWidget* parent) : QDialog(parent), main_(main) {
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSansSerif = QStringLiteral("MS Sans Serif");
+
+// A drop-down whose text changes only by picking an entry, yet can show a text that is no
+// entry (a stored font or size the list lacks).
+class PickOnlyCombo : public QComboBox {
+public:
+    explicit PickOnlyCombo(QWidget* parent) : QComboBox(parent) {
+        setEditable(true);
+        setInsertPolicy(QComboBox::NoInsert);
+        setCompleter(nullptr);
+        lineEdit()->setReadOnly(true);
+        lineEdit()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress && isEnabled()) {
+            showPopup();
+            return true;
+        }
+        return QComboBox::eventFilter(watched, event);
+    }
+};
+
+void setBoxText(QComboBox* box, const QString& text) {
+    const int i = box->findText(text);
+    box->setCurrentIndex(i);
+    if (i < 0)
+        box->setEditText(text);
+}
+
+QLabel* picture(QWidget* parent, const QString& name, const QPixmap& pm) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setPixmap(pm);
+    return l;
+}
+
+QPixmap banner(const QSize& size, const QColor& from, const QColor& to) {
+    QPixmap pm(size);
+    QPainter p(&pm);
+    QLinearGradient g(0, 0, size.width(), 0);
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    p.fillRect(pm.rect(), g);
+    return pm;
+}
+
+QPushButton* smallButton(const QString& text, const QString& name, const QString& hint,
+                         QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    return b;
+}
+
+} // namespace
+
+Tsettings::Tsettings(kx::MainAccess& main, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      main_(main) {
     setObjectName(QStringLiteral("Tsettings"));
     setWindowTitle(QStringLiteral("Настройки"));
     setFixedSize(425, 318);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 8);
+    root->setSpacing(6);
+
+    // The two pictures of the header strip.
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(0);
+    const QPixmap gear = style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32);
+    QPixmap left = banner(QSize(48, 44), QColor(40, 80, 150), QColor(60, 110, 180));
+    {
+        QPainter p(&left);
+        p.drawPixmap(8, 6, gear);
+    }
+    header->addWidget(picture(this, QStringLiteral("Image1"), left));
+    auto* image2 =
+        picture(this, QStringLiteral("Image2"),
+                banner(QSize(425 - 48, 44), QColor(60, 110, 180), QColor(200, 215, 235)));
+    header->addWidget(image2, 1);
+    root->addLayout(header);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(8, 0, 8, 0);
+    body->addWidget(PageControl1, 1);
+    root->addLayout(body, 1);
+
+    // "Главные"
+    auto* main1 = new QWidget;
+    main1->setObjectName(QStringLiteral("TabSheet1"));
+    auto* g1 = new QGridLayout(main1);
+    g1->setContentsMargins(10, 12, 10, 8);
+    g1->setVerticalSpacing(10);
+    ComboBox3 = new PickOnlyCombo(main1);
+    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
+    ComboBox3->addItems({QStringLiteral("руб."), QStringLiteral("$"), QStringLiteral("€")});
+    ComboBox3->setFixedWidth(90);
+    Edit2 = new QLineEdit(main1);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setReadOnly(true);
+    Button5 = new QPushButton(QStringLiteral("Обзор..."), main1);
+    Button5->setObjectName(QStringLiteral("Button5"));
+    Button4 =
+        smallButton(QStringLiteral("восстан."), QStringLiteral("Button4"),
+                    QStringLiteral("Восстановить исходные\nзначения главных параметров."), main1);
+    auto* label1 = new QLabel(QStringLiteral("Валюта:"), main1);
+    label1->setObjectName(QStringLiteral("Label1"));
+    auto* label2 = new QLabel(QStringLiteral("Источник данных:"), main1);
+    label2->setObjectName(QStringLiteral("Label2"));
+    g1->addWidget(label1, 0, 0);
+    g1->addWidget(ComboBox3, 0, 1, 1, 2, Qt::AlignLeft);
+    g1->addWidget(label2, 1, 0);
+    g1->addWidget(Edit2, 1, 1);
+    g1->addWidget(Button5, 1, 2);
+    g1->setRowStretch(2, 1);
+    g1->addWidget(Button4, 3, 2, Qt::AlignRight);
+    g1->setColumnStretch(1, 1);
+    PageControl1->addTab(main1, QStringLiteral("Главные"));
+
+    // "Интерфейс"
+    auto* look = new QWidget;
+    look->setObjectName(QStringLiteral("TabSheet2"));
+    auto* g2 = new QGridLayout(look);
+    g2->setContentsMargins(10, 8, 10, 8);
+    g2->setVerticalSpacing(5);
+    ColorBox1 = new kx::ColorPicker(look);
+    ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
+    ColorBox2 = new kx::ColorPicker(look);
+    ColorBox2->setObjectName(QStringLiteral("ColorBox2"));
+    ComboBox1 = new PickOnlyCombo(look);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox2 = new PickOnlyCombo(look);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems({QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")});
+    ComboBox2->setFixedWidth(60);
+    Label4 = new QLabel(QStringLiteral("Внимание, при выборе шрифта \"MS Sans Serif\" размер букв "
+                                       "остается неизменным."),
+                        look);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setWordWrap(true);
+    Button3 = smallButton(QStringLiteral("восстан."), QStringLiteral("Button3"),
+                          QStringLiteral("Восстановить исходные\nнастройки оформления."), look);
+    const QString lookLabels[] = {QStringLiteral("Цвет окна:"), QStringLiteral("Фикс. поля:"),
+                                  QStringLiteral("Шрифт:"), QStringLiteral("Размер  букв:")};
+    QWidget* const lookFields[] = {ColorBox1, ColorBox2, ComboBox1, ComboBox2};
+    for (int i = 0; i < 4; ++i) {
+        auto* l = new QLabel(lookLabels[i], look);
+        l->setObjectName(QStringLiteral("Label%1").arg(5 + i));
+        g2->addWidget(l, i, 0);
+        g2->addWidget(lookFields[i], i, 1, i == 3 ? Qt::AlignLeft : Qt::Alignment());
+    }
+    g2->addWidget(Label4, 4, 0, 1, 2);
+    g2->setRowStretch(5, 1);
+    g2->addWidget(Button3, 5, 1, Qt::AlignRight | Qt::AlignBottom);
+    g2->setColumnStretch(1, 1);
+    PageControl1->addTab(look, QStringLiteral("Интерфейс"));
+
+    // "Защита"
+    auto* guard = new QWidget;
+    guard->setObjectName(QStringLiteral("TabSheet3"));
+    auto* g3 = new QVBoxLayout(guard);
+    g3->setContentsMargins(10, 12, 10, 8);
+    CheckBox2 = new QCheckBox(QStringLiteral("Защита программы паролем"), guard);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    Edit1 = new QLineEdit(guard);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setEchoMode(QLineEdit::Password);
+    Edit1->setFixedWidth(200);
+    kx::restrictToCp1251(Edit1);
+    Edit1->hide();
+    CheckBox3 = new QCheckBox(QStringLiteral("скрывать"), guard);
+    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    CheckBox3->setChecked(true);
+    CheckBox3->hide();
+    g3->addWidget(CheckBox2);
+    auto* pw = new QHBoxLayout;
+    pw->setContentsMargins(20, 0, 0, 0);
+    pw->addWidget(Edit1);
+    pw->addWidget(CheckBox3);
+    pw->addStretch(1);
+    g3->addLayout(pw);
+    g3->addStretch(1);
+    PageControl1->addTab(guard, QStringLiteral("Защита"));
+
+    Button1 = new QPushButton(QStringLiteral("Сохранить"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 0, 8, 0);
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    root->addLayout(buttons);
+
+    BrowseFolderDlg1 = new TBrowseFolderDlg(main_, this);
+    kx::dropDefaultButtons(this);
+
+    restartNotice = [](QWidget* owner, const QString& text) {
+        QMessageBox::information(owner, QStringLiteral("Копилакс"), text, QMessageBox::Ok);
+    };
+
+    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    connect(CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
+    connect(CheckBox3, &QCheckBox::clicked, this, [this] { CheckBox3Click(); });
+    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+QString Tsettings::settingsPath() const {
+    return main_.programFile(kx::keys::kSettingsFile);
+}
+
+QString Tsettings::defaultDataDir() const {
+    return main_.programFolder() + QStringLiteral("/data");
+}
+
+void Tsettings::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    kx::centreOver(this, main_.mainWidget());
+    FormShow();
+    FormActivate();
+}
+
+void Tsettings::FormShow() {
+    kx::guarded(main_.modal(), [this] {
+        ComboBox1->clear();
+        ComboBox1->setEditText(QString());
+        // Only names settings.ini can hold; the program's own default is always offered,
+        // the desktop substituting a font for it.
+        QStringList names;
+        for (const QString& family : QFontDatabase::families()) {
+            if (!family.isEmpty() && kx::cp1251::canEncode(family))
+                names.append(family);
+        }
+        names.append(kSansSerif);
+        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            const int c = a.compare(b, Qt::CaseInsensitive);
+            return c != 0 ? c < 0 : a < b;
+        });
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        ComboBox1->addItems(names);
+        ComboBox1->setCurrentIndex(-1);
+    });
+}
+
+void Tsettings::FormActivate() {
+    kx::guarded(main_.modal(), [this] {
+        PageControl1->setCurrentIndex(0);
+        ColorBox1->setValue(main_.formColor());
+        ColorBox2->setValue(main_.fixColor());
+        setBoxText(ComboBox1, main_.fontFamily());
+        setBoxText(ComboBox2, QString::number(main_.fontSize()));
+        setBoxText(ComboBox3, main_.model().currency());
+
+        const kx::IniFile ini(settingsPath());
+        Edit2->setText(ini.readString(kx::keys::MainSettings, kx::keys::DataDir, defaultDataDir()));
+        // The stored form cannot give the password back: the box is ticked, the field empty.
+        const QString stored = ini.readString(kx::keys::Kopix, kx::keys::Password, QString());
+        if (kx::isStoredPasswordValid(stored)) {
+            CheckBox2->setChecked(true);
+            Edit1->show();
+            CheckBox3->show();
+            Edit1->clear();
+        }
+        dataDirAtOpening_ = Edit2->text();
+        ComboBox2->setEnabled(ComboBox1->currentText() != kSansSerif);
+    });
+}
+
+void Tsettings::ComboBox1Change() {
+    kx::guarded(main_.modal(),
+                [this] { ComboBox2->setEnabled(ComboBox1->currentText() != kSansSerif); });
+}
+
+void Tsettings::Button3Click() {
+    kx::guarded(main_.modal(), [this] {
+        ColorBox1->setValue(kx::keys::kButtonFace);
+        ColorBox2->setValue(kx::keys::kButtonFace);
+        setBoxText(ComboBox1, kSansSerif);
+        setBoxText(ComboBox2, QString::number(kx::keys::kDefaultFontSize));
+    });
+}
+
+void Tsettings::Button4Click() {
+    kx::guarded(main_.modal(), [this] {
+        setBoxText(ComboBox3, kx::keys::kDefaultCurrency);
+        Edit2->setText(defaultDataDir());
+    });
+}
+
+void Tsettings::CheckBox2Click() {
+    kx::guarded(main_.modal(), [this] {
+        const bool on = CheckBox2->isChecked();
+        Edit1->setVisible(on);
+        CheckBox3->setVisible(on);
+    });
+}
+
+void Tsettings::CheckBox3Click() {
+    kx::guarded(main_.modal(), [this] {
+        Edit1->setEchoMode(CheckBox3->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
+    });
+}
+
+void Tsettings::Button5Click() {
+    kx::guarded(main_.modal(), [this] {
+        const QString kept = Edit2->text();
+        Edit2->setText(
+            BrowseFolderDlg1->Execute(QStringLiteral("Укажите каталог:"), main_.mainWidget()));
+        if (Edit2->text().isEmpty())
+            Edit2->setText(kept);
+    });
+}
+
+void Tsettings::Button1Click() {
+    kx::guarded(main_.modal(), [this] {
+        using namespace kx::keys;
+        const QString font = kx::trimName(ComboBox1->currentText());
+        const QString size = kx::trimName(ComboBox2->currentText());
+        const QString currency = kx::trimName(ComboBox3->currentText());
+        const QString dataDir = kx::trimName(Edit2->text());
+        if (font.isEmpty() || size.isEmpty() || currency.isEmpty() || dataDir.isEmpty()) {
+            main_.modal().showMessage(
+                QStringLiteral("Ошибка: Пустые поля! Выберите значения из списков или нажмите "
+                               "кнопку - Восстановить стандартные."));
+            return;
+        }
+        // settings.ini is cp1251: a path it cannot hold would be stored as another path.
+        if (!kx::cp1251::canEncode(dataDir)) {
+            main_.modal().showMessage(QStringLiteral("Путь к источнику данных содержит "
+                                                     "символы, которые нельзя сохранить в "
+                                                     "настройках!"));
+            return;
+        }
+        bool sizeOk = false;
+        const int fontSize = size.toInt(&sizeOk);
+        if (!sizeOk)
+            throw kx::Error(QStringLiteral("\"%1\" не является целым числом.").arg(size));
+
+        {
+            kx::IniFile ini(settingsPath());
+            ini.writeInteger(Style, FormColor, ColorBox1->value());
+            ini.writeInteger(Style, FixColor, ColorBox2->value());
+            ini.writeString(Style, Font, ComboBox1->currentText());
+            ini.writeInteger(Style, FontSize, fontSize);
+            ini.writeString(MainSettings, Currency, ComboBox3->currentText());
+            if (CheckBox2->isChecked()) {
+                // A blank field keeps the stored password.
+                if (!kx::trimName(Edit1->text()).isEmpty())
+                    ini.writeString(Kopix, Password, kx::ScramblePassword(Edit1->text()));
+            } else {
+                ini.deleteKey(Kopix, Password);
+            }
+            ini.writeString(MainSettings, DataDir, dataDir);
+        }
+
+        if (Edit2->text() != dataDirAtOpening_) {
+            if (restartNotice)
+                restartNotice(this, QStringLiteral("Вы изменили путь к источнику данных, "
+                                                   "необходима перезагрузка программы!"));
+            main_.restartProgram();
+        }
+
+        accept();
+
+        {
+            const kx::IniFile ini(settingsPath());
+            main_.setFormColor(ini.readInteger(Style, FormColor, kButtonFace));
+            const QString family = ini.readString(Style, Font, kDefaultFont);
+            main_.setMainFont(family, ini.readInteger(Style, FontSize, kDefaultFontSize));
+            main_.setFixColor(ini.readInteger(Style, FixColor, kButtonFace));
+        }
+        main_.setCurrencyText(ComboBox3->currentText());
+        main_.clickButton1();
+    });
+}
+
+void Tsettings::Button2Click() {
+    kx::guarded(main_.modal(), [this] { reject(); });
 }

@@ -1,9 +1,79 @@
 #include "dialogs/userwin.h"
 
+#include "dialogs/dialogsupport.h"
 #include "dialogs/mainaccess.h"
+#include "platform/modal.h"
+#include "storage/namelist.h"
 
-Tusercont::Tusercont(kx::MainAccess& main, QWidget* parent) : QDialog(parent), main_(main) {
-    setObjectName(QStringLiteral("Tusercont"));
-    setWindowTitle(QStringLiteral("Список пользователей"));
-    setFixedSize(425, 241);
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+kx::NameListEditor::Look usersLook() {
+    kx::NameListEditor::Look look;
+    look.objectName = QStringLiteral("Tusercont");
+    look.caption = QStringLiteral("Список пользователей");
+    look.clientSize = QSize(425, 241);
+    look.listGroup = QStringLiteral(" Пользователи ");
+    look.addGroup = QStringLiteral(" Добавить пользователя ");
+    look.nameLabel = QStringLiteral("Имя:");
+    look.notice = QStringLiteral("Нет пользователей");
+    look.explanation = QStringLiteral("Список пользователей облегчает ввод \"покупателя\" и "
+                                      "\"получателя\" при добавлении новых записей!");
+    return look;
+}
+
+} // namespace
+
+Tusercont::Tusercont(kx::MainAccess& main, QWidget* parent)
+    : kx::NameListEditor(main, usersLook(), parent) {}
+
+QString Tusercont::listPath() const {
+    return main_.programFile(kx::kUsersList);
+}
+
+void Tusercont::FormActivate() {
+    kx::guarded(main_.modal(), [this] {
+        setEntries(kx::LoadNameList(listPath()));
+        setNoticeShown(ListBox1->count() == 0);
+    });
+}
+
+void Tusercont::BitBtn2Click() {
+    kx::guarded(main_.modal(), [this] {
+        const QString name = kx::trimName(Edit1->text());
+        if (name.isEmpty()) {
+            main_.modal().showMessage(QStringLiteral("Необходимо ввести имя нового пользователя!"));
+            return;
+        }
+        kx::AppendName(listPath(), name);
+        Edit1->clear();
+        setEntries(kx::LoadNameList(listPath()));
+        setNoticeShown(false);
+    });
+}
+
+void Tusercont::BitBtn3Click() {
+    kx::guarded(main_.modal(), [this] {
+        removeSelected();
+        kx::SaveNameList(listPath(), entries());
+        if (ListBox1->count() == 0)
+            setNoticeShown(true);
+    });
+}
+
+void Tusercont::BitBtn1Click() {
+    kx::guarded(main_.modal(), [this] {
+        kx::ClearNameList(listPath());
+        setEntries(kx::LoadNameList(listPath()));
+        setNoticeShown(true);
+    });
+}
+
+void Tusercont::Button1Click() {
+    kx::guarded(main_.modal(), [this] {
+        accept();
+        main_.refreshUserBoxes();
+    });
 }

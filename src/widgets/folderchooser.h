@@ -13,4 +13,10 @@ public:
     virtual QString chooseFolder(const QString& title, QWidget* owner) = 0;
 };
 
+// The desktop's folder dialog, opened at the desktop folder, folders only.
+class SystemFolderChooser : public FolderChooser {
+public:
+    QString chooseFolder(const QString& title, QWidget* owner) override;
+};
+
 } // namespace kx

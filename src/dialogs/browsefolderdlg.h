@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace kx {
+class MainAccess;
+}
+
+// The settings dialog's folder browser over the main window's folder chooser. An empty text
+// means cancel or a choice that is no folder on disk.
+class TBrowseFolderDlg : public QObject {
+    Q_OBJECT
+public:
+    explicit TBrowseFolderDlg(kx::MainAccess& main, QObject* parent = nullptr);
+
+    QString Execute(const QString& title, QWidget* owner);
+
+private:
+    kx::MainAccess& main_;
+};

@@ -1,0 +1,224 @@
+#include "dialogs/namelisteditor.h"
+
+#include "dialogs/dialogsupport.h"
+#include "dialogs/mainaccess.h"
+#include "platform/modal.h"
+#include "storage/namelist.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace kx {
+
+NameListEditor::NameListEditor(MainAccess& main, const Look& look, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), main_(main) {
+    setObjectName(look.objectName);
+    setWindowTitle(look.caption);
+    setFixedSize(look.clientSize);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(8, 6, 8, 8);
+    root->setSpacing(6);
+
+    if (!look.explanation.isEmpty()) {
+        auto* top = new QGroupBox(this);
+        top->setObjectName(QStringLiteral("GroupBox4"));
+        auto* topLayout = new QHBoxLayout(top);
+        topLayout->setContentsMargins(8, 4, 8, 4);
+        Label2 = new QLabel(look.explanation, top);
+        Label2->setObjectName(QStringLiteral("Label2"));
+        Label2->setWordWrap(true);
+        Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        topLayout->addWidget(Label2);
+        root->addWidget(top);
+    }
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(8);
+    root->addLayout(body, 1);
+
+    // The list, with the empty-list notice lying over it.
+    auto* listGroup = new QGroupBox(look.listGroup, this);
+    listGroup->setObjectName(QStringLiteral("GroupBox1"));
+    auto* listLayout = new QGridLayout(listGroup);
+    listLayout->setContentsMargins(6, 4, 6, 6);
+    ListBox1 = new QListWidget(listGroup);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setFrameShape(QFrame::NoFrame);
+    QPalette face = ListBox1->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    ListBox1->setPalette(face);
+    Panel1 = new QLabel(look.notice, listGroup);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAlignment(Qt::AlignCenter);
+    Panel1->setAutoFillBackground(true);
+    Panel1->setPalette(face);
+    Panel1->hide();
+    listLayout->addWidget(ListBox1, 0, 0);
+    listLayout->addWidget(Panel1, 0, 0);
+    body->addWidget(listGroup, 1);
+
+    auto* side = new QVBoxLayout;
+    side->setSpacing(6);
+    body->addLayout(side);
+
+    auto* addGroup = new QGroupBox(look.addGroup, this);
+    addGroup->setObjectName(QStringLiteral("GroupBox2"));
+    auto* addLayout = new QGridLayout(addGroup);
+    addLayout->setContentsMargins(8, 4, 8, 8);
+    Edit1 = new QLineEdit(addGroup);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    restrictToCp1251(Edit1);
+    BitBtn2 = new QPushButton(QStringLiteral("Добавить"), addGroup);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    if (!look.nameLabel.isEmpty()) {
+        auto* label = new QLabel(look.nameLabel, addGroup);
+        label->setObjectName(QStringLiteral("Label1"));
+        label->setBuddy(Edit1);
+        addLayout->addWidget(label, 0, 0);
+        addLayout->addWidget(Edit1, 0, 1);
+    } else {
+        addLayout->addWidget(Edit1, 0, 0, 1, 2);
+    }
+    addLayout->addWidget(BitBtn2, 1, 1, Qt::AlignRight);
+    side->addWidget(addGroup);
+
+    auto* delGroup = new QGroupBox(QStringLiteral(" Удалить "), this);
+    delGroup->setObjectName(QStringLiteral("GroupBox3"));
+    auto* delLayout = new QHBoxLayout(delGroup);
+    delLayout->setContentsMargins(8, 4, 8, 8);
+    BitBtn3 = new QPushButton(QStringLiteral("Выбранное"), delGroup);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn1 = new QPushButton(QStringLiteral("Все"), delGroup);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    delLayout->addWidget(BitBtn3);
+    delLayout->addWidget(BitBtn1);
+    side->addWidget(delGroup);
+    side->addStretch(1);
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    side->addWidget(Button1, 0, Qt::AlignRight);
+
+    dropDefaultButtons(this);
+
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+QStringList NameListEditor::entries() const {
+    QStringList out;
+    out.reserve(ListBox1->count());
+    for (int i = 0; i < ListBox1->count(); ++i)
+        out.append(ListBox1->item(i)->text());
+    return out;
+}
+
+int NameListEditor::selectedRow() const {
+    const auto selected = ListBox1->selectedItems();
+    return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
+}
+
+void NameListEditor::setEntries(const QStringList& names) {
+    ListBox1->clear();
+    ListBox1->addItems(names);
+}
+
+bool NameListEditor::removeSelected() {
+    const int row = selectedRow();
+    if (row < 0)
+        return false;
+    delete ListBox1->takeItem(row);
+    // Nothing stays selected, so a second click does not take the next entry unasked.
+    ListBox1->clearSelection();
+    ListBox1->setCurrentRow(-1);
+    return true;
+}
+
+void NameListEditor::setNoticeShown(bool shown) {
+    Panel1->setVisible(shown);
+    if (shown)
+        Panel1->raise();
+}
+
+void NameListEditor::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    centreOver(this, main_.mainWidget());
+    FormActivate();
+}
+
+void NameListEditor::keyPressEvent(QKeyEvent* event) {
+    // OK is the only way out.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+SavedOnOkEditor::SavedOnOkEditor(MainAccess& main, const Look& look, QString listFile,
+                                 QWidget* parent)
+    : NameListEditor(main, look, parent), listFile_(std::move(listFile)) {}
+
+QString SavedOnOkEditor::listPath() const {
+    return main_.programFile(listFile_);
+}
+
+void SavedOnOkEditor::FormActivate() {
+    guarded(main_.modal(), [this] {
+        setEntries(LoadNameList(listPath()));
+        Edit1->clear();
+        setNoticeShown(ListBox1->count() == 0);
+    });
+}
+
+void SavedOnOkEditor::BitBtn2Click() {
+    guarded(main_.modal(), [this] {
+        const QString name = trimName(Edit1->text());
+        if (name.isEmpty()) {
+            main_.modal().showMessage(QStringLiteral("Невозможно добавить пустую строку!"));
+            return;
+        }
+        ListBox1->addItem(name);
+        Edit1->clear();
+        setNoticeShown(false);
+    });
+}
+
+void SavedOnOkEditor::BitBtn3Click() {
+    guarded(main_.modal(), [this] {
+        removeSelected();
+        setNoticeShown(ListBox1->count() == 0);
+    });
+}
+
+void SavedOnOkEditor::BitBtn1Click() {
+    guarded(main_.modal(), [this] {
+        ClearNameList(listPath());
+        setEntries(LoadNameList(listPath()));
+        setNoticeShown(ListBox1->count() == 0);
+    });
+}
+
+void SavedOnOkEditor::Button1Click() {
+    guarded(main_.modal(), [this] {
+        SaveNameList(listPath(), entries());
+        accept();
+        refreshMainBox();
+    });
+}
+
+} // namespace kx

@@ -1,0 +1,218 @@
+#include "dialogs/delmen.h"
+#include "fakemain.h"
+#include "storage/months.h"
+#include "storage/namelist.h"
+#include "support/tempfolder.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kx;
+using namespace kx::test;
+
+namespace {
+
+struct Fixture {
+    TempProgramFolder folder;
+    FakeMain main{folder.path()};
+    Tdelmenager w{main};
+
+    // Every list file and all 24 ledger files.
+    Fixture() {
+        for (const QString& list : {kUsersList, kChargesList, kIncomesList})
+            folder.write(list, "A\r\n");
+        for (const MonthInfo& m : monthTable()) {
+            folder.write(QStringLiteral("data/charges/") + m.fileName, "1\r\n1\r\n\r\n");
+            folder.write(QStringLiteral("data/incomes/") + m.fileName, "1\r\n1\r\n\r\n");
+        }
+    }
+    QString expense(int m) const {
+        return expenseLedgerPath(main.ledger.dataFolder(), monthTable()[size_t(m)].fileName);
+    }
+    QString income(int m) const {
+        return incomeLedgerPath(main.ledger.dataFolder(), monthTable()[size_t(m)].fileName);
+    }
+    // What is left, as a list of the missing files.
+    QStringList missing() const {
+        QStringList out;
+        for (const QString& list : {kUsersList, kIncomesList, kChargesList})
+            if (!folder.exists(list))
+                out.append(list);
+        for (int m = 0; m < 12; ++m)
+            if (!QFileInfo::exists(expense(m)))
+                out.append(QStringLiteral("charges/") + monthTable()[size_t(m)].fileName);
+        for (int m = 0; m < 12; ++m)
+            if (!QFileInfo::exists(income(m)))
+                out.append(QStringLiteral("incomes/") + monthTable()[size_t(m)].fileName);
+        return out;
+    }
+    QList<bool> ticks(const std::array<QCheckBox*, 12>& boxes) const {
+        QList<bool> out;
+        for (QCheckBox* b : boxes)
+            out.append(b->isChecked());
+        return out;
+    }
+    QList<bool> listTicks() const {
+        return {w.CheckBox1->isChecked(), w.CheckBox2->isChecked(), w.CheckBox3->isChecked()};
+    }
+};
+
+QList<bool> all(bool on) {
+    return QList<bool>(12, on);
+}
+
+} // namespace
+
+class TestDelmenager : public QObject {
+    Q_OBJECT
+private slots:
+    void boxesNamedAndPlaced();
+    void onlyJanuaryExpenses();
+    void listsAndMonthsTogether();
+    void nothingTickedStillReloads();
+    void groupButtonsChangeOnlyTheirGroup_data();
+    void groupButtonsChangeOnlyTheirGroup();
+    void shownMonthDeletedBeforeReload();
+    void missingFilesPassedOver();
+};
+
+void TestDelmenager::boxesNamedAndPlaced() {
+    Fixture f;
+    QCOMPARE(f.w.windowTitle(), QStringLiteral("Удаление данных"));
+    QCOMPARE(f.w.size(), QSize(378, 313));
+    QCOMPARE(f.w.Label1->text(), QStringLiteral("Данные удаляются безвозвратно!"));
+    QCOMPARE(f.w.Button1->text(), QStringLiteral("Удалить"));
+    const QStringList expenseNames = {"CheckBox4",  "CheckBox5",  "CheckBox18", "CheckBox19",
+                                      "CheckBox20", "CheckBox21", "CheckBox22", "CheckBox23",
+                                      "CheckBox24", "CheckBox25", "CheckBox26", "CheckBox27"};
+    for (int m = 0; m < 12; ++m) {
+        QCOMPARE(f.w.expenseMonths[size_t(m)]->objectName(), expenseNames[m]);
+        QCOMPARE(f.w.incomeMonths[size_t(m)]->objectName(),
+                 QStringLiteral("CheckBox%1").arg(6 + m));
+        QCOMPARE(f.w.expenseMonths[size_t(m)]->text(), monthTable()[size_t(m)].name);
+        QCOMPARE(f.w.incomeMonths[size_t(m)]->text(), monthTable()[size_t(m)].name);
+        auto* g = qobject_cast<QGroupBox*>(f.w.expenseMonths[size_t(m)]->parentWidget());
+        QVERIFY(g);
+        QCOMPARE(g->title(), QStringLiteral(" Расходы "));
+        g = qobject_cast<QGroupBox*>(f.w.incomeMonths[size_t(m)]->parentWidget());
+        QCOMPARE(g->title(), QStringLiteral(" Доходы "));
+    }
+    QSet<QString> names;
+    for (QCheckBox* b : f.w.findChildren<QCheckBox*>()) {
+        names.insert(b->objectName());
+        QVERIFY(!b->isChecked());
+    }
+    QCOMPARE(names.size(), 27);
+    QCOMPARE(qobject_cast<QGroupBox*>(f.w.CheckBox1->parentWidget())->title(),
+             QStringLiteral(" Списки "));
+    QCOMPARE(f.w.CheckBox1->text(), QStringLiteral("Пользователи"));
+    QCOMPARE(f.w.CheckBox2->text(), QStringLiteral("Доходы"));
+    QCOMPARE(f.w.CheckBox3->text(), QStringLiteral("Расходы"));
+}
+
+void TestDelmenager::onlyJanuaryExpenses() {
+    Fixture f;
+    f.w.show();
+    f.w.expenseMonths[0]->setChecked(true);
+    f.w.Button1Click();
+    QCOMPARE(f.missing(), QStringList{QStringLiteral("charges/january.kpx")});
+    QCOMPARE(f.main.calls, QStringList{QStringLiteral("reloadAfterDeletion")});
+    QVERIFY(!f.w.isVisible());
+    QCOMPARE(f.w.result(), int(QDialog::Accepted));
+
+    // Opened again, the boxes are as they were left.
+    f.w.show();
+    QList<bool> expected = all(false);
+    expected[0] = true;
+    QCOMPARE(f.ticks(f.w.expenseMonths), expected);
+    QCOMPARE(f.ticks(f.w.incomeMonths), all(false));
+    QVERIFY(f.main.scripted.log.isEmpty());
+}
+
+void TestDelmenager::listsAndMonthsTogether() {
+    Fixture f;
+    f.w.CheckBox1->setChecked(true);
+    f.w.CheckBox3->setChecked(true);
+    f.w.expenseMonths[2]->setChecked(true);  // March: CheckBox18
+    f.w.expenseMonths[11]->setChecked(true); // December: CheckBox27
+    f.w.incomeMonths[1]->setChecked(true);
+    f.w.Button1Click();
+    QCOMPARE(f.missing(),
+             (QStringList{kUsersList, kChargesList, QStringLiteral("charges/march.kpx"),
+                          QStringLiteral("charges/december.kpx"),
+                          QStringLiteral("incomes/february.kpx")}));
+}
+
+void TestDelmenager::nothingTickedStillReloads() {
+    Fixture f;
+    f.w.show();
+    f.w.Button1Click();
+    QVERIFY(f.missing().isEmpty());
+    QCOMPARE(f.main.calls, QStringList{QStringLiteral("reloadAfterDeletion")});
+    QVERIFY(!f.w.isVisible());
+}
+
+void TestDelmenager::groupButtonsChangeOnlyTheirGroup_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("expenses"); // which group the button belongs to
+    QTest::addColumn<bool>("on");
+    QTest::newRow("expenses select all") << "Button5" << true << true;
+    QTest::newRow("expenses clear all") << "Button4" << true << false;
+    QTest::newRow("incomes select all") << "Button2" << false << true;
+    QTest::newRow("incomes clear all") << "Button3" << false << false;
+}
+
+void TestDelmenager::groupButtonsChangeOnlyTheirGroup() {
+    QFETCH(QString, button);
+    QFETCH(bool, expenses);
+    QFETCH(bool, on);
+    Fixture f;
+    // A mixed start, so that both directions show.
+    for (int m = 0; m < 12; m += 2) {
+        f.w.expenseMonths[size_t(m)]->setChecked(true);
+        f.w.incomeMonths[size_t(m)]->setChecked(true);
+    }
+    f.w.CheckBox2->setChecked(true);
+    const QList<bool> mixed = f.ticks(f.w.expenseMonths);
+    auto* b = f.w.findChild<QPushButton*>(button);
+    QVERIFY(b);
+    b->click();
+    QCOMPARE(f.ticks(f.w.expenseMonths), expenses ? all(on) : mixed);
+    QCOMPARE(f.ticks(f.w.incomeMonths), expenses ? mixed : all(on));
+    QCOMPARE(f.listTicks(), (QList<bool>{false, true, false}));
+    QCOMPARE(b->text(), on ? QStringLiteral("выбрать все") : QStringLiteral("снять все"));
+    QVERIFY(f.missing().isEmpty());
+}
+
+void TestDelmenager::shownMonthDeletedBeforeReload() {
+    Fixture f;
+    f.main.ledger.setMonthText(QStringLiteral("Май"));
+    f.w.expenseMonths[4]->setChecked(true);
+    f.w.incomeMonths[4]->setChecked(true);
+    QStringList atReload;
+    f.main.onReload = [&] { atReload = f.missing(); };
+    f.w.Button1Click();
+    QCOMPARE(atReload,
+             (QStringList{QStringLiteral("charges/may.kpx"), QStringLiteral("incomes/may.kpx")}));
+}
+
+void TestDelmenager::missingFilesPassedOver() {
+    Fixture f;
+    QFile::remove(f.folder.file(kUsersList));
+    QFile::remove(f.expense(0));
+    f.w.CheckBox1->setChecked(true);
+    f.w.expenseMonths[0]->setChecked(true);
+    f.w.incomeMonths[0]->setChecked(true);
+    f.w.Button1Click();
+    QCOMPARE(f.missing(), (QStringList{kUsersList, QStringLiteral("charges/january.kpx"),
+                                       QStringLiteral("incomes/january.kpx")}));
+    QVERIFY(f.main.scripted.log.isEmpty());
+    QCOMPARE(f.main.calls, QStringList{QStringLiteral("reloadAfterDeletion")});
+}
+
+QTEST_MAIN(TestDelmenager)
+#include "test_delmen.moc"

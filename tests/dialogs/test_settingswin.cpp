@@ -1,0 +1,428 @@
+#include "dialogs/settingswin.h"
+#include "fakemain.h"
+#include "platform/cp1251.h"
+#include "storage/inifile.h"
+#include "storage/password.h"
+#include "storage/settingskeys.h"
+#include "support/tempfolder.h"
+#include "widgets/colorpicker.h"
+#include "widgets/colorvalue.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace kx;
+using namespace kx::test;
+
+namespace {
+
+const QString kEmptyFields =
+    QStringLiteral("Ошибка: Пустые поля! Выберите значения из списков или нажмите кнопку - "
+                   "Восстановить стандартные.");
+const QString kRestart =
+    QStringLiteral("Вы изменили путь к источнику данных, необходима перезагрузка программы!");
+
+struct Fixture {
+    TempProgramFolder folder;
+    FakeMain main{folder.path()};
+    Tsettings w{main};
+    QStringList notices;
+
+    Fixture() {
+        w.restartNotice = [this](QWidget* owner, const QString& text) {
+            QCOMPARE(owner, static_cast<QWidget*>(&w));
+            notices.append(text);
+        };
+    }
+    void open() {
+        w.FormShow();
+        w.FormActivate();
+    }
+    IniFile ini() const { return IniFile(folder.file(keys::kSettingsFile)); }
+    QString storedPassword() const {
+        return ini().readString(keys::Kopix, keys::Password, QStringLiteral("nil"));
+    }
+    void tickProtection(bool on) {
+        w.CheckBox2->setChecked(on);
+        w.CheckBox2Click();
+    }
+};
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void activationShowsMainWindowState();
+    void fontListIsRebuiltSortedAtEveryShowing();
+    void sizeBoxFollowsFont_data();
+    void sizeBoxFollowsFont();
+    void restoreButtons();
+    void emptyFieldRefused_data();
+    void emptyFieldRefused();
+    void saveWritesKeysInOrderAndAppliesLook();
+    void currencyAndHeadingColourApplyAtOnce();
+    void passwordStoredKeptAndDeleted();
+    void storedValueThatIsNoHashDoesNotTick();
+    void cancelKeepsTickAndTypedText();
+    void tooLongPasswordStopsSave();
+    void browseKeepsTextOnCancel_data();
+    void browseKeepsTextOnCancel();
+    void changedFolderRestarts();
+    void folderCp1251CannotHoldIsRefused();
+    void hideBoxTogglesEcho();
+};
+
+void TestSettings::activationShowsMainWindowState() {
+    Fixture f;
+    f.main.formColorValue = rgbColorValue(255, 0, 0);
+    f.main.fixColorValue = keys::kGradientActiveCaption;
+    f.main.family = QStringLiteral("MS Sans Serif");
+    f.main.pointSize = 9;
+    f.main.ledger.setCurrency(QStringLiteral("$"));
+    f.w.PageControl1->setCurrentIndex(2);
+    f.open();
+    QCOMPARE(f.w.PageControl1->currentIndex(), 0);
+    QCOMPARE(f.w.ColorBox1->value(), rgbColorValue(255, 0, 0));
+    QCOMPARE(f.w.ColorBox2->value(), keys::kGradientActiveCaption);
+    QCOMPARE(f.w.ComboBox1->currentText(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(f.w.ComboBox2->currentText(), QStringLiteral("9"));
+    QCOMPARE(f.w.ComboBox3->currentText(), QStringLiteral("$"));
+    QCOMPARE(f.w.Edit2->text(), f.folder.path() + QStringLiteral("/data"));
+    QCOMPARE(f.w.dataDirAtOpening(), f.w.Edit2->text());
+    QVERIFY(!f.w.CheckBox2->isChecked());
+    QVERIFY(f.w.Edit1->isHidden());
+    QVERIFY(f.w.CheckBox3->isHidden());
+    QVERIFY(f.w.Edit2->isReadOnly());
+
+    // A size or currency the lists lack is shown all the same; a stored folder is read.
+    f.main.pointSize = 12;
+    f.main.ledger.setCurrency(QStringLiteral("грн."));
+    f.ini().writeString(keys::MainSettings, keys::DataDir, QStringLiteral("/srv/деньги"));
+    f.w.FormActivate();
+    QCOMPARE(f.w.ComboBox2->currentText(), QStringLiteral("12"));
+    QCOMPARE(f.w.ComboBox3->currentText(), QStringLiteral("грн."));
+    QCOMPARE(f.w.Edit2->text(), QStringLiteral("/srv/деньги"));
+    QCOMPARE(f.w.dataDirAtOpening(), QStringLiteral("/srv/деньги"));
+    QVERIFY(f.main.scripted.log.isEmpty());
+}
+
+void TestSettings::fontListIsRebuiltSortedAtEveryShowing() {
+    Fixture f;
+    f.open();
+    QStringList names;
+    for (int i = 0; i < f.w.ComboBox1->count(); ++i)
+        names.append(f.w.ComboBox1->itemText(i));
+    QVERIFY(names.contains(QStringLiteral("MS Sans Serif")));
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    QCOMPARE(names, sorted);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    for (const QString& n : names)
+        QVERIFY2(cp1251::canEncode(n), qPrintable(n));
+
+    f.w.ComboBox1->addItem(QStringLiteral("Призрак"));
+    f.w.show(); // showing runs FormShow and FormActivate
+    QCOMPARE(f.w.ComboBox1->findText(QStringLiteral("Призрак")), -1);
+    QCOMPARE(f.w.ComboBox1->count(), names.size());
+    QVERIFY(f.w.ComboBox1->lineEdit()->isReadOnly());
+    QVERIFY(f.w.ComboBox2->lineEdit()->isReadOnly());
+    QVERIFY(f.w.ComboBox3->lineEdit()->isReadOnly());
+}
+
+void TestSettings::sizeBoxFollowsFont_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("MS Sans Serif") << QStringLiteral("MS Sans Serif") << false;
+    QTest::newRow("other case") << QStringLiteral("ms sans serif") << true;
+    QTest::newRow("other font") << QStringLiteral("DejaVu Sans") << true;
+}
+
+void TestSettings::sizeBoxFollowsFont() {
+    QFETCH(QString, family);
+    QFETCH(bool, enabled);
+    Fixture f;
+    f.main.family = family;
+    f.open();
+    QCOMPARE(f.w.ComboBox2->isEnabled(), enabled);
+
+    // Picking another entry re-evaluates it.
+    const int sans = f.w.ComboBox1->findText(QStringLiteral("MS Sans Serif"));
+    f.w.ComboBox1->setCurrentIndex(sans == 0 ? 1 : 0);
+    f.w.ComboBox1Change();
+    QVERIFY(f.w.ComboBox2->isEnabled());
+    f.w.ComboBox1->setCurrentIndex(sans);
+    f.w.ComboBox1Change();
+    QVERIFY(!f.w.ComboBox2->isEnabled());
+}
+
+void TestSettings::restoreButtons() {
+    Fixture f;
+    f.main.family = QStringLiteral("DejaVu Sans");
+    f.main.pointSize = 9;
+    f.main.formColorValue = 0;
+    f.main.fixColorValue = rgbColorValue(1, 2, 3);
+    f.main.ledger.setCurrency(QStringLiteral("$"));
+    f.ini().writeString(keys::MainSettings, keys::DataDir, QStringLiteral("/elsewhere"));
+    f.open();
+    QVERIFY(f.w.ComboBox2->isEnabled());
+
+    f.w.Button3Click();
+    QCOMPARE(f.w.ColorBox1->value(), keys::kButtonFace);
+    QCOMPARE(f.w.ColorBox2->value(), keys::kButtonFace);
+    QCOMPARE(f.w.ComboBox1->currentText(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(f.w.ComboBox2->currentText(), QStringLiteral("8"));
+    QVERIFY(f.w.ComboBox2->isEnabled()); // not re-evaluated
+    QCOMPARE(f.w.ComboBox3->currentText(), QStringLiteral("$"));
+
+    f.w.Button4Click();
+    QCOMPARE(f.w.ComboBox3->currentText(), QStringLiteral("руб."));
+    QCOMPARE(f.w.Edit2->text(), f.folder.path() + QStringLiteral("/data"));
+}
+
+void TestSettings::emptyFieldRefused_data() {
+    QTest::addColumn<int>("field");
+    QTest::newRow("font") << 0;
+    QTest::newRow("size") << 1;
+    QTest::newRow("currency") << 2;
+    QTest::newRow("data folder") << 3;
+}
+
+void TestSettings::emptyFieldRefused() {
+    QFETCH(int, field);
+    Fixture f;
+    f.w.show();
+    switch (field) {
+    case 0:
+        f.w.ComboBox1->setCurrentIndex(-1);
+        f.w.ComboBox1->setEditText(QStringLiteral("  "));
+        break;
+    case 1:
+        f.w.ComboBox2->setCurrentIndex(-1);
+        break;
+    case 2:
+        f.w.ComboBox3->setCurrentIndex(-1);
+        f.w.ComboBox3->setEditText(QStringLiteral("\t"));
+        break;
+    default:
+        f.w.Edit2->setText(QStringLiteral(" "));
+        break;
+    }
+    f.w.Button1Click();
+    QCOMPARE(f.main.scripted.messages, QStringList{kEmptyFields});
+    QVERIFY(!f.folder.exists(keys::kSettingsFile));
+    QVERIFY(f.main.calls.isEmpty());
+    QVERIFY(f.w.isVisible());
+}
+
+void TestSettings::saveWritesKeysInOrderAndAppliesLook() {
+    Fixture f;
+    f.w.show();
+    f.w.Button1Click();
+    const QString expected = QStringLiteral("[Style]\r\n"
+                                            "FormColor=-16777201\r\n"
+                                            "FixColor=-16777201\r\n"
+                                            "Font=MS Sans Serif\r\n"
+                                            "FontSize=8\r\n"
+                                            "[MainSettings]\r\n"
+                                            "Currency=руб.\r\n"
+                                            "DataDir=%1/data\r\n")
+                                 .arg(f.folder.path());
+    QCOMPARE(f.folder.read(keys::kSettingsFile), cp1251::encode(expected));
+    QCOMPARE(f.main.calls, (QStringList{QStringLiteral("setFormColor(-16777201)"),
+                                        QStringLiteral("setMainFont(MS Sans Serif,8)"),
+                                        QStringLiteral("setFixColor(-16777201)"),
+                                        QStringLiteral("setCurrencyText(руб.)"),
+                                        QStringLiteral("clickButton1")}));
+    QVERIFY(f.notices.isEmpty());
+    QVERIFY(!f.w.isVisible());
+    QCOMPARE(f.w.result(), int(QDialog::Accepted));
+    QVERIFY(f.main.scripted.log.isEmpty());
+}
+
+void TestSettings::currencyAndHeadingColourApplyAtOnce() {
+    Fixture f;
+    f.main.family = QStringLiteral("DejaVu Sans");
+    f.w.show();
+    f.w.ComboBox3->setCurrentIndex(f.w.ComboBox3->findText(QStringLiteral("$")));
+    f.w.ColorBox1->setValue(keys::kColorNone);
+    f.w.ColorBox2->setValue(rgbColorValue(255, 0, 0));
+    f.w.ComboBox2->setCurrentIndex(f.w.ComboBox2->findText(QStringLiteral("9")));
+    f.w.Button1Click();
+    QCOMPARE(f.main.calls,
+             (QStringList{QStringLiteral("setFormColor(536870911)"),
+                          QStringLiteral("setMainFont(DejaVu Sans,9)"),
+                          QStringLiteral("setFixColor(255)"), QStringLiteral("setCurrencyText($)"),
+                          QStringLiteral("clickButton1")}));
+    QCOMPARE(f.main.ledger.currency(), QStringLiteral("$"));
+    const IniFile ini = f.ini();
+    QCOMPARE(ini.readString(keys::MainSettings, keys::Currency, {}), QStringLiteral("$"));
+    QCOMPARE(ini.readInteger(keys::Style, keys::FixColor, 0), 255);
+    QCOMPARE(ini.readInteger(keys::Style, keys::FormColor, 0), keys::kColorNone);
+    QCOMPARE(ini.readString(keys::Style, keys::Font, {}), QStringLiteral("DejaVu Sans"));
+}
+
+void TestSettings::passwordStoredKeptAndDeleted() {
+    Fixture f;
+    f.w.show();
+    f.tickProtection(true);
+    QVERIFY(!f.w.Edit1->isHidden());
+    QVERIFY(!f.w.CheckBox3->isHidden());
+    f.w.Edit1->setText(QStringLiteral(" тайна "));
+    f.w.Button1Click();
+    const QString stored = f.storedPassword();
+    QVERIFY(isStoredPasswordValid(stored));
+    QVERIFY(checkPassword(QStringLiteral(" тайна "), stored));
+    QVERIFY(!checkPassword(QStringLiteral("тайна"), stored));
+
+    // Opened again: ticked, the field empty; saving with it blank keeps the password.
+    f.w.Edit1->setText(QStringLiteral("осталось"));
+    f.tickProtection(false);
+    f.w.show();
+    QVERIFY(f.w.CheckBox2->isChecked());
+    QVERIFY(!f.w.Edit1->isHidden());
+    QVERIFY(!f.w.CheckBox3->isHidden());
+    QVERIFY(f.w.Edit1->text().isEmpty());
+    f.w.Edit1->setText(QStringLiteral("   "));
+    f.w.Button1Click();
+    QCOMPARE(f.storedPassword(), stored);
+
+    // A typed text replaces it.
+    f.w.show();
+    f.w.Edit1->setText(QStringLiteral("новый"));
+    f.w.Button1Click();
+    QVERIFY(checkPassword(QStringLiteral("новый"), f.storedPassword()));
+
+    // Unticked: the key goes.
+    f.w.show();
+    f.tickProtection(false);
+    QVERIFY(f.w.Edit1->isHidden());
+    f.w.Button1Click();
+    QCOMPARE(f.storedPassword(), QStringLiteral("nil"));
+    QVERIFY(!f.folder.read(keys::kSettingsFile).contains("Password"));
+    QVERIFY(f.main.scripted.errors.isEmpty());
+}
+
+void TestSettings::storedValueThatIsNoHashDoesNotTick() {
+    Fixture f;
+    f.ini().writeString(keys::Kopix, keys::Password, QStringLiteral("#65#66"));
+    f.open();
+    QVERIFY(!f.w.CheckBox2->isChecked());
+    QVERIFY(f.w.Edit1->isHidden());
+}
+
+void TestSettings::cancelKeepsTickAndTypedText() {
+    Fixture f;
+    f.w.show();
+    f.tickProtection(true);
+    f.w.Edit1->setText(QStringLiteral("abc"));
+    f.w.Button2Click();
+    QVERIFY(!f.w.isVisible());
+    QVERIFY(!f.folder.exists(keys::kSettingsFile));
+    QVERIFY(f.main.calls.isEmpty());
+    f.w.show();
+    QVERIFY(f.w.CheckBox2->isChecked());
+    QVERIFY(!f.w.Edit1->isHidden());
+    QCOMPARE(f.w.Edit1->text(), QStringLiteral("abc"));
+}
+
+void TestSettings::tooLongPasswordStopsSave() {
+    Fixture f;
+    f.w.show();
+    f.w.ComboBox3->setCurrentIndex(f.w.ComboBox3->findText(QStringLiteral("€")));
+    f.tickProtection(true);
+    f.w.Edit1->setText(QString(256, QLatin1Char('x')));
+    f.w.Button1Click();
+    QCOMPARE(f.main.scripted.errors.size(), 1);
+    const IniFile ini = f.ini();
+    QCOMPARE(ini.readString(keys::MainSettings, keys::Currency, {}), QStringLiteral("€"));
+    QCOMPARE(ini.readInteger(keys::Style, keys::FontSize, 0), 8);
+    QCOMPARE(f.storedPassword(), QStringLiteral("nil"));
+    QCOMPARE(ini.readString(keys::MainSettings, keys::DataDir, QStringLiteral("none")),
+             QStringLiteral("none"));
+    QVERIFY(f.w.isVisible());
+    QVERIFY(f.main.calls.isEmpty());
+}
+
+void TestSettings::browseKeepsTextOnCancel_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("cancel") << QString();
+    QTest::newRow("no folder on disk") << QStringLiteral("/no/such/folder/here");
+}
+
+void TestSettings::browseKeepsTextOnCancel() {
+    QFETCH(QString, answer);
+    Fixture f;
+    f.w.show();
+    const QString before = f.w.Edit2->text();
+    f.main.chooser.next = answer;
+    f.w.Button5Click();
+    QCOMPARE(f.w.Edit2->text(), before);
+    QCOMPARE(f.main.chooser.titles, QStringList{QStringLiteral("Укажите каталог:")});
+    f.w.Button1Click();
+    QVERIFY(f.notices.isEmpty());
+    QVERIFY(!f.main.calls.contains(QStringLiteral("restartProgram")));
+}
+
+void TestSettings::changedFolderRestarts() {
+    Fixture f;
+    const QString chosen = f.folder.file(QStringLiteral("Счета"));
+    QVERIFY(QDir().mkpath(chosen));
+    f.main.chooser.next = chosen;
+    f.w.show();
+    f.w.Button5Click();
+    QCOMPARE(f.w.Edit2->text(), chosen);
+    QCOMPARE(f.main.chooser.owners, QList<QWidget*>{&f.main.window});
+    f.w.Button1Click();
+    QCOMPARE(f.notices, QStringList{kRestart});
+    QCOMPARE(f.ini().readString(keys::MainSettings, keys::DataDir, {}), chosen);
+    QCOMPARE(f.main.calls.value(0), QStringLiteral("restartProgram"));
+    QCOMPARE(f.main.calls.size(), 6);
+    QVERIFY(!f.w.isVisible());
+
+    // The folder at opening is now the new one: no second restart.
+    f.w.show();
+    f.w.Button1Click();
+    QCOMPARE(f.notices.size(), 1);
+}
+
+void TestSettings::folderCp1251CannotHoldIsRefused() {
+    Fixture f;
+    const QString chosen = f.folder.file(QStringLiteral("数据"));
+    QVERIFY(QDir().mkpath(chosen));
+    f.main.chooser.next = chosen;
+    f.w.show();
+    f.w.Button5Click();
+    QCOMPARE(f.w.Edit2->text(), chosen);
+    f.w.Button1Click();
+    QCOMPARE(f.main.scripted.messages,
+             QStringList{QStringLiteral("Путь к источнику данных содержит символы, которые "
+                                        "нельзя сохранить в настройках!")});
+    QVERIFY(!f.folder.exists(keys::kSettingsFile));
+    QVERIFY(f.notices.isEmpty());
+    QVERIFY(f.main.calls.isEmpty());
+    QVERIFY(f.w.isVisible());
+}
+
+void TestSettings::hideBoxTogglesEcho() {
+    Fixture f;
+    f.open();
+    QVERIFY(f.w.CheckBox3->isChecked());
+    QCOMPARE(f.w.Edit1->echoMode(), QLineEdit::Password);
+    f.w.CheckBox3->setChecked(false);
+    f.w.CheckBox3Click();
+    QCOMPARE(f.w.Edit1->echoMode(), QLineEdit::Normal);
+    f.w.CheckBox3->setChecked(true);
+    f.w.CheckBox3Click();
+    QCOMPARE(f.w.Edit1->echoMode(), QLineEdit::Password);
+}
+
+QTEST_MAIN(TestSettings)
+#include "test_settingswin.moc"
