@@ -1,9 +1,191 @@
 #include "app/aboutwin.h"
 
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include "app/about_constants.h"
 #include "dialogs/mainaccess.h"
+#include "platform/cp1251.h"
+#include "platform/shell.h"
+#include "platform/version.h"
+#include "widgets/artwork.h"
+
+namespace {
+
+const QColor kLinkColor(112, 128, 205);
+
+// The small picture: a stack of three coins.
+QPixmap coinsPicture(int size) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    p.setPen(QPen(QColor(140, 100, 10), 1));
+    for (int i = 2; i >= 0; --i) {
+        const qreal y = s * 0.52 - i * s * 0.18;
+        p.setBrush(QColor(205, 150, 25));
+        p.drawEllipse(QRectF(s * 0.1, y + s * 0.06, s * 0.8, s * 0.3));
+        p.setBrush(QColor(250, 210, 80));
+        p.drawEllipse(QRectF(s * 0.1, y, s * 0.8, s * 0.3));
+    }
+    return pm;
+}
+
+QLabel* pictureLabel(QWidget* parent, const QString& name, const QPixmap& pm, int x, int y) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setPixmap(pm);
+    label->setGeometry(x, y, pm.width(), pm.height());
+    return label;
+}
+
+QLabel* textLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
+                  int width) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(x, y, width, 17);
+    return label;
+}
+
+// The lines of a text file as a memo shows them: CR, LF and CR LF each end a line, a final
+// line end adds no empty line, and a NUL byte ends the text.
+QString memoText(const QByteArray& bytes) {
+    QByteArray b = bytes;
+    const qsizetype nul = b.indexOf('\0');
+    if (nul >= 0)
+        b.truncate(nul);
+    QString text = kx::cp1251::decode(b);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
 
 Taboutform::Taboutform(kx::MainAccess& main, QWidget* parent) : QDialog(parent), main_(main) {
     setObjectName(QStringLiteral("Taboutform"));
     setWindowTitle(QStringLiteral("О программе ..."));
+    // A fixed frame with a title and no buttons in it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(385, 264);
+
+    using namespace kx::about;
+    pictureLabel(this, QStringLiteral("Image1"), kx::art::piggyBank(64), 8, 8);
+    pictureLabel(this, QStringLiteral("Image2"), coinsPicture(32), 345, 8);
+
+    textLabel(this, QStringLiteral("Label1"),
+              QStringLiteral("Название: Копилакс") + QLatin1Char(' ') + kMaker, 84, 10, 255);
+    label4_ = textLabel(this, QStringLiteral("Label4"), QStringLiteral("Версия:"), 84, 28, 255);
+    textLabel(this, QStringLiteral("Label5"), QStringLiteral("Автор проекта - ") + kAuthor, 84, 46,
+              290);
+    textLabel(this, QStringLiteral("Label6"), QStringLiteral("Дизайн - ") + kDesigner, 84, 62, 290);
+
+    memo1_ = new QPlainTextEdit(this);
+    memo1_->setObjectName(QStringLiteral("Memo1"));
+    memo1_->setGeometry(8, 84, 369, 104);
+    memo1_->setReadOnly(true);
+    memo1_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette face = memo1_->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    memo1_->setPalette(face);
+
+    textLabel(this, QStringLiteral("Label7"), QStringLiteral("Интернет:"), 8, 196, 70);
+    label2_ = makeLink(QStringLiteral("Label2"), kProgramSite, 80, 196);
+    label9_ = makeLink(QStringLiteral("Label9"), kDeveloperSite, 80, 214);
+    textLabel(this, QStringLiteral("Label8"), QStringLiteral("Эл. почта:"), 8, 236, 70);
+    label3_ = makeLink(QStringLiteral("Label3"), kEmail, 80, 236);
+
+    bitBtn1_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
+                               QStringLiteral("OK"), this);
+    bitBtn1_->setObjectName(QStringLiteral("BitBtn1"));
+    bitBtn1_->setGeometry(296, 228, 81, 28);
+    bitBtn1_->setDefault(true);
+    connect(bitBtn1_, &QPushButton::clicked, this, &Taboutform::BitBtn1Click);
+}
+
+QLabel* Taboutform::makeLink(const QString& name, const QString& text, int x, int y) {
+    QLabel* link = textLabel(this, name, text, x, y, 200);
+    QFont f = link->font();
+    f.setUnderline(true);
+    link->setFont(f);
+    QPalette pal = link->palette();
+    pal.setColor(QPalette::WindowText, kLinkColor);
+    link->setPalette(pal);
+    link->setCursor(Qt::PointingHandCursor);
+    link->adjustSize();
+    link->installEventFilter(this);
+    return link;
+}
+
+void Taboutform::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Centred over the main window while it is on the screen, else on the screen.
+    const QWidget* owner = main_.mainWidget();
+    QRect area;
+    if (owner && owner->isVisible())
+        area = owner->frameGeometry();
+    else if (const QScreen* s = screen())
+        area = s->geometry();
+    if (area.isValid())
+        move(area.x() + (area.width() - frameGeometry().width()) / 2,
+             area.y() + (area.height() - frameGeometry().height()) / 2);
+    FormActivate();
+}
+
+bool Taboutform::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        const auto* label = qobject_cast<QLabel*>(watched);
+        if (label && me->button() == Qt::LeftButton &&
+            label->rect().contains(me->position().toPoint())) {
+            if (label == label2_)
+                Label2Click();
+            else if (label == label9_)
+                Label9Click();
+            else if (label == label3_)
+                Label3Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Taboutform::FormActivate() {
+    memo1_->clear();
+    label4_->setText(QStringLiteral("Версия: ") + kx::readFileVersion());
+    QFile license(main_.programFile(kx::about::kLicenseFile));
+    if (license.open(QIODevice::ReadOnly))
+        memo1_->setPlainText(memoText(license.readAll()));
+    else
+        memo1_->setPlainText(QStringLiteral("Недоступно! Зайдите на сайт программы ") +
+                             kx::about::kProgramSite);
+    memo1_->moveCursor(QTextCursor::Start);
+}
+
+void Taboutform::BitBtn1Click() {
+    accept();
+}
+
+void Taboutform::Label2Click() {
+    main_.shell().openUrl(kx::about::kProgramSite);
+}
+
+void Taboutform::Label9Click() {
+    main_.shell().openUrl(kx::about::kDeveloperSite);
+}
+
+void Taboutform::Label3Click() {
+    main_.shell().openUrl(QStringLiteral("mailto:") + kx::about::kEmail);
 }

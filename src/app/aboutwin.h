@@ -2,15 +2,39 @@
 
 #include <QDialog>
 
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
 namespace kx {
 class MainAccess;
 }
 
+// The about window: program, version, license.txt and the web links.
 class Taboutform : public QDialog {
     Q_OBJECT
 public:
     explicit Taboutform(kx::MainAccess& main, QWidget* parent = nullptr);
 
+    // Runs every time the window is shown: version line and memo are filled afresh.
+    void FormActivate();
+    void BitBtn1Click();
+    void Label2Click();
+    void Label9Click();
+    void Label3Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QLabel* makeLink(const QString& name, const QString& text, int x, int y);
+
     kx::MainAccess& main_;
+    QLabel* label4_;
+    QPlainTextEdit* memo1_;
+    QLabel* label2_;
+    QLabel* label9_;
+    QLabel* label3_;
+    QPushButton* bitBtn1_;
 };

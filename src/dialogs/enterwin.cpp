@@ -1,9 +1,144 @@
 #include "dialogs/enterwin.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
 #include "dialogs/mainaccess.h"
+#include "platform/error.h"
+#include "platform/modal.h"
+#include "storage/inifile.h"
+#include "storage/password.h"
+#include "storage/settingskeys.h"
+
+namespace {
+
+const QString kWrongPassword = QStringLiteral("Введен неверный пароль!");
+
+// A padlock on a round badge: drawn here so the program carries no picture files.
+QPixmap lockPicture(int size) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    QRadialGradient badge(s * 0.4, s * 0.35, s * 0.6);
+    badge.setColorAt(0, QColor(120, 170, 235));
+    badge.setColorAt(1, QColor(40, 80, 160));
+    p.setPen(QPen(QColor(30, 55, 110), 1.5));
+    p.setBrush(badge);
+    p.drawEllipse(QRectF(1, 1, s - 2, s - 2));
+
+    // Shackle.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(225, 225, 230), s * 0.09, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(s * 0.33, s * 0.18, s * 0.34, s * 0.36), 0, 180 * 16);
+    p.drawLine(QPointF(s * 0.33, s * 0.36), QPointF(s * 0.33, s * 0.46));
+    p.drawLine(QPointF(s * 0.67, s * 0.36), QPointF(s * 0.67, s * 0.46));
+
+    // Body with a keyhole.
+    QLinearGradient body(0, s * 0.45, 0, s * 0.8);
+    body.setColorAt(0, QColor(250, 215, 90));
+    body.setColorAt(1, QColor(205, 150, 30));
+    p.setPen(QPen(QColor(120, 85, 10), 1));
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(s * 0.24, s * 0.44, s * 0.52, s * 0.36), s * 0.06, s * 0.06);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(70, 50, 10));
+    p.drawEllipse(QPointF(s * 0.5, s * 0.57), s * 0.05, s * 0.05);
+    p.drawRect(QRectF(s * 0.48, s * 0.58, s * 0.04, s * 0.12));
+    return pm;
+}
+
+} // namespace
 
 Tenter::Tenter(kx::MainAccess& main, QWidget* parent) : QDialog(parent), main_(main) {
     setObjectName(QStringLiteral("Tenter"));
     setWindowTitle(QStringLiteral("Копилакс 3: вход"));
+    // A dialog frame with a title but no buttons in it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(314, 104);
+
+    image1_ = new QLabel(this);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->setGeometry(10, 12, 48, 48);
+    image1_->setPixmap(lockPicture(48));
+
+    label1_ = new QLabel(QStringLiteral("Для входа введите пароль:"), this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setGeometry(70, 10, 236, 17);
+
+    edit1_ = new QLineEdit(this);
+    edit1_->setObjectName(QStringLiteral("Edit1"));
+    edit1_->setGeometry(70, 32, 150, 23);
+    edit1_->setEchoMode(QLineEdit::Password);
+
+    checkBox1_ = new QCheckBox(QStringLiteral("скрывать"), this);
+    checkBox1_->setObjectName(QStringLiteral("CheckBox1"));
+    checkBox1_->setGeometry(228, 34, 80, 19);
+    checkBox1_->setChecked(true);
+
+    button1_ = new QPushButton(QStringLiteral("OK"), this);
+    button1_->setObjectName(QStringLiteral("Button1"));
+    button1_->setGeometry(140, 70, 78, 26);
+    button2_ = new QPushButton(QStringLiteral("Закрыть"), this);
+    button2_->setObjectName(QStringLiteral("Button2"));
+    button2_->setGeometry(226, 70, 78, 26);
+    // Enter in the field is handled by the field alone, never a second time by a default
+    // button.
+    button1_->setAutoDefault(false);
+    button2_->setAutoDefault(false);
+
+    connect(button1_, &QPushButton::clicked, this, &Tenter::Button1Click);
+    connect(button2_, &QPushButton::clicked, this, &Tenter::Button2Click);
+    connect(edit1_, &QLineEdit::returnPressed, this, &Tenter::Edit1KeyPress);
+    connect(checkBox1_, &QCheckBox::toggled, this, &Tenter::CheckBox1Click);
+
+    setTabOrder(edit1_, checkBox1_);
+    setTabOrder(checkBox1_, button1_);
+    setTabOrder(button1_, button2_);
+}
+
+void Tenter::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (const QScreen* s = screen()) {
+        const QRect area = s->geometry();
+        move(area.x() + (area.width() - frameGeometry().width()) / 2,
+             area.y() + (area.height() - frameGeometry().height()) / 2);
+    }
+    edit1_->setFocus();
+}
+
+void Tenter::Button1Click() {
+    kx::guarded(main_.modal(), [&] {
+        accepted_ = false;
+        QString stored;
+        try {
+            const kx::IniFile ini(main_.programFile(kx::keys::kSettingsFile));
+            stored = ini.readString(kx::keys::Kopix, kx::keys::Password, QString());
+        } catch (const kx::Error&) {
+            // An unreadable settings file gives the empty default: nothing is accepted.
+        }
+        if (kx::checkPassword(edit1_->text(), stored)) {
+            accepted_ = true;
+            accept();
+            return;
+        }
+        main_.modal().showMessage(kWrongPassword);
+    });
+}
+
+void Tenter::Button2Click() {
+    reject();
+}
+
+void Tenter::Edit1KeyPress() {
+    Button1Click();
+}
+
+void Tenter::CheckBox1Click() {
+    edit1_->setEchoMode(checkBox1_->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
 }

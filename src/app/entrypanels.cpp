@@ -1,0 +1,848 @@
+#include "app/entrypanels.h"
+
+#include "dialogs/dialogsupport.h"
+#include "ledgers/ledgermodel.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/modal.h"
+#include "storage/months.h"
+#include "storage/namelist.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTimeEdit>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace kx {
+
+namespace {
+
+const QString kCreating = QStringLiteral(" Создание записи ");
+const QString kChanging = QStringLiteral(" Изменение записи ");
+const QString kFillRequired =
+    QStringLiteral("Для добавления новой записи необходимо заполнить все обязательные поля");
+const QString kEnterNewUser = QStringLiteral("Необходимо ввести имя нового пользователя!");
+const QString kSelectRow = QStringLiteral("Перед редактированием необходимо выбрать строку!");
+const QString kRowEmpty = QStringLiteral("Редактирование записи невозможно - строка пуста!");
+const QString kClosePanel =
+    QStringLiteral("Необходимо закрыть окно создания/редактирования записей!");
+const QString kAddUserHint = QStringLiteral("Добавить нового пользователя");
+const QString kCommaHint = QStringLiteral("Разделение дробной части - запятой.");
+const QColor kRequiredColor(139, 155, 197);
+
+// ---- pictures, drawn here in place of picture files
+
+// A wicker shopping basket with a loaf and an apple in it.
+QPixmap basketPicture(int w, int h) {
+    QPixmap pm(w, h);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Keep clear of the labels that start a little inside the picture's right edge.
+    const qreal s = std::min(w - 16, h);
+    const qreal x0 = 2, y0 = (h - s) / 2 + 4;
+    auto pt = [&](qreal fx, qreal fy) { return QPointF(x0 + s * fx, y0 + s * fy); };
+
+    // Handle behind the goods.
+    p.setPen(QPen(QColor(120, 80, 40), s * 0.06, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(pt(0.18, 0.08), pt(0.82, 0.78)), 0, 180 * 16);
+    // Loaf and apple.
+    p.setPen(QPen(QColor(140, 90, 30), 1));
+    p.setBrush(QColor(225, 170, 90));
+    p.save();
+    p.translate(pt(0.40, 0.38));
+    p.rotate(-25);
+    p.drawRoundedRect(QRectF(-s * 0.22, -s * 0.09, s * 0.44, s * 0.18), s * 0.08, s * 0.08);
+    p.restore();
+    QRadialGradient apple(pt(0.64, 0.36), s * 0.14);
+    apple.setColorAt(0, QColor(255, 120, 110));
+    apple.setColorAt(1, QColor(190, 30, 30));
+    p.setPen(QPen(QColor(130, 20, 20), 1));
+    p.setBrush(apple);
+    p.drawEllipse(QRectF(pt(0.54, 0.30), pt(0.80, 0.54)));
+    p.setPen(QPen(QColor(60, 120, 40), s * 0.025));
+    p.drawLine(pt(0.67, 0.31), pt(0.70, 0.25));
+    // Basket body: a trapezium with a woven pattern.
+    QPainterPath body;
+    body.moveTo(pt(0.06, 0.48));
+    body.lineTo(pt(0.94, 0.48));
+    body.lineTo(pt(0.82, 0.94));
+    body.lineTo(pt(0.18, 0.94));
+    body.closeSubpath();
+    QLinearGradient wicker(pt(0, 0.48), pt(0, 0.94));
+    wicker.setColorAt(0, QColor(215, 165, 95));
+    wicker.setColorAt(1, QColor(165, 110, 50));
+    p.setPen(QPen(QColor(110, 70, 30), 1.2));
+    p.setBrush(wicker);
+    p.drawPath(body);
+    p.save();
+    p.setClipPath(body);
+    p.setPen(QPen(QColor(130, 85, 35), 1));
+    for (qreal fy = 0.60; fy < 0.94; fy += 0.11)
+        p.drawLine(pt(0, fy), pt(1, fy));
+    for (qreal fx = 0.14; fx < 0.94; fx += 0.12)
+        p.drawLine(pt(fx, 0.48), pt(0.5 + (fx - 0.5) * 0.75, 0.94));
+    p.restore();
+    // Rim.
+    p.setPen(QPen(QColor(110, 70, 30), 1));
+    p.setBrush(QColor(190, 135, 70));
+    p.drawRoundedRect(QRectF(pt(0.02, 0.44), pt(0.98, 0.52)), 2, 2);
+    return pm;
+}
+
+// A banknote under a stack of coins.
+QPixmap moneyPicture(int w, int h) {
+    QPixmap pm(w, h);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = std::min(w - 16, h - 16);
+    const qreal x0 = 2, y0 = 6;
+    auto pt = [&](qreal fx, qreal fy) { return QPointF(x0 + s * fx, y0 + s * fy); };
+
+    // The note, tilted.
+    p.save();
+    p.translate(pt(0.46, 0.42));
+    p.rotate(-12);
+    const QRectF note(-s * 0.44, -s * 0.22, s * 0.88, s * 0.44);
+    QLinearGradient green(note.topLeft(), note.bottomRight());
+    green.setColorAt(0, QColor(170, 215, 160));
+    green.setColorAt(1, QColor(95, 160, 100));
+    p.setPen(QPen(QColor(50, 110, 60), 1.2));
+    p.setBrush(green);
+    p.drawRoundedRect(note, 3, 3);
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(note.adjusted(s * 0.04, s * 0.04, -s * 0.04, -s * 0.04), 2, 2);
+    p.setBrush(QColor(220, 240, 210));
+    p.drawEllipse(QPointF(0, 0), s * 0.11, s * 0.11);
+    p.restore();
+
+    // Coins, bottom first.
+    p.setPen(QPen(QColor(140, 100, 10), 1));
+    for (int i = 0; i < 4; ++i) {
+        const qreal fy = 0.80 - i * 0.10;
+        const QRectF top(pt(0.40, fy - 0.07), pt(0.96, fy + 0.07));
+        p.setBrush(QColor(200, 145, 25));
+        p.drawRect(QRectF(top.left(), top.center().y(), top.width(), s * 0.06));
+        p.drawEllipse(top.translated(0, s * 0.06));
+        p.setPen(Qt::NoPen);
+        p.drawRect(QRectF(top.left() + 1, top.center().y(), top.width() - 2, s * 0.06));
+        p.setPen(QPen(QColor(140, 100, 10), 1));
+        QRadialGradient gold(top.center() - QPointF(s * 0.08, s * 0.03), s * 0.3);
+        gold.setColorAt(0, QColor(255, 235, 140));
+        gold.setColorAt(1, QColor(220, 165, 30));
+        p.setBrush(gold);
+        p.drawEllipse(top);
+    }
+    return pm;
+}
+
+// A head and shoulders with a green plus: add a person.
+QIcon addUserIcon() {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 60, 120), 1));
+    p.setBrush(QColor(110, 140, 210));
+    p.drawEllipse(QRectF(2.5, 1.5, 6, 6));
+    p.drawChord(QRectF(0.5, 8, 10, 12), 0, 180 * 16);
+    p.setPen(QPen(QColor(20, 130, 30), 2.4));
+    p.drawLine(QPointF(12.5, 7), QPointF(12.5, 15));
+    p.drawLine(QPointF(8.5, 11), QPointF(16, 11));
+    return QIcon(pm);
+}
+
+// ---- controls
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+QLabel* makeRequiredLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
+                          int w, int h) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, kRequiredColor);
+    label->setPalette(pal);
+    // A font wider than the one the layout was drawn for may take the room up to the
+    // several-records box (at 360), and a second line below that.
+    const int room = 352 - x;
+    const int width = std::clamp(label->sizeHint().width(), w, room);
+    int height = label->sizeHint().height();
+    if (label->sizeHint().width() > width) {
+        label->setWordWrap(true);
+        height = label->heightForWidth(width);
+    }
+    label->setGeometry(x, y, width, std::max(h, height));
+    return label;
+}
+
+QLabel* makePicture(QWidget* parent, const QString& name, const QPixmap& pm, int x, int y) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setPixmap(pm);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(x, y, pm.width(), pm.height());
+    return label;
+}
+
+// Editable, with the list as suggestions only: Enter never adds the typed text to the list.
+QComboBox* makeBox(QWidget* parent, const QString& name, const QRect& r) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMaxVisibleItems(8);
+    box->setGeometry(r);
+    box->setValidator(new Cp1251Validator(false, box));
+    return box;
+}
+
+QLineEdit* makeEdit(QWidget* parent, const QString& name, const QRect& r,
+                    const QString& text = QString()) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    edit->setGeometry(r);
+    restrictToCp1251(edit);
+    return edit;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text,
+                        const QIcon& icon, const QRect& r) {
+    auto* button = new QPushButton(icon, text, parent);
+    button->setObjectName(name);
+    button->setGeometry(r);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QFrame* makePanel(QWidget* area, const QString& name) {
+    auto* panel = new QFrame(area);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(2);
+    panel->setGeometry(120, 56, 465, 201);
+    panel->setAutoFillBackground(true); // it covers the grid under it
+    panel->hide();
+    return panel;
+}
+
+QGroupBox* makeGroup(QWidget* parent, const QString& name, const QRect& r) {
+    auto* group = new QGroupBox(parent);
+    group->setObjectName(name);
+    group->setGeometry(r);
+    return group;
+}
+
+void toggle(QWidget* panel) {
+    if (panel->isHidden()) {
+        panel->show();
+        panel->raise();
+    } else {
+        panel->hide();
+    }
+}
+
+bool isEnter(const QKeyEvent* e) {
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+// A character the user typed, as the key filters see it: none for keys that type nothing
+// (arrows, Delete) and for control characters (Ctrl shortcuts such as paste), which pass.
+bool typedChar(const QKeyEvent* e, QChar& c) {
+    const QString text = e->text();
+    if (text.size() != 1 || text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7F)
+        return false;
+    c = text.at(0);
+    return true;
+}
+
+QStringList boxEntries(const QComboBox* box) {
+    QStringList out;
+    out.reserve(box->count());
+    for (int i = 0; i < box->count(); ++i)
+        out.append(box->itemText(i));
+    return out;
+}
+
+// Changes a box's list without touching what is typed in it: a box that gets its first item
+// would otherwise take that item as its text.
+template <class F> void keepingText(QComboBox* box, F change) {
+    const QString text = box->currentText();
+    change();
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
+
+} // namespace
+
+// ---- DayCounter
+
+DayCounter::DayCounter(QLineEdit* buddy, QWidget* parent)
+    : QWidget(parent), buddy_(buddy), up_(new QToolButton(this)), down_(new QToolButton(this)) {
+    up_->setArrowType(Qt::UpArrow);
+    down_->setArrowType(Qt::DownArrow);
+    for (QToolButton* b : {up_, down_}) {
+        b->setAutoRepeat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setIconSize(QSize(7, 7));
+    }
+    up_->setObjectName(QStringLiteral("up"));
+    down_->setObjectName(QStringLiteral("down"));
+    connect(up_, &QToolButton::clicked, this, [this] { stepBy(1); });
+    connect(down_, &QToolButton::clicked, this, [this] { stepBy(-1); });
+    buddy_->installEventFilter(this);
+    buddy_->setText(QString::number(position_));
+}
+
+void DayCounter::setMaximum(int max) {
+    max_ = std::max(min_, max);
+}
+
+void DayCounter::setPosition(int position) {
+    position_ = std::clamp(position, min_, max_);
+    buddy_->setText(QString::number(position_));
+}
+
+void DayCounter::stepBy(int delta) {
+    // From what the buddy shows when it holds a number, else from the last position.
+    bool ok = false;
+    const int shown = buddy_->text().trimmed().toInt(&ok);
+    setPosition((ok ? std::clamp(shown, min_, max_) : position_) + delta);
+}
+
+bool DayCounter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == buddy_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            stepBy(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DayCounter::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int h = height() / 2;
+    up_->setGeometry(0, 0, width(), h);
+    down_->setGeometry(0, h, width(), height() - h);
+}
+
+// ---- EntryPanels
+
+EntryPanels::EntryPanels(QWidget* mainClientArea, LedgerModel& model, Modal& modal, Clock& clock,
+                         std::function<QString()> programFolder, QObject* parent)
+    : QObject(parent), model_(model), modal_(modal), clock_(clock),
+      programFolder_(std::move(programFolder)) {
+    buildExpensePanel(mainClientArea);
+    buildIncomePanel(mainClientArea);
+    setCurrencyText(model_.currency());
+}
+
+void EntryPanels::buildExpensePanel(QWidget* area) {
+    panel1_ = makePanel(area, QStringLiteral("Panel1"));
+    QStyle* st = panel1_->style();
+
+    groupBox1_ = makeGroup(panel1_, QStringLiteral("GroupBox1"), QRect(8, 8, 449, 113));
+    QGroupBox* g = groupBox1_;
+    makePicture(g, QStringLiteral("Image1"), basketPicture(105, 97), 8, 16);
+    makeLabel(g, QStringLiteral("Label1"), QStringLiteral("Покупка:"), 104, 24);
+    comboBox1_ = makeBox(g, QStringLiteral("ComboBox1"), QRect(176, 18, 257, 21));
+    makeLabel(g, QStringLiteral("Label3"), QStringLiteral("Покупатель:"), 104, 56);
+    comboBox3_ = makeBox(g, QStringLiteral("ComboBox3"), QRect(176, 48, 121, 21));
+    comboBox3_->setFocusPolicy(Qt::ClickFocus); // not in the tab order
+    bitBtn7_ =
+        makeButton(g, QStringLiteral("BitBtn7"), QString(), addUserIcon(), QRect(301, 48, 21, 21));
+    bitBtn7_->setToolTip(kAddUserHint);
+    makeLabel(g, QStringLiteral("Label4"), QStringLiteral("Цена:"), 328, 56);
+    edit3_ = makeEdit(g, QStringLiteral("Edit3"), QRect(360, 48, 49, 21));
+    edit3_->setToolTip(kCommaHint);
+    label5_ = makeLabel(g, QStringLiteral("Label5"), model_.currency(), 416, 56);
+    makeLabel(g, QStringLiteral("Label9"), QStringLiteral("Кол-во:"), 104, 88);
+    edit7_ = makeEdit(g, QStringLiteral("Edit7"), QRect(144, 80, 57, 21), QStringLiteral("1"));
+    makeLabel(g, QStringLiteral("Label8"), QStringLiteral("Примечание:"), 208, 88);
+    edit6_ = makeEdit(g, QStringLiteral("Edit6"), QRect(280, 80, 153, 21));
+
+    auto* g2 = makeGroup(panel1_, QStringLiteral("GroupBox2"), QRect(8, 128, 449, 65));
+    makeRequiredLabel(g2, QStringLiteral("Label2"),
+                      QStringLiteral("Обязательные поля: покупка, покупатель, цена"), 8, 8, 288,
+                      13);
+    makeLabel(g2, QStringLiteral("Label6"), QStringLiteral("Дата:"), 8, 44);
+    edit4_ = makeEdit(g2, QStringLiteral("Edit4"), QRect(40, 36, 25, 21));
+    upDown1_ = new DayCounter(edit4_, g2);
+    upDown1_->setObjectName(QStringLiteral("UpDown1"));
+    upDown1_->setGeometry(65, 36, 16, 21);
+    makeLabel(g2, QStringLiteral("Label7"), QStringLiteral("Время:"), 88, 44);
+    dateTimePicker2_ = new QTimeEdit(g2);
+    dateTimePicker2_->setObjectName(QStringLiteral("DateTimePicker2"));
+    dateTimePicker2_->setDisplayFormat(QStringLiteral("H:mm"));
+    dateTimePicker2_->setGeometry(128, 36, 57, 21);
+    checkBox3_ = new QCheckBox(QStringLiteral("несколько"), g2);
+    checkBox3_->setObjectName(QStringLiteral("CheckBox3"));
+    checkBox3_->setGeometry(360, 9, 81, 17);
+    bitBtn5_ = makeButton(g2, QStringLiteral("BitBtn5"), QStringLiteral("Отмена"),
+                          st->standardIcon(QStyle::SP_DialogCancelButton), QRect(304, 32, 73, 25));
+    bitBtn4_ = makeButton(g2, QStringLiteral("BitBtn4"), QStringLiteral("OK"),
+                          st->standardIcon(QStyle::SP_DialogOkButton), QRect(384, 32, 57, 25));
+
+    connect(bitBtn4_, &QPushButton::clicked, this, &EntryPanels::BitBtn4Click);
+    connect(bitBtn5_, &QPushButton::clicked, this, &EntryPanels::BitBtn5Click);
+    connect(bitBtn7_, &QPushButton::clicked, this, &EntryPanels::BitBtn7Click);
+    for (QObject* o :
+         std::initializer_list<QObject*>{edit3_, edit7_, comboBox1_, comboBox3_, edit6_})
+        o->installEventFilter(this);
+}
+
+void EntryPanels::buildIncomePanel(QWidget* area) {
+    panel4_ = makePanel(area, QStringLiteral("Panel4"));
+    QStyle* st = panel4_->style();
+
+    groupBox4_ = makeGroup(panel4_, QStringLiteral("GroupBox4"), QRect(8, 8, 449, 113));
+    QGroupBox* g = groupBox4_;
+    makePicture(g, QStringLiteral("Image2"), moneyPicture(105, 105), 8, 16);
+    makeLabel(g, QStringLiteral("Label17"), QStringLiteral("Доход:"), 104, 24);
+    comboBox4_ = makeBox(g, QStringLiteral("ComboBox4"), QRect(176, 18, 257, 21));
+    makeLabel(g, QStringLiteral("Label18"), QStringLiteral("Получатель:"), 104, 56);
+    comboBox5_ = makeBox(g, QStringLiteral("ComboBox5"), QRect(176, 48, 121, 21));
+    comboBox5_->setFocusPolicy(Qt::ClickFocus); // not in the tab order
+    bitBtn12_ =
+        makeButton(g, QStringLiteral("BitBtn12"), QString(), addUserIcon(), QRect(301, 48, 21, 21));
+    bitBtn12_->setToolTip(kAddUserHint);
+    makeLabel(g, QStringLiteral("Label19"), QStringLiteral("Сумма:"), 328, 56);
+    edit1_ = makeEdit(g, QStringLiteral("Edit1"), QRect(368, 48, 41, 21));
+    edit1_->setToolTip(kCommaHint);
+    label20_ = makeLabel(g, QStringLiteral("Label20"), model_.currency(), 416, 56);
+    makeLabel(g, QStringLiteral("Label22"), QStringLiteral("Примечание:"), 104, 88);
+    edit2_ = makeEdit(g, QStringLiteral("Edit2"), QRect(176, 80, 257, 21));
+
+    auto* g5 = makeGroup(panel4_, QStringLiteral("GroupBox5"), QRect(8, 128, 449, 65));
+    makeRequiredLabel(g5, QStringLiteral("Label25"),
+                      QStringLiteral("Обязательные поля: доход, получатель, сумма"), 8, 8, 283, 13);
+    makeLabel(g5, QStringLiteral("Label10"), QStringLiteral("Дата:"), 8, 44);
+    edit5_ = makeEdit(g5, QStringLiteral("Edit5"), QRect(40, 36, 25, 21));
+    upDown2_ = new DayCounter(edit5_, g5);
+    upDown2_->setObjectName(QStringLiteral("UpDown2"));
+    upDown2_->setGeometry(65, 36, 16, 21);
+    checkBox2_ = new QCheckBox(QStringLiteral("несколько"), g5);
+    checkBox2_->setObjectName(QStringLiteral("CheckBox2"));
+    checkBox2_->setGeometry(360, 9, 81, 17);
+    bitBtn13_ = makeButton(g5, QStringLiteral("BitBtn13"), QStringLiteral("Отмена"),
+                           st->standardIcon(QStyle::SP_DialogCancelButton), QRect(304, 32, 73, 25));
+    bitBtn14_ = makeButton(g5, QStringLiteral("BitBtn14"), QStringLiteral("OK"),
+                           st->standardIcon(QStyle::SP_DialogOkButton), QRect(384, 32, 57, 25));
+
+    connect(bitBtn14_, &QPushButton::clicked, this, &EntryPanels::BitBtn14Click);
+    connect(bitBtn13_, &QPushButton::clicked, this, &EntryPanels::BitBtn13Click);
+    connect(bitBtn12_, &QPushButton::clicked, this, &EntryPanels::BitBtn7Click);
+    for (QObject* o : std::initializer_list<QObject*>{edit1_, comboBox4_, comboBox5_, edit2_})
+        o->installEventFilter(this);
+}
+
+// ---- shared pieces
+
+QString EntryPanels::listPath(const QString& fileName) const {
+    return programFolder_() + QLatin1Char('/') + fileName;
+}
+
+void EntryPanels::loadBox(QComboBox* box, const QString& fileName) {
+    const QStringList entries = LoadNameList(listPath(fileName)); // may throw: box unchanged
+    keepingText(box, [&] {
+        box->clear();
+        box->addItems(entries);
+    });
+}
+
+void EntryPanels::Data() {
+    const int month = monthIndex(model_.monthText());
+    if (month >= 0) {
+        const int days = monthTable()[static_cast<size_t>(month)].days;
+        upDown1_->setMaximum(days);
+        upDown2_->setMaximum(days);
+    }
+    // Set after the maximum and limited by it: the 31st in April shows 30.
+    const int today = clock_.today().day();
+    upDown1_->setPosition(today);
+    upDown2_->setPosition(today);
+}
+
+void EntryPanels::setCurrencyText(const QString& currency) {
+    for (QLabel* label : {label5_, label20_}) {
+        label->setText(currency);
+        label->adjustSize();
+    }
+}
+
+void EntryPanels::refreshUserBoxes() {
+    const QStringList entries = LoadNameList(listPath(kUsersList));
+    for (QComboBox* box : {comboBox3_, comboBox5_})
+        keepingText(box, [&] {
+            box->clear();
+            box->addItems(entries);
+        });
+}
+
+void EntryPanels::refreshChargesBox() {
+    loadBox(comboBox1_, kChargesList);
+}
+
+void EntryPanels::refreshIncomesBox() {
+    loadBox(comboBox4_, kIncomesList);
+}
+
+bool EntryPanels::expensePanelShown() const {
+    return !panel1_->isHidden();
+}
+
+bool EntryPanels::incomePanelShown() const {
+    return !panel4_->isHidden();
+}
+
+void EntryPanels::hideExpensePanel() {
+    panel1_->hide();
+}
+
+void EntryPanels::hideIncomePanel() {
+    panel4_->hide();
+}
+
+bool EntryPanels::refuseRowCommand(int page) {
+    const bool open = (page == LedgerModel::ExpensePage && expensePanelShown()) ||
+                      (page == LedgerModel::IncomePage && incomePanelShown());
+    if (!open || mode_ != Mode::Edit)
+        return false;
+    modal_.showMessage(kClosePanel);
+    return true;
+}
+
+QTime EntryPanels::readTimeCell(const QString& text) {
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (m.hasMatch()) {
+        const int h = m.captured(1).toInt();
+        const int min = m.captured(2).toInt();
+        const int sec = m.hasCaptured(3) ? m.captured(3).toInt() : 0;
+        if (h < 24 && min < 60 && sec < 60)
+            return QTime(h, min);
+    }
+    throw Error(QStringLiteral("'%1' is not a valid time").arg(text));
+}
+
+void EntryPanels::clickVisibleOk() {
+    if (model_.page() == LedgerModel::ExpensePage)
+        bitBtn4_->click();
+    else if (model_.page() == LedgerModel::IncomePage)
+        bitBtn14_->click();
+}
+
+void EntryPanels::saveUsers(QComboBox* box) {
+    SaveNameList(listPath(kUsersList), boxEntries(box));
+}
+
+void EntryPanels::newUserStep(QComboBox* box) {
+    const QString typed = box->currentText();
+    const QString name = LedgerModel::trimmed(typed);
+    if (name.isEmpty()) {
+        modal_.showMessage(kEnterNewUser);
+        return;
+    }
+    if (!boxEntries(box).contains(typed, Qt::CaseSensitive) &&
+        modal_.askYesNo(QStringLiteral("Новый пользователь. Сохранить имя в списке?"),
+                        QStringLiteral("Новый пользователь")))
+        keepingText(box, [&] { box->addItem(name); });
+    saveUsers(box);
+}
+
+// ---- handlers
+
+void EntryPanels::BitBtn1Click() {
+    guarded(modal_, [this] { openExpenseForAdd(); });
+}
+
+void EntryPanels::BitBtn3Click() {
+    guarded(modal_, [this] { openExpenseForEdit(); });
+}
+
+void EntryPanels::BitBtn4Click() {
+    guarded(modal_, [this] { expenseOk(); });
+}
+
+void EntryPanels::BitBtn5Click() {
+    guarded(modal_, [this] { panel1_->hide(); });
+}
+
+void EntryPanels::BitBtn7Click() {
+    guarded(modal_, [this] { addUser(); });
+}
+
+void EntryPanels::BitBtn8Click() {
+    guarded(modal_, [this] { openIncomeForAdd(); });
+}
+
+void EntryPanels::BitBtn9Click() {
+    guarded(modal_, [this] { openIncomeForEdit(); });
+}
+
+void EntryPanels::BitBtn14Click() {
+    guarded(modal_, [this] { incomeOk(); });
+}
+
+void EntryPanels::BitBtn13Click() {
+    guarded(modal_, [this] { panel4_->hide(); });
+}
+
+void EntryPanels::openExpenseForAdd() {
+    Data();
+    mode_ = Mode::Add;
+    checkBox3_->setEnabled(true);
+    groupBox1_->setTitle(kCreating);
+    loadBox(comboBox1_, kChargesList);
+    loadBox(comboBox3_, kUsersList);
+    dateTimePicker2_->setTime(clock_.timeOfDay());
+    comboBox1_->setEditText(QString());
+    comboBox3_->setEditText(QString());
+    edit3_->clear();
+    edit6_->clear();
+    edit7_->setText(QStringLiteral("1"));
+    toggle(panel1_);
+}
+
+void EntryPanels::openExpenseForEdit() {
+    const int row = model_.selectedExpenseRow();
+    if (row == 0) {
+        modal_.showMessage(kSelectRow);
+        return;
+    }
+    const TextGrid& grid = model_.expenses();
+    if (grid.cell(1, row).isEmpty()) {
+        modal_.showMessage(kRowEmpty);
+        return;
+    }
+    mode_ = Mode::Edit;
+    editedExpense_ = row;
+    checkBox3_->setEnabled(false);
+    groupBox1_->setTitle(kChanging);
+    loadBox(comboBox1_, kChargesList);
+    loadBox(comboBox3_, kUsersList);
+    toggle(panel1_);
+    comboBox1_->setEditText(grid.cell(1, row));
+    edit7_->setText(grid.cell(2, row));
+    edit3_->setText(grid.cell(3, row));
+    comboBox3_->setEditText(grid.cell(4, row));
+    edit4_->setText(grid.cell(5, row));
+    dateTimePicker2_->setTime(readTimeCell(grid.cell(6, row)));
+    edit6_->setText(grid.cell(7, row));
+}
+
+void EntryPanels::expenseOk() {
+    const QTime time = dateTimePicker2_->time();
+    const bool filled = !edit3_->text().isEmpty() && !comboBox3_->currentText().isEmpty() &&
+                        !edit7_->text().isEmpty() &&
+                        !LedgerModel::trimmed(comboBox1_->currentText()).isEmpty();
+    if (!filled) {
+        modal_.showMessage(kFillRequired);
+    } else {
+        model_.setDirty(true);
+        LedgerModel::ExpenseFields f;
+        f.purchase = comboBox1_->currentText();
+        f.quantity = edit7_->text();
+        f.price = edit3_->text();
+        f.buyer = comboBox3_->currentText();
+        f.day = edit4_->text();
+        f.hour = time.hour();
+        f.minute = time.minute();
+        f.note = edit6_->text();
+        if (mode_ == Mode::Add) {
+            model_.writeExpenseRow(model_.addTargetRow(LedgerModel::ExpensePage), f, false);
+            if (!checkBox3_->isChecked())
+                panel1_->hide();
+            // The empty state must follow the new record even when a later step fails, or
+            // the next save would remove the month's file.
+            try {
+                model_.Summ();
+                model_.Summ3();
+                model_.Balan();
+                newUserStep(comboBox3_);
+            } catch (...) {
+                model_.NoSpace();
+                throw;
+            }
+            model_.NoSpace();
+        } else {
+            model_.writeExpenseRow(editedExpense_, f, true);
+            panel1_->hide();
+            model_.Summ();
+            model_.Summ3();
+            model_.Balan();
+        }
+    }
+    model_.Summ();
+    model_.Balan();
+}
+
+void EntryPanels::openIncomeForAdd() {
+    Data();
+    mode_ = Mode::Add;
+    checkBox2_->setEnabled(true);
+    groupBox4_->setTitle(kCreating);
+    loadBox(comboBox4_, kIncomesList);
+    loadBox(comboBox5_, kUsersList);
+    comboBox4_->setEditText(QString());
+    comboBox5_->setEditText(QString());
+    edit1_->clear();
+    edit2_->clear();
+    toggle(panel4_);
+}
+
+void EntryPanels::openIncomeForEdit() {
+    const int row = model_.selectedIncomeRow();
+    if (row == 0) {
+        modal_.showMessage(kSelectRow);
+        return;
+    }
+    const TextGrid& grid = model_.incomes();
+    if (grid.cell(1, row).isEmpty()) {
+        modal_.showMessage(kRowEmpty);
+        return;
+    }
+    mode_ = Mode::Edit;
+    editedIncome_ = row;
+    checkBox2_->setEnabled(false);
+    groupBox4_->setTitle(kChanging);
+    loadBox(comboBox4_, kIncomesList);
+    loadBox(comboBox5_, kUsersList);
+    toggle(panel4_);
+    comboBox4_->setEditText(grid.cell(1, row));
+    comboBox5_->setEditText(grid.cell(2, row));
+    edit1_->setText(grid.cell(3, row));
+    edit5_->setText(grid.cell(4, row));
+    edit2_->setText(grid.cell(5, row));
+}
+
+void EntryPanels::incomeOk() {
+    const bool filled = !edit1_->text().isEmpty() && !comboBox5_->currentText().isEmpty() &&
+                        !LedgerModel::trimmed(comboBox4_->currentText()).isEmpty();
+    if (!filled) {
+        modal_.showMessage(kFillRequired);
+    } else {
+        model_.setDirty(true);
+        LedgerModel::IncomeFields f;
+        f.name = comboBox4_->currentText();
+        f.recipient = comboBox5_->currentText();
+        f.amount = edit1_->text();
+        f.day = edit5_->text();
+        f.note = edit2_->text();
+        if (mode_ == Mode::Add) {
+            model_.writeIncomeRow(model_.addTargetRow(LedgerModel::IncomePage), f, false);
+            if (!checkBox2_->isChecked())
+                panel4_->hide();
+            try {
+                newUserStep(comboBox5_);
+            } catch (...) {
+                model_.NoSpace();
+                throw;
+            }
+            model_.NoSpace();
+            model_.Summ();
+            model_.Summ3();
+            model_.Balan();
+        } else {
+            model_.writeIncomeRow(editedIncome_, f, true);
+            panel4_->hide();
+            model_.Summ();
+            model_.Summ3();
+            model_.Balan();
+        }
+    }
+    model_.Summ();
+    model_.Balan();
+}
+
+void EntryPanels::addUser() {
+    QComboBox* box = model_.page() == LedgerModel::ExpensePage  ? comboBox3_
+                     : model_.page() == LedgerModel::IncomePage ? comboBox5_
+                                                                : nullptr;
+    if (!box)
+        return;
+    const QString typed = box->currentText();
+    const QString name = LedgerModel::trimmed(typed);
+    if (name.isEmpty()) {
+        modal_.showMessage(kEnterNewUser);
+        return;
+    }
+    if (boxEntries(box).contains(typed, Qt::CaseSensitive))
+        return;
+    keepingText(box, [&] { box->addItem(name); });
+    saveUsers(box);
+}
+
+// ---- key filters
+
+bool EntryPanels::Edit3KeyPress(QKeyEvent* e) {
+    if (isEnter(e)) {
+        clickVisibleOk();
+        return true;
+    }
+    QChar c;
+    if (!typedChar(e, c))
+        return false; // Backspace, navigation, shortcuts
+    return !((c >= u'0' && c <= u'9') || c == u',');
+}
+
+bool EntryPanels::Edit7KeyPress(QKeyEvent* e) {
+    if (isEnter(e)) {
+        bitBtn4_->click();
+        return true;
+    }
+    QChar c;
+    if (!typedChar(e, c))
+        return false;
+    return !(c >= u'0' && c <= u'9');
+}
+
+bool EntryPanels::ComboBox4KeyPress(QKeyEvent* e) {
+    if (!isEnter(e))
+        return false;
+    clickVisibleOk();
+    return true;
+}
+
+bool EntryPanels::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto* e = static_cast<QKeyEvent*>(event);
+    if (watched == edit3_ || watched == edit1_)
+        return Edit3KeyPress(e);
+    if (watched == edit7_)
+        return Edit7KeyPress(e);
+    if (watched == comboBox1_ || watched == comboBox3_ || watched == edit6_ ||
+        watched == comboBox4_ || watched == comboBox5_ || watched == edit2_)
+        return ComboBox4KeyPress(e);
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace kx

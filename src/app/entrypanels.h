@@ -1,0 +1,190 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTime>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QResizeEvent;
+class QTimeEdit;
+class QToolButton;
+
+namespace kx {
+
+class Clock;
+class LedgerModel;
+class Modal;
+
+// The arrows of a day field (UpDown1, UpDown2). Like an up-down control with a buddy edit: the
+// buddy shows the position as text, the arrows (and the Up and Down keys in the buddy) step
+// from what the buddy shows, and the buddy may hold any text in the meantime, so a record's
+// day cell goes back into its file exactly as it was shown.
+class DayCounter : public QWidget {
+    Q_OBJECT
+public:
+    DayCounter(QLineEdit* buddy, QWidget* parent);
+
+    int minimum() const { return min_; }
+    int maximum() const { return max_; }
+    // The position is not moved by a new maximum; the next setPosition or step limits it.
+    void setMaximum(int max);
+    int position() const { return position_; }
+    // Limited to the range; the buddy shows the new position.
+    void setPosition(int position);
+    void stepBy(int delta);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QLineEdit* buddy_;
+    QToolButton* up_;
+    QToolButton* down_;
+    int min_ = 1;
+    int max_ = 31;
+    int position_ = 1;
+};
+
+// The expense entry panel Panel1 and the income entry panel Panel4 of the main window: their
+// controls, the add and edit openings, OK, cancel, the add-user command and the key filters.
+// Both panels are children of the main window's client area and lie over its page area.
+//
+// Every handler below guards itself (kx::guarded), so buttons connect to them directly. The
+// refresh methods throw kx::Error: their callers (the list editors' OK) run guarded.
+class EntryPanels : public QObject {
+    Q_OBJECT
+public:
+    // One value shared by both panels: the last opening of either decides.
+    enum class Mode { Add, Edit };
+
+    EntryPanels(QWidget* mainClientArea, LedgerModel& model, Modal& modal, Clock& clock,
+                std::function<QString()> programFolder, QObject* parent = nullptr);
+
+    QFrame* panel1() const { return panel1_; }
+    QFrame* panel4() const { return panel4_; }
+
+    // Expense panel.
+    void BitBtn1Click(); // opening for adding
+    void BitBtn3Click(); // opening for editing
+    void BitBtn4Click(); // OK
+    void BitBtn5Click(); // cancel
+    // Add-user command: on ComboBox3 on the expense page, on ComboBox5 on the income page.
+    // BitBtn12 of the income panel clicks it too.
+    void BitBtn7Click();
+    // Income panel.
+    void BitBtn8Click();  // opening for adding
+    void BitBtn9Click();  // opening for editing
+    void BitBtn14Click(); // OK
+    void BitBtn13Click(); // cancel
+
+    // Key filters, run from the event filter; true when the key was swallowed or used.
+    bool Edit3KeyPress(QKeyEvent* event);     // Edit3, Edit1
+    bool Edit7KeyPress(QKeyEvent* event);     // Edit7
+    bool ComboBox4KeyPress(QKeyEvent* event); // name, person and note fields of both panels
+
+    // The day range: both counters' maximum from the month selector's text, position today.
+    // It cannot fail, so it needs no guard.
+    void Data();
+    // Label5 and Label20, beside the price and amount fields.
+    void setCurrencyText(const QString& currency);
+
+    // Reload boxes from their list files (after a list editor's OK); typed texts stay.
+    void refreshUserBoxes();  // ComboBox3, ComboBox5 from users.kpx
+    void refreshChargesBox(); // ComboBox1 from list_charges.kpx
+    void refreshIncomesBox(); // ComboBox4 from list_incomes.kpx
+
+    // For the panel check.
+    bool expensePanelShown() const;
+    bool incomePanelShown() const;
+    void hideExpensePanel();
+    void hideIncomePanel();
+
+    // Delete and move commands of a ledger are refused while its panel is open for editing,
+    // so that OK rewrites the record that was loaded: true after the message.
+    bool refuseRowCommand(int page);
+
+    Mode entryMode() const { return mode_; }
+    int editedExpenseRow() const { return editedExpense_; }
+    int editedIncomeRow() const { return editedIncome_; }
+
+    // A time cell: hours, colon, minutes (seconds allowed and dropped); throws
+    // "'<text>' is not a valid time".
+    static QTime readTimeCell(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildExpensePanel(QWidget* area);
+    void buildIncomePanel(QWidget* area);
+
+    void openExpenseForAdd();
+    void openExpenseForEdit();
+    void expenseOk();
+    void openIncomeForAdd();
+    void openIncomeForEdit();
+    void incomeOk();
+    void addUser();
+    // The new-user step of an added record, on the buyer or recipient box.
+    void newUserStep(QComboBox* box);
+    void saveUsers(QComboBox* box);
+    // The OK button of the visible page's panel.
+    void clickVisibleOk();
+
+    QString listPath(const QString& fileName) const;
+    void loadBox(QComboBox* box, const QString& fileName);
+
+    LedgerModel& model_;
+    Modal& modal_;
+    Clock& clock_;
+    std::function<QString()> programFolder_;
+
+    Mode mode_ = Mode::Add;
+    int editedExpense_ = 0;
+    int editedIncome_ = 0;
+
+    // Panel1
+    QFrame* panel1_ = nullptr;
+    QGroupBox* groupBox1_ = nullptr;
+    QComboBox* comboBox1_ = nullptr; // purchase
+    QComboBox* comboBox3_ = nullptr; // buyer
+    QPushButton* bitBtn7_ = nullptr;
+    QLineEdit* edit3_ = nullptr; // price
+    QLabel* label5_ = nullptr;
+    QLineEdit* edit7_ = nullptr; // quantity
+    QLineEdit* edit6_ = nullptr; // note
+    QLineEdit* edit4_ = nullptr; // day
+    DayCounter* upDown1_ = nullptr;
+    QTimeEdit* dateTimePicker2_ = nullptr;
+    QCheckBox* checkBox3_ = nullptr;
+    QPushButton* bitBtn5_ = nullptr;
+    QPushButton* bitBtn4_ = nullptr;
+
+    // Panel4
+    QFrame* panel4_ = nullptr;
+    QGroupBox* groupBox4_ = nullptr;
+    QComboBox* comboBox4_ = nullptr; // income name
+    QComboBox* comboBox5_ = nullptr; // recipient
+    QPushButton* bitBtn12_ = nullptr;
+    QLineEdit* edit1_ = nullptr; // amount
+    QLabel* label20_ = nullptr;
+    QLineEdit* edit2_ = nullptr; // note
+    QLineEdit* edit5_ = nullptr; // day
+    DayCounter* upDown2_ = nullptr;
+    QCheckBox* checkBox2_ = nullptr;
+    QPushButton* bitBtn13_ = nullptr;
+    QPushButton* bitBtn14_ = nullptr;
+};
+
+} // namespace kx

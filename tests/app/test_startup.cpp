@@ -1,0 +1,541 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+#include <unistd.h>
+
+#include "app/about_constants.h"
+#include "app/aboutwin.h"
+#include "app/errorwin.h"
+#include "app/mainwin.h"
+#include "app/realmodal.h"
+#include "dialogs/enterwin.h"
+#include "platform/filetype.h"
+#include "storage/inifile.h"
+#include "storage/ledgerfile.h"
+#include "storage/password.h"
+#include "storage/settingskeys.h"
+#include "support/fakeclock.h"
+#include "support/fakefolderchooser.h"
+#include "support/fakeshell.h"
+#include "support/scriptedmodal.h"
+#include "support/tempfolder.h"
+
+using kx::test::TempProgramFolder;
+namespace keys = kx::keys;
+
+namespace {
+
+// Every file and folder under a folder, with the bytes of each file: what a start changed.
+QMap<QString, QByteArray> listing(const QString& root) {
+    QMap<QString, QByteArray> out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        out.insert(path.mid(root.size()), it.fileInfo().isDir()         ? QByteArray("<folder>")
+                                          : f.open(QIODevice::ReadOnly) ? f.readAll()
+                                                                        : QByteArray("?"));
+    }
+    return out;
+}
+
+QByteArray ledgerWith(int cols, const QString& name) {
+    kx::TextGrid grid(cols, 2);
+    grid.setCell(0, 1, QStringLiteral("1"));
+    grid.setCell(1, 1, name);
+    grid.setCell(2, 1, QStringLiteral("1"));
+    grid.setCell(3, 1, QStringLiteral("10,5"));
+    return kx::ledgerBytes(grid);
+}
+
+void makeExecutable(const TempProgramFolder& folder, const QString& name, bool executable) {
+    folder.write(name, "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(folder.file(name),
+                          executable ? QFile::permissions(folder.file(name)) | QFile::ExeOwner
+                                     : QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// One run of the program in the working folder: the main window with scripted seams, its
+// windows, and answers for the modal windows the start-up shows.
+class Start {
+public:
+    explicit Start(QDate today = QDate(2024, 3, 10)) : clock(today) {
+        win = std::make_unique<TMainWin>(modal, clock, shell, chooser);
+        win->setStartupOnActivate(false);
+        win->createWindows();
+        modal.onModal = [this](QObject* w) { answer(w); };
+    }
+
+    void run() {
+        win->show();
+        win->FormActivate();
+    }
+
+    int shown(const QString& window) const {
+        return int(modal.log.count(QStringLiteral("modal: ") + window));
+    }
+
+    kx::test::ScriptedModal modal;
+    kx::test::FakeClock clock;
+    kx::test::FakeShell shell;
+    kx::test::FakeFolderChooser chooser;
+    std::unique_ptr<TMainWin> win;
+    // Typed into the password window one after the other; then it is closed with "Закрыть".
+    QStringList passwords;
+    QStringList aboutMemo;
+
+private:
+    void answer(QObject* window) {
+        if (auto* about = qobject_cast<Taboutform*>(window)) {
+            about->show();
+            aboutMemo << about->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+            about->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        } else if (auto* enter = qobject_cast<Tenter*>(window)) {
+            enter->show();
+            auto* edit = enter->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+            for (const QString& typed : std::as_const(passwords)) {
+                edit->setText(typed);
+                enter->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+                if (!enter->isVisible())
+                    return;
+            }
+            enter->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+        }
+    }
+};
+
+const QString kBadFormat = QStringLiteral("Неверный формат файла данных!");
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void firstStart();
+    void secondStart();
+    void passwordGate_data();
+    void passwordGate();
+    void todaysMonth_data();
+    void todaysMonth();
+    void encrypt_data();
+    void encrypt();
+    void emptyDataDir();
+    void storedLook_data();
+    void storedLook();
+    void unwritableFolderReportedOnce();
+    void badAmountDoesNotStopStart();
+    void runsOnceOnActivation();
+    void helpMenu();
+    void refusedPasswordEndsEventLoop();
+
+private:
+    QTemporaryDir dataHome_;
+};
+
+void TestStartup::initTestCase() {
+    // The registration must never reach the real desktop.
+    QVERIFY(dataHome_.isValid());
+    qputenv("XDG_DATA_HOME", dataHome_.path().toUtf8());
+}
+
+void TestStartup::init() {
+    QDir(dataHome_.path()).removeRecursively();
+    QDir().mkpath(dataHome_.path());
+}
+
+void TestStartup::firstStart() {
+    TempProgramFolder folder;
+    Start s;
+    s.run();
+
+    QCOMPARE(s.win->windowTitle(), QStringLiteral("Копилакс 3,1 Vexlo"));
+    QCOMPARE(s.win->programFolder(), folder.path());
+    QVERIFY(QFileInfo(kx::mimePackagePath(dataHome_.path())).isFile());
+    QCOMPARE(QFileInfo(kx::desktopEntryPath(dataHome_.path())).exists(), true);
+
+    QCOMPARE(s.modal.log, QStringList{QStringLiteral("modal: Taboutform")});
+    QCOMPARE(s.aboutMemo.size(), 1);
+    QVERIFY(s.shell.started.isEmpty());
+
+    const QByteArray settings = "[Kopix]\r\nVersion=3\r\nDir=" + folder.path().toUtf8() +
+                                "\r\n[MainSettings]\r\nEncryption=1\r\n";
+    QMap<QString, QByteArray> expected{
+        {QStringLiteral("/settings.ini"), settings},
+        {QStringLiteral("/data"), "<folder>"},
+        {QStringLiteral("/data/charges"), "<folder>"},
+        {QStringLiteral("/data/incomes"), "<folder>"},
+        {QStringLiteral("/Отчеты"), "<folder>"},
+        {QStringLiteral("/Архив"), "<folder>"},
+        {QStringLiteral("/users.kpx"), ""},
+        {QStringLiteral("/list_charges.kpx"), ""},
+        {QStringLiteral("/list_incomes.kpx"), ""},
+    };
+    QCOMPARE(listing(folder.path()), expected);
+
+    kx::LedgerModel& m = s.win->model();
+    QCOMPARE(s.win->ComboBox6->currentText(), QStringLiteral("Март"));
+    QCOMPARE(m.dataFolder(), folder.path() + QStringLiteral("/data"));
+    QCOMPARE(m.expensePath(), folder.path() + QStringLiteral("/data/charges/march.kpx"));
+    QCOMPARE(m.incomePath(), folder.path() + QStringLiteral("/data/incomes/march.kpx"));
+    QCOMPARE(m.page(), int(kx::LedgerModel::ExpensePage));
+    QVERIFY(!m.dirty());
+    QCOMPARE(m.selectedExpenseRow(), 1);
+    QCOMPARE(m.selectedIncomeRow(), 1);
+    QVERIFY(m.emptyShown());
+    QVERIFY(m.expenseIconShown());
+    QVERIFY(!m.expenseLabel().isEmpty());
+    QVERIFY(!s.win->skipCloseHandling);
+    QVERIFY(s.win->isVisible());
+}
+
+void TestStartup::secondStart() {
+    TempProgramFolder folder;
+    {
+        Start first;
+        first.run();
+    }
+    const auto afterFirst = listing(folder.path());
+    init(); // forget the first registration
+    Start s;
+    s.run();
+    QVERIFY(s.modal.log.isEmpty());
+    QVERIFY(listing(dataHome_.path()).isEmpty());
+    QCOMPARE(listing(folder.path()), afterFirst);
+}
+
+void TestStartup::passwordGate_data() {
+    QTest::addColumn<QByteArray>("password"); // the Password line, or empty for none
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("goesOn");
+    const QByteArray stored = "Password=" + kx::ScramblePassword(QStringLiteral("pw")).toLatin1();
+    QTest::newRow("no key") << QByteArray() << QStringList() << false << true;
+    QTest::newRow("nil") << QByteArray("Password=nil") << QStringList() << false << true;
+    QTest::newRow("Nil is not nil")
+        << QByteArray("Password=Nil") << QStringList{"Nil"} << true << false;
+    QTest::newRow("empty value") << QByteArray("Password=") << QStringList{"", "x"} << true
+                                 << false;
+    QTest::newRow("right") << stored << QStringList{"pw"} << true << true;
+    QTest::newRow("three wrong, then right")
+        << stored << QStringList{"PW", " pw", ""} + QStringList{"pw"} << true << true;
+    QTest::newRow("Закрыть at once") << stored << QStringList() << true << false;
+    QTest::newRow("wrong, then Закрыть") << stored << QStringList{"pw "} << true << false;
+}
+
+void TestStartup::passwordGate() {
+    QFETCH(QByteArray, password);
+    QFETCH(QStringList, typed);
+    QFETCH(bool, asked);
+    QFETCH(bool, goesOn);
+    TempProgramFolder folder;
+    // Everything a start would touch is there to be touched: encrypt.exe with its condition,
+    // a ledger of the month, a Dir to correct.
+    folder.write(keys::kSettingsFile, "[Kopix]\r\nDir=/elsewhere\r\n" + password +
+                                          "\r\n[MainSettings]\r\nEncryption=0\r\n");
+    folder.write(QStringLiteral("data/charges/march.kpx"), ledgerWith(8, QStringLiteral("Хлеб")));
+    makeExecutable(folder, QStringLiteral("encrypt.exe"), true);
+    const auto before = listing(folder.path());
+
+    Start s;
+    s.passwords = typed;
+    s.run();
+
+    QCOMPARE(s.shown(QStringLiteral("Tenter")), asked ? 1 : 0);
+    const int wrong = int(typed.size()) - (goesOn && asked ? 1 : 0);
+    QCOMPARE(s.modal.messages, QStringList(wrong, QStringLiteral("Введен неверный пароль!")));
+    QVERIFY(s.modal.errors.isEmpty());
+    if (goesOn) {
+        QVERIFY(!s.win->skipCloseHandling);
+        QVERIFY(s.win->isVisible());
+        QCOMPARE(s.shell.started.size(), 1);
+        QCOMPARE(s.win->model().expenses().cell(1, 1), QStringLiteral("Хлеб"));
+        QVERIFY(listing(folder.path()) != before);
+    } else {
+        // Ended on the spot: nothing written, created, started or read.
+        QVERIFY(s.win->skipCloseHandling);
+        QVERIFY(!s.win->isVisible());
+        QCOMPARE(listing(folder.path()), before);
+        QVERIFY(s.shell.started.isEmpty());
+        QVERIFY(s.win->model().expensePath().isEmpty());
+        QCOMPARE(s.win->model().expenses().cell(1, 1), QString());
+    }
+}
+
+void TestStartup::todaysMonth_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("first of March") << QDate(2024, 3, 1) << "Март"
+                                    << "march.kpx";
+    QTest::newRow("last of March") << QDate(2023, 3, 31) << "Март"
+                                   << "march.kpx";
+    QTest::newRow("leap day") << QDate(2024, 2, 29) << "Февраль"
+                              << "february.kpx";
+    QTest::newRow("New Year's Eve") << QDate(2024, 12, 31) << "Декабрь"
+                                    << "december.kpx";
+    QTest::newRow("January") << QDate(2025, 1, 1) << "Январь"
+                             << "january.kpx";
+}
+
+void TestStartup::todaysMonth() {
+    QFETCH(QDate, today);
+    QFETCH(QString, month);
+    QFETCH(QString, file);
+    TempProgramFolder folder;
+    folder.write(keys::kSettingsFile, "[Kopix]\r\nVersion=3\r\n");
+    folder.write(QStringLiteral("data/charges/") + file, ledgerWith(8, QStringLiteral("Хлеб")));
+    folder.write(QStringLiteral("data/incomes/") + file, ledgerWith(6, QStringLiteral("Зарплата")));
+    // Another month's files stay unread.
+    const QString other =
+        file == QStringLiteral("may.kpx") ? QStringLiteral("june.kpx") : QStringLiteral("may.kpx");
+    folder.write(QStringLiteral("data/charges/") + other, ledgerWith(8, QStringLiteral("Чужое")));
+
+    Start s(today);
+    s.run();
+    kx::LedgerModel& m = s.win->model();
+    QCOMPARE(s.win->ComboBox6->currentText(), month);
+    QCOMPARE(m.monthText(), month);
+    QVERIFY(m.expensePath().endsWith(QStringLiteral("/charges/") + file));
+    QVERIFY(m.incomePath().endsWith(QStringLiteral("/incomes/") + file));
+    QCOMPARE(m.expenses().cell(1, 1), QStringLiteral("Хлеб"));
+    QCOMPARE(m.incomes().cell(1, 1), QStringLiteral("Зарплата"));
+    QVERIFY(!m.emptyShown());
+    QCOMPARE(m.expenseTotal(), 10.5);
+    QCOMPARE(m.incomeTotal(), 10.5);
+    QCOMPARE(m.balance(), 0.0);
+    QVERIFY(s.modal.log.isEmpty());
+}
+
+void TestStartup::encrypt_data() {
+    QTest::addColumn<QByteArray>("encryption"); // the Encryption line, or empty for none
+    QTest::addColumn<bool>("ledger");
+    QTest::addColumn<int>("exe"); // 0 missing, 1 not executable, 2 executable
+    QTest::addColumn<bool>("startFails");
+    QTest::addColumn<bool>("started");
+    QTest::newRow("false, ledger, executable")
+        << QByteArray("Encryption=0") << true << 2 << false << true;
+    QTest::newRow("no key, ledger, executable") << QByteArray() << true << 2 << false << true;
+    QTest::newRow("true") << QByteArray("Encryption=1") << true << 2 << false << false;
+    QTest::newRow("no ledger file") << QByteArray("Encryption=0") << false << 2 << false << false;
+    QTest::newRow("not executable") << QByteArray("Encryption=0") << true << 1 << false << false;
+    QTest::newRow("missing") << QByteArray("Encryption=0") << true << 0 << false << false;
+    QTest::newRow("fails to start") << QByteArray("Encryption=0") << true << 2 << true << true;
+}
+
+void TestStartup::encrypt() {
+    QFETCH(QByteArray, encryption);
+    QFETCH(bool, ledger);
+    QFETCH(int, exe);
+    QFETCH(bool, startFails);
+    QFETCH(bool, started);
+    TempProgramFolder folder;
+    folder.write(keys::kSettingsFile,
+                 "[Kopix]\r\nVersion=3\r\n[MainSettings]\r\n" + encryption + "\r\n");
+    if (ledger) // any month counts, not only today's
+        folder.write(QStringLiteral("data/incomes/october.kpx"),
+                     ledgerWith(6, QStringLiteral("Зарплата")));
+    if (exe > 0)
+        makeExecutable(folder, QStringLiteral("encrypt.exe"), exe == 2);
+
+    {
+        Start s;
+        s.shell.startResult = !startFails;
+        s.run();
+        QCOMPARE(s.shell.started,
+                 started ? QStringList{folder.file(QStringLiteral("encrypt.exe"))} : QStringList());
+        QVERIFY(s.modal.log.isEmpty());
+        QCOMPARE(s.win->ComboBox6->currentText(), QStringLiteral("Март"));
+    }
+    QVERIFY(kx::IniFile(folder.file(keys::kSettingsFile))
+                .readBool(keys::MainSettings, keys::Encryption, false));
+    Start next;
+    next.run();
+    QVERIFY(next.shell.started.isEmpty());
+}
+
+void TestStartup::emptyDataDir() {
+    TempProgramFolder folder;
+    folder.write(keys::kSettingsFile, "[MainSettings]\r\nDataDir=\r\n");
+    // The ledger folders of an empty data folder lie at the root; leave the machine as it was.
+    const bool hadCharges = QFileInfo::exists(QStringLiteral("/charges"));
+    const bool hadIncomes = QFileInfo::exists(QStringLiteral("/incomes"));
+    Start s;
+    s.run();
+    if (!hadCharges)
+        QDir().rmdir(QStringLiteral("/charges"));
+    if (!hadIncomes)
+        QDir().rmdir(QStringLiteral("/incomes"));
+
+    QCOMPARE(s.win->model().dataFolder(), QString());
+    QCOMPARE(s.win->model().expensePath(), QStringLiteral("/charges/march.kpx"));
+    QCOMPARE(s.win->model().incomePath(), QStringLiteral("/incomes/march.kpx"));
+    QVERIFY(!folder.exists(QStringLiteral("data")));
+    QCOMPARE(kx::IniFile(folder.file(keys::kSettingsFile))
+                 .readString(keys::MainSettings, keys::DataDir, QStringLiteral("?")),
+             QString());
+}
+
+void TestStartup::storedLook_data() {
+    QTest::addColumn<QByteArray>("alphaValue");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("in range") << QByteArray("150") << 150;
+    QTest::newRow("above") << QByteArray("999") << 255;
+    QTest::newRow("below") << QByteArray("-20") << 0;
+    QTest::newRow("far above") << QByteArray("0x7FFFFFFF") << 255;
+    QTest::newRow("not a number") << QByteArray("x") << 0;
+}
+
+void TestStartup::storedLook() {
+    QFETCH(QByteArray, alphaValue);
+    QFETCH(int, expected);
+    TempProgramFolder folder;
+    folder.write(keys::kSettingsFile,
+                 "[Kopix]\r\nDir=/elsewhere\r\n[MainSettings]\r\nCurrency=EUR\r\n"
+                 "[Style]\r\nAlphaBlend=1\r\nAlphaBlendValue=" +
+                     alphaValue +
+                     "\r\nFormColor=255\r\nFont=DejaVu Serif\r\nFontSize=11\r\n"
+                     "[Position]\r\nX=40\r\nY=50\r\n");
+    Start s;
+    s.run();
+    QVERIFY(s.modal.log.isEmpty());
+    QCOMPARE(s.win->alphaBlendValue(), expected);
+    QVERIFY(s.win->alphaBlend());
+    QCOMPARE(s.win->windowOpacity(), expected / 255.0);
+    QCOMPARE(s.win->pos(), QPoint(40, 50));
+    QCOMPARE(s.win->formColor(), 255);
+    QCOMPARE(s.win->fontFamily(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(s.win->fontSize(), 11);
+    QCOMPARE(s.win->model().currency(), QStringLiteral("EUR"));
+    for (QLabel* label : {s.win->Label5, s.win->Label20})
+        if (label)
+            QCOMPARE(label->text(), QStringLiteral("EUR"));
+    QCOMPARE(
+        kx::IniFile(folder.file(keys::kSettingsFile)).readString(keys::Kopix, keys::Dir, QString()),
+        folder.path());
+}
+
+void TestStartup::unwritableFolderReportedOnce() {
+    TempProgramFolder folder;
+    folder.write(QStringLiteral("data/charges/march.kpx"), ledgerWith(8, QStringLiteral("Хлеб")));
+    const bool root = geteuid() == 0;
+    if (root) {
+        // Permissions do not stop root: a folder in the place of settings.ini and of the name
+        // lists makes every write of the start-up fail instead.
+        QVERIFY(QDir(folder.path()).mkdir(keys::kSettingsFile));
+    } else {
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    Start s;
+    s.run();
+    if (!root)
+        QFile::setPermissions(folder.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(s.modal.errors.size(), 1);
+    // The start went on: the stored month is shown.
+    QCOMPARE(s.win->ComboBox6->currentText(), QStringLiteral("Март"));
+    QCOMPARE(s.win->model().expenses().cell(1, 1), QStringLiteral("Хлеб"));
+    QCOMPARE(s.win->model().selectedIncomeRow(), 1);
+    QVERIFY(s.win->model().expenseIconShown());
+    QVERIFY(s.win->isVisible());
+}
+
+void TestStartup::badAmountDoesNotStopStart() {
+    TempProgramFolder folder;
+    folder.write(keys::kSettingsFile, "[Kopix]\r\nVersion=3\r\n");
+    kx::TextGrid grid(8, 2);
+    grid.setCell(1, 1, QStringLiteral("Хлеб"));
+    grid.setCell(2, 1, QStringLiteral("1"));
+    grid.setCell(3, 1, QStringLiteral("abc"));
+    folder.write(QStringLiteral("data/charges/march.kpx"), kx::ledgerBytes(grid));
+    folder.write(QStringLiteral("data/incomes/march.kpx"),
+                 ledgerWith(6, QStringLiteral("Зарплата")));
+    Start s;
+    s.run();
+    QCOMPARE(s.modal.errors.size(), 1);
+    // The totals after the bad one are still made, and the ledger is shown.
+    QCOMPARE(s.win->model().incomeTotal(), 10.5);
+    QCOMPARE(s.win->model().balance(), 10.5);
+    QVERIFY(s.win->model().expenseIconShown());
+}
+
+void TestStartup::runsOnceOnActivation() {
+    TempProgramFolder folder;
+    folder.write(keys::kSettingsFile, "[Kopix]\r\nVersion=3\r\n");
+    // Every run of the sequence reads the damaged ledger twice and says so each time.
+    folder.write(QStringLiteral("data/charges/march.kpx"), "8\r\nnonsense\r\n");
+    Start s;
+    s.win->setStartupOnActivate(true);
+    s.win->show();
+    QTRY_VERIFY(s.win->startupStarted());
+    QTRY_COMPARE(s.modal.messages.size(), 2);
+    s.win->hide();
+    s.win->show();
+    s.win->activateWindow();
+    QTest::qWait(50);
+    QCOMPARE(s.modal.messages, QStringList(2, kBadFormat));
+}
+
+void TestStartup::helpMenu() {
+    TempProgramFolder folder;
+    folder.write(QStringLiteral("license.txt"),
+                 "\xd1\xf2\xf0\xee\xea\xe0 1\r\n\xd1\xf2\xf0\xee\xea\xe0 2\r\n"); // cp1251
+    Start s;
+    s.run();
+    QCOMPARE(s.aboutMemo, QStringList{QStringLiteral("Строка 1\nСтрока 2")});
+    s.win->N14Click();
+    s.win->N14Click();
+    QCOMPARE(s.shown(QStringLiteral("Taboutform")), 3);
+    QCOMPARE(s.aboutMemo, QStringList(3, QStringLiteral("Строка 1\nСтрока 2")));
+    s.win->N17Click();
+    s.win->N28Click();
+    QCOMPARE(s.shell.opened, (QStringList{kx::about::kProgramSite, kx::about::kDeveloperSite}));
+}
+
+// The real modal seam and event loop: "Закрыть" in the password window ends the program's
+// loop, and the close stores nothing.
+void TestStartup::refusedPasswordEndsEventLoop() {
+    TempProgramFolder folder;
+    folder.write(keys::kSettingsFile,
+                 "[Kopix]\r\nPassword=" + kx::ScramblePassword(QStringLiteral("pw")).toLatin1() +
+                     "\r\n");
+    const auto before = listing(folder.path());
+    RealModal modal;
+    kx::test::FakeClock clock;
+    kx::test::FakeShell shell;
+    kx::test::FakeFolderChooser chooser;
+    TMainWin win(modal, clock, shell, chooser);
+    win.createWindows();
+    modal.setMainWindow(&win);
+
+    bool asked = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (auto* enter = qobject_cast<Tenter*>(QApplication::activeModalWidget())) {
+            asked = true;
+            enter->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+        }
+    });
+    poll.start(20);
+    QTimer::singleShot(10000, qApp, [] { qApp->exit(99); }); // never hang the suite
+    win.show();
+    const int rc = QApplication::exec();
+    poll.stop();
+
+    QCOMPARE(rc, 0);
+    QVERIFY(asked);
+    QVERIFY(!win.isVisible());
+    QCOMPARE(listing(folder.path()), before);
+}
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
