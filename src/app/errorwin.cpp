@@ -1,0 +1,54 @@
+#include "app/errorwin.h"
+
+#include "dialogs/mainaccess.h"
+#include "widgets/artwork.h"
+#include "widgets/clicklabel.h"
+
+#include <QFont>
+#include <QPalette>
+
+Terror::Terror(kx::MainAccess& main, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), main_(main) {
+    setObjectName(QStringLiteral("Terror"));
+    setWindowTitle(QStringLiteral("Ошибка пользователя"));
+    setModal(true);
+    setFixedSize(385, 97);
+
+    Image1 = new kx::ClickLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 385, 97);
+    Image1->setPixmap(kx::art::stopBanner());
+
+    Label1 = new kx::ClickLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(96, 24, 273, 65);
+    QFont f(QStringLiteral("MS Sans Serif"), 8);
+    f.setBold(true);
+    Label1->setFont(f);
+    QPalette p = Label1->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    Label1->setPalette(p);
+    Label1->setAutoFillBackground(false);
+    Label1->setAttribute(Qt::WA_TranslucentBackground);
+    Label1->setWordWrap(true);
+    // Text that does not fit the box is cut off, never grows the window.
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setText(QStringLiteral("Неизвестная ошибка !"));
+
+    connect(Image1, &kx::ClickLabel::clicked, this, &QDialog::accept);
+    connect(Label1, &kx::ClickLabel::clicked, this, &QDialog::accept);
+}
+
+void Terror::showMessage(const QString& text) {
+    Label1->setText(text);
+    exec();
+}
+
+// Every showing sits over the middle of the main window, wherever it has been moved.
+void Terror::showEvent(QShowEvent* event) {
+    if (QWidget* w = main_.mainWidget()) {
+        const QRect r = w->frameGeometry();
+        move(r.center() - QPoint(width() / 2, height() / 2));
+    }
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,316 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include "dialogs/mainaccess.h"
+#include "ledgers/ledgermodel.h"
+#include "platform/modal.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QSessionManager;
+class QSpinBox;
+class QStackedWidget;
+class QToolButton;
+
+class Taboutform;
+class Tusercont;
+class Tprimechanie;
+class Terror;
+class Tlist_charges;
+class Tlist_incomes;
+class Tsettings;
+class Tenter;
+class Tdelmenager;
+
+namespace kx {
+class ClickLabel;
+class GridView;
+class SingleInstance;
+} // namespace kx
+
+// The main window: the two ledgers of the selected month, the side bar, the header strip,
+// the menus. It owns the ledger model and shows it; its handlers stay thin and call the
+// model. Every handler that a control or menu starts runs through kx::guarded.
+//
+// Files: mainwin.cpp (controls and wiring), mainwin_nav.cpp (ledger and month navigation,
+// row commands, menus), mainwin_close.cpp (save prompts and shutdown), mainwin_look.cpp
+// (appearance and the MainAccess methods), mainwin_help.cpp (Help menu), startup.cpp
+// (FormActivate and FirstStart).
+class TMainWin : public QMainWindow, public kx::MainAccess {
+    Q_OBJECT
+public:
+    TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::FolderChooser& chooser,
+             QWidget* parent = nullptr);
+    ~TMainWin() override;
+
+    // The other nine windows of the program, created once by createWindows() in this order
+    // (the main window itself is the first). Null until then.
+    struct Windows {
+        Taboutform* aboutform = nullptr;
+        Tusercont* usercont = nullptr;
+        Tprimechanie* primechanie = nullptr;
+        Terror* error = nullptr;
+        Tlist_charges* list_charges = nullptr;
+        Tlist_incomes* list_incomes = nullptr;
+        Tsettings* settings = nullptr;
+        Tenter* enter = nullptr;
+        Tdelmenager* delmenager = nullptr;
+    };
+    void createWindows();
+    const Windows& windows() const { return windows_; }
+
+    // ---- Program-wide state (set by the start-up sequence) ----
+    void setProgramFolder(const QString& folder) { programFolder_ = folder; }
+    const QString& shortVersion() const { return shortVersion_; }
+    void setShortVersion(const QString& text) { shortVersion_ = text; }
+    // programFolder() + "/settings.ini"
+    QString settingsPath() const;
+
+    // ---- Single instance ----
+    // The server starts listening once the window title equals `title` and stops when the
+    // title changes away from it. The main window does not own the server.
+    void setInstanceServer(kx::SingleInstance* server, const QString& title);
+    // What a second start asks for: raise and activate; a minimised window stays minimised.
+    void bringToFront();
+
+    // ---- Start-up (startup.cpp) ----
+    // Runs once, queued after the first show or activation, through the guard.
+    void FormActivate();
+    void FirstStart();
+    // Tests build the window without running the start-up on its first show.
+    void setStartupOnActivate(bool on) { startupOnActivate_ = on; }
+    bool startupStarted() const { return startupStarted_; }
+    // Selects a month in ComboBox6 (0 = January) without running the month change.
+    void setMonthSelector(int index);
+
+    // When the program ends without its close handling (the password entry refused the
+    // user), set this before closing: the close then asks nothing and writes nothing.
+    bool skipCloseHandling = false;
+
+    // ---- Restart (after a data folder change) ----
+    // True once restartProgram() has closed the window; main() starts the program again
+    // after the event loop has ended and the instance server has stopped.
+    bool restartRequested() const { return restartRequested_; }
+
+    // ---- Appearance state (Style/AlphaBlend, Style/AlphaBlendValue) ----
+    bool alphaBlend() const { return alphaBlend_; }
+    int alphaBlendValue() const { return alphaBlendValue_; }
+    void setAlphaBlend(bool on);
+    void setAlphaBlendValue(int value); // clamped to 0..255
+    bool stayOnTop() const;
+
+    // ---- Handlers ----
+    // Side bar and header strip.
+    void Image10Click(); // ledger switch to expenses
+    void Image6Click();  // ledger switch to incomes
+    void Image8Click();  // save command
+    void Image12Click(); // settings dialog
+    void ComboBox6Change();
+    // Shared routines.
+    void SaveEdit(); // throws when the save fails; the dirty flag then stays set
+    void ProverkaOkna();
+    void Data();
+    // Entry panels (their bodies come with the panels).
+    void BitBtn1Click();
+    void BitBtn3Click();
+    void BitBtn8Click();
+    void BitBtn9Click();
+    // Row commands.
+    void BitBtn2Click();
+    void BitBtn10Click();
+    void BitBtn6Click();
+    void BitBtn11Click();
+    void BitBtn18Click();
+    void BitBtn17Click();
+    void BitBtn20Click();
+    void BitBtn19Click();
+    // Popup menu: each presses the visible ledger's button.
+    void N11Click();
+    void N25Click();
+    void N26Click();
+    void N27Click();
+    // The hidden "update" button: refresh all totals.
+    void Button1Click();
+    // Menus.
+    void N3Click();
+    void N16Click();
+    void N6Click();
+    void N7Click();
+    void N20Click();
+    void N4Click();
+    void N22Click();
+    void N201Click();
+    void N301Click();
+    void N401Click();
+    void N501Click();
+    void N17Click(); // mainwin_help.cpp
+    void N28Click(); // mainwin_help.cpp
+    void N14Click(); // mainwin_help.cpp
+    // Close handling: the save question for the visible ledger and the four settings.
+    // Throws when a save or the settings write fails; closeEvent then keeps the window open.
+    void FormClose();
+    // The log-off query: the save question with its own caption, Yes saves. False when a
+    // save failed, so the session must not end. Nothing else is touched.
+    bool WMQueryEndSession();
+    // QGuiApplication::commitDataRequest (connect it directly).
+    void commitData(QSessionManager& manager);
+
+    // ---- kx::MainAccess ----
+    kx::LedgerModel& model() override { return model_; }
+    kx::Modal& modal() override { return modal_; }
+    kx::Clock& clock() override { return clock_; }
+    kx::Shell& shell() override { return shell_; }
+    kx::FolderChooser& folderChooser() override { return chooser_; }
+    QWidget* mainWidget() override { return this; }
+    QString programFolder() const override { return programFolder_; }
+    QString programFile(const QString& name) const override;
+    void refreshUserBoxes() override;
+    void refreshChargesBox() override;
+    void refreshIncomesBox() override;
+    int formColor() const override { return formColor_; }
+    void setFormColor(int color) override;
+    QString fontFamily() const override;
+    int fontSize() const override;
+    void setMainFont(const QString& family, int pointSize) override;
+    int fixColor() const override { return fixColor1_; }
+    void setFixColor(int color) override;
+    void setCurrencyText(const QString& currency) override;
+    void clickButton1() override;
+    void reloadAfterDeletion() override;
+    void restartProgram() override;
+
+    // ---- Controls, under their names (each also its objectName) ----
+    // Side bar.
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
+    kx::ClickLabel* Image10 = nullptr;
+    kx::ClickLabel* Image6 = nullptr;
+    kx::ClickLabel* Image8 = nullptr;
+    kx::ClickLabel* Image12 = nullptr;
+    QLabel* Image5 = nullptr; // active-ledger pictures: answer no click
+    QLabel* Image7 = nullptr;
+    QPushButton* Button1 = nullptr; // hidden "update"
+    // Header strip.
+    QFrame* Panel5 = nullptr;
+    QComboBox* ComboBox6 = nullptr;
+    QLabel* Label21 = nullptr;
+    QLabel* Label15 = nullptr;
+    // Pages.
+    QStackedWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    kx::GridView* StringGrid1 = nullptr;
+    kx::GridView* StringGrid3 = nullptr;
+    kx::GridView* StringGrid2 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label16 = nullptr;
+    QLabel* Label12 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn6 = nullptr;
+    QPushButton* BitBtn18 = nullptr;
+    QPushButton* BitBtn17 = nullptr;
+    QPushButton* BitBtn8 = nullptr;
+    QPushButton* BitBtn9 = nullptr;
+    QPushButton* BitBtn10 = nullptr;
+    QPushButton* BitBtn11 = nullptr;
+    QPushButton* BitBtn20 = nullptr;
+    QPushButton* BitBtn19 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QPushButton* BitBtn16 = nullptr;
+    QPushButton* BitBtn15 = nullptr;
+    // Empty-state panel and the entry panels (children of the window, over the page area).
+    QLabel* Panel3 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QFrame* Panel4 = nullptr;
+    // Day counters of the entry panels (range 1..31, position 1; Data sets them).
+    QSpinBox* UpDown1 = nullptr;
+    QSpinBox* UpDown2 = nullptr;
+    // Entry panel boxes and currency labels: created with the panels' contents; null until
+    // then, and every user of them here checks.
+    QComboBox* ComboBox1 = nullptr; // purchase (list_charges.kpx)
+    QComboBox* ComboBox3 = nullptr; // buyer (users.kpx)
+    QComboBox* ComboBox4 = nullptr; // income name (list_incomes.kpx)
+    QComboBox* ComboBox5 = nullptr; // recipient (users.kpx)
+    QLabel* Label5 = nullptr;       // currency beside the price
+    QLabel* Label20 = nullptr;      // currency beside the amount
+    // Menus.
+    QMenuBar* MainMenu1 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N16 = nullptr;
+    QAction* N6 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* N20 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* N22 = nullptr;
+    QAction* N201 = nullptr;
+    QAction* N301 = nullptr;
+    QAction* N401 = nullptr;
+    QAction* N501 = nullptr;
+    QAction* N17 = nullptr;
+    QAction* N28 = nullptr;
+    QAction* N14 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* N11 = nullptr;
+    QAction* N25 = nullptr;
+    QAction* N26 = nullptr;
+    QAction* N27 = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Runs a handler through the guard.
+    template <class F> bool run(F&& handler) { return kx::guarded(modal_, handler); }
+    void buildSideBar(QWidget* client);
+    void buildHeader(QWidget* client);
+    void buildPages(QWidget* client);
+    void buildPanels(QWidget* client);
+    void buildMenus();
+    void connectModel();
+    void switchLedger(int page, const QString& heading);
+    void pressVisible(QPushButton* expense, QPushButton* income);
+    void showNote(int page);
+    void openModal(QObject* window);
+    void applyOpacity();
+    void updateLabels();
+    void updateIcons();
+    void applyHeadingFont();
+    void updateInstanceServer();
+    void startStartup();
+    void refreshBox(QComboBox* box, const QString& listFile);
+
+    kx::Modal& modal_;
+    kx::Clock& clock_;
+    kx::Shell& shell_;
+    kx::FolderChooser& chooser_;
+    kx::LedgerModel model_;
+    Windows windows_;
+
+    QString programFolder_;
+    QString shortVersion_;
+    kx::SingleInstance* server_ = nullptr;
+    QString instanceTitle_;
+
+    bool startupOnActivate_ = true;
+    bool startupStarted_ = false;
+    bool restartRequested_ = false;
+
+    bool alphaBlend_ = false;
+    int alphaBlendValue_ = 255;
+    int formColor_;
+    int fixColor1_; // StringGrid1's stored value (the settings dialog reads it)
+};

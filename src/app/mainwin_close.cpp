@@ -1,0 +1,75 @@
+#include "app/mainwin.h"
+
+#include "storage/inifile.h"
+#include "storage/settingskeys.h"
+
+#include <QCloseEvent>
+#include <QSessionManager>
+
+using kx::LedgerModel;
+namespace keys = kx::keys;
+
+// The close asks about the visible ledger and stores the window's place and translucency.
+// A save or settings write that fails throws: the window then stays open with its changes.
+void TMainWin::FormClose() {
+    // Evaluated afresh so that a ledger emptied by deletes also loses its file on save.
+    model_.NoSpace();
+    const QString caption = QStringLiteral("Сохранение");
+    if (model_.page() == LedgerModel::ExpensePage && model_.dirty()) {
+        if (modal_.askYesNo(QStringLiteral("Сохранить изменения в таблице покупок?"), caption)) {
+            model_.SaveData();
+            model_.setDirty(false);
+        }
+    } else if (model_.page() == LedgerModel::IncomePage && model_.dirty()) {
+        if (modal_.askYesNo(QStringLiteral("Сохранить изменения в таблице доходов?"), caption)) {
+            model_.SaveData2();
+            model_.setDirty(false);
+        }
+    }
+    kx::IniFile ini(settingsPath());
+    ini.writeInteger(keys::Position, keys::X, x());
+    ini.writeInteger(keys::Position, keys::Y, y());
+    ini.writeBool(keys::Style, keys::AlphaBlend, alphaBlend_);
+    ini.writeInteger(keys::Style, keys::AlphaBlendValue, alphaBlendValue_);
+}
+
+void TMainWin::closeEvent(QCloseEvent* event) {
+    if (skipCloseHandling) {
+        event->accept();
+        return;
+    }
+    if (run([this] { FormClose(); }))
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TMainWin::WMQueryEndSession() {
+    return run([this] {
+        const QString caption = QStringLiteral("Завершение работы Windows");
+        if (model_.page() == LedgerModel::ExpensePage && model_.dirty()) {
+            if (modal_.askYesNo(QStringLiteral("Сохранить изменения в таблице покупок?"), caption))
+                model_.SaveData();
+        } else if (model_.page() == LedgerModel::IncomePage && model_.dirty()) {
+            if (modal_.askYesNo(QStringLiteral("Сохранить изменения в таблице доходов?"), caption))
+                model_.SaveData2();
+        }
+    });
+}
+
+// A failed save gives no answer, so the session may not end over unsaved changes.
+// Without leave to ask, nothing is asked and nothing saved.
+void TMainWin::commitData(QSessionManager& manager) {
+    if (!manager.allowsInteraction())
+        return;
+    const bool ok = WMQueryEndSession();
+    manager.release();
+    if (!ok)
+        manager.cancel();
+}
+
+void TMainWin::restartProgram() {
+    restartRequested_ = true;
+    if (!close())
+        restartRequested_ = false; // the close was refused: everything stays as it is
+}

@@ -1,0 +1,209 @@
+#include "app/mainwin.h"
+
+#include "app/primechwin.h"
+#include "dialogs/delmen.h"
+#include "dialogs/list_chargeswin.h"
+#include "dialogs/list_incomeswin.h"
+#include "dialogs/settingswin.h"
+#include "dialogs/userwin.h"
+#include "platform/clock.h"
+#include "storage/months.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+using kx::LedgerModel;
+
+// ---- Ledger switch, month change, save command ----
+
+void TMainWin::Image10Click() {
+    switchLedger(LedgerModel::ExpensePage, QStringLiteral("Таблица расходов"));
+}
+
+void TMainWin::Image6Click() {
+    switchLedger(LedgerModel::IncomePage, QStringLiteral("Таблица доходов"));
+}
+
+// The save question for the ledger shown now comes first, then the panel check; a failed
+// save stops the switch with everything as it was.
+void TMainWin::switchLedger(int page, const QString& heading) {
+    SaveEdit();
+    ProverkaOkna();
+    model_.setPage(page);
+    model_.LoadMon();
+    model_.NoSpace();
+    Label21->setText(heading);
+    model_.Summ();
+    model_.Summ3();
+    model_.Balan();
+    model_.Icon();
+}
+
+// Here the panel check comes first and the question second; the question still speaks of
+// the month being left, whose paths the model keeps until LoadMon.
+void TMainWin::ComboBox6Change() {
+    model_.setMonthText(ComboBox6->currentText());
+    ProverkaOkna();
+    model_.setSelectedExpenseRow(0);
+    SaveEdit();
+    model_.LoadMon();
+    model_.NoSpace();
+    model_.Summ3();
+    model_.Summ();
+    model_.Balan();
+    Data();
+}
+
+void TMainWin::Image8Click() {
+    switch (model_.page()) {
+    case LedgerModel::ExpensePage:
+        model_.SaveData();
+        model_.setDirty(false);
+        break;
+    case LedgerModel::IncomePage:
+        model_.SaveData2();
+        model_.setDirty(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainWin::SaveEdit() {
+    const QString caption = QStringLiteral("Сохранение");
+    if (model_.page() == LedgerModel::ExpensePage && model_.dirty()) {
+        if (modal_.askYesNo(QStringLiteral("Сохранить изменения в таблице расходов?"), caption))
+            model_.SaveData();
+    } else if (model_.page() == LedgerModel::IncomePage && model_.dirty()) {
+        if (modal_.askYesNo(QStringLiteral("Сохранить изменения в таблице доходов?"), caption))
+            model_.SaveData2();
+    }
+    model_.setDirty(false);
+}
+
+void TMainWin::ProverkaOkna() {
+    const QString text = QStringLiteral("Необходимо закрыть окно создания/редактирования записей!");
+    if (model_.page() == LedgerModel::ExpensePage && !Panel1->isHidden()) {
+        modal_.showMessage(text);
+        Panel1->hide();
+    } else if (model_.page() == LedgerModel::IncomePage && !Panel4->isHidden()) {
+        modal_.showMessage(text);
+        Panel4->hide();
+    }
+}
+
+// The day counters: the month's length (February always 28), then today's day; the
+// counter itself holds a day above the maximum at the maximum.
+void TMainWin::Data() {
+    const int month = kx::monthIndex(ComboBox6->currentText());
+    if (month >= 0) {
+        const int days = kx::monthTable()[static_cast<size_t>(month)].days;
+        UpDown1->setMaximum(days);
+        UpDown2->setMaximum(days);
+    }
+    const int day = clock_.today().day();
+    UpDown1->setValue(day);
+    UpDown2->setValue(day);
+}
+
+// ---- Row commands ----
+
+void TMainWin::BitBtn2Click() {
+    model_.deleteRecord(LedgerModel::ExpensePage);
+}
+
+void TMainWin::BitBtn10Click() {
+    model_.deleteRecord(LedgerModel::IncomePage);
+}
+
+void TMainWin::BitBtn18Click() {
+    model_.moveUp(LedgerModel::ExpensePage);
+}
+
+void TMainWin::BitBtn17Click() {
+    model_.moveDown(LedgerModel::ExpensePage);
+}
+
+void TMainWin::BitBtn20Click() {
+    model_.moveUp(LedgerModel::IncomePage);
+}
+
+void TMainWin::BitBtn19Click() {
+    model_.moveDown(LedgerModel::IncomePage);
+}
+
+void TMainWin::BitBtn6Click() {
+    showNote(LedgerModel::ExpensePage);
+}
+
+void TMainWin::BitBtn11Click() {
+    showNote(LedgerModel::IncomePage);
+}
+
+void TMainWin::showNote(int page) {
+    QString label;
+    QString note;
+    if (!model_.noteOf(page, label, note))
+        return;
+    if (windows_.primechanie)
+        windows_.primechanie->showNote(label, note);
+}
+
+// ---- Popup menu: the visible ledger's buttons ----
+
+void TMainWin::pressVisible(QPushButton* expense, QPushButton* income) {
+    if (model_.page() == LedgerModel::ExpensePage)
+        expense->click();
+    else if (model_.page() == LedgerModel::IncomePage)
+        income->click();
+}
+
+void TMainWin::N11Click() {
+    pressVisible(BitBtn1, BitBtn8);
+}
+
+void TMainWin::N25Click() {
+    pressVisible(BitBtn3, BitBtn9);
+}
+
+void TMainWin::N26Click() {
+    pressVisible(BitBtn2, BitBtn10);
+}
+
+void TMainWin::N27Click() {
+    pressVisible(BitBtn6, BitBtn11);
+}
+
+void TMainWin::Button1Click() {
+    model_.refreshAllTotals();
+}
+
+// ---- Menus and the settings button: each opens its window and does nothing after ----
+
+void TMainWin::openModal(QObject* window) {
+    if (window)
+        modal_.runModal(window);
+}
+
+void TMainWin::N3Click() {
+    openModal(windows_.delmenager);
+}
+
+void TMainWin::N16Click() {
+    openModal(windows_.usercont);
+}
+
+void TMainWin::N6Click() {
+    openModal(windows_.list_incomes);
+}
+
+void TMainWin::N7Click() {
+    openModal(windows_.list_charges);
+}
+
+void TMainWin::Image12Click() {
+    openModal(windows_.settings);
+}

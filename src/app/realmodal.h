@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/modal.h"
+
+#include <QPointer>
+
+class QWidget;
+class Terror;
+
+// The program's own modal seam: the message window, Yes/No message boxes, the general error
+// report and modal windows.
+class RealModal : public kx::Modal {
+public:
+    // The main window owns the message boxes; the message window shows messages. Until the
+    // message window exists a plain message box stands in for it.
+    void setMainWindow(QWidget* main) { main_ = main; }
+    void setMessageWindow(Terror* window) { messageWindow_ = window; }
+
+    void showMessage(const QString& text) override;
+    bool askYesNo(const QString& text, const QString& caption) override;
+    void errorReport(const QString& text) override;
+    void runModal(QObject* window) override;
+
+private:
+    QWidget* owner() const;
+
+    QPointer<QWidget> main_;
+    QPointer<Terror> messageWindow_;
+};

@@ -1,0 +1,136 @@
+#include "platform/singleinstance.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace kx {
+
+namespace {
+
+const QByteArray kPing = QByteArrayLiteral("ping\n");
+const QByteArray kRaise = QByteArrayLiteral("raise\n");
+const QByteArray kOk = QByteArrayLiteral("ok\n");
+constexpr int kPeerTimeoutMs = 3000;
+
+} // namespace
+
+SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
+
+SingleInstance::~SingleInstance() {
+    close();
+}
+
+QString SingleInstance::serverName(const QString& title) {
+    const QByteArray hash =
+        QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    return QStringLiteral("kopilax-%1-%2")
+        .arg(static_cast<qulonglong>(::getuid()))
+        .arg(QString::fromLatin1(hash));
+}
+
+qint64 SingleInstance::peerUid(qintptr socketDescriptor) {
+    if (socketDescriptor < 0)
+        return -1;
+    struct ucred cred {};
+    socklen_t len = sizeof(cred);
+    if (::getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) !=
+            0 ||
+        len != sizeof(cred))
+        return -1;
+    return static_cast<qint64>(cred.uid);
+}
+
+bool SingleInstance::contact(const QString& title, Request request, int timeoutMs) {
+    QLocalSocket socket;
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(serverName(title));
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    // Anyone may take an abstract name: only a server of our own user counts.
+    if (peerUid(socket.socketDescriptor()) != static_cast<qint64>(::getuid())) {
+        socket.abort();
+        return false;
+    }
+    socket.write(request == Request::Raise ? kRaise : kPing);
+    socket.flush();
+    // The answer is a courtesy: a listening instance is running even while it is busy.
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray reply;
+    while (!reply.contains('\n') && timer.elapsed() < timeoutMs &&
+           socket.state() == QLocalSocket::ConnectedState) {
+        if (socket.bytesAvailable() == 0 &&
+            !socket.waitForReadyRead(static_cast<int>(timeoutMs - timer.elapsed())))
+            break;
+        reply += socket.readAll();
+    }
+    socket.abort();
+    return true;
+}
+
+bool SingleInstance::listen(const QString& title) {
+    if (server_ && title_ == title && server_->isListening())
+        return true;
+    close();
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
+    if (!server_->listen(serverName(title))) {
+        delete server_;
+        server_ = nullptr;
+        return false;
+    }
+    title_ = title;
+    return true;
+}
+
+void SingleInstance::close() {
+    if (server_) {
+        server_->close();
+        delete server_;
+        server_ = nullptr;
+    }
+    title_.clear();
+}
+
+bool SingleInstance::isListening() const {
+    return server_ && server_->isListening();
+}
+
+void SingleInstance::onNewConnection() {
+    while (QLocalSocket* socket = server_ ? server_->nextPendingConnection() : nullptr) {
+        if (peerUid(socket->socketDescriptor()) != static_cast<qint64>(::getuid())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A peer that says nothing is not kept waiting for.
+        QTimer::singleShot(kPeerTimeoutMs, socket, [socket] { socket->abort(); });
+        if (socket->bytesAvailable() > 0)
+            onReadyRead(socket);
+    }
+}
+
+void SingleInstance::onReadyRead(QLocalSocket* socket) {
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > 64)
+            socket->abort();
+        return;
+    }
+    const QByteArray line = socket->readLine(64);
+    socket->write(kOk);
+    socket->flush();
+    socket->disconnectFromServer();
+    if (line == kRaise)
+        emit raiseRequested();
+}
+
+} // namespace kx

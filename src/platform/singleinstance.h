@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace kx {
+
+// One running program per user and main window title. The running instance listens on a
+// local socket in the abstract namespace (no socket file: nothing is left behind by a crash,
+// nothing is written by a second start), named from the user id and a hash of the title.
+// Abstract sockets carry no file permissions, so both ends check the peer's user id
+// (SO_PEERCRED): the server drops a peer of another user and the client takes a server of
+// another user for none.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Request { Ping, Raise };
+
+    explicit SingleInstance(QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // "kopilax-<uid>-<hash of the title>".
+    static QString serverName(const QString& title);
+
+    // Looks for a running instance of this user with this title. True when one is listening;
+    // it is then sent the request (Raise: come to the front) and given up to timeoutMs to
+    // confirm. Creates no window and touches no file.
+    static bool contact(const QString& title, Request request, int timeoutMs = 2000);
+
+    // Starts answering under this title (after closing any earlier name). False when the
+    // name is taken.
+    bool listen(const QString& title);
+    void close();
+    bool isListening() const;
+    QString listeningTitle() const { return title_; }
+
+    // The user id of a connected local socket's peer, or -1 when it cannot be told.
+    static qint64 peerUid(qintptr socketDescriptor);
+
+signals:
+    // A second start of the same user asked this instance to come to the front.
+    void raiseRequested();
+
+private:
+    void onNewConnection();
+    void onReadyRead(QLocalSocket* socket);
+
+    QLocalServer* server_ = nullptr;
+    QString title_;
+};
+
+} // namespace kx

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace kx::art {
+
+// The program's pictures, drawn when first asked for (no image files to lose).
+
+// The message window's banner, 385 x 97: red with a raised edge, a stop sign with a raised
+// hand at its left end.
+QPixmap stopBanner();
+
+enum class SideButton { Expenses, Incomes, Save, Settings };
+// 41 x 41 pictures of the side bar buttons; `active` is the picture that stands over the
+// button of the ledger already shown.
+QPixmap sideButton(SideButton kind, bool active = false);
+// The side bar's decorative picture (41 wide, any height).
+QPixmap sideBarDecoration(int height);
+// The header strip's picture and the window icon: a piggy bank.
+QPixmap piggyBank(int size);
+QIcon windowIcon();
+
+// Small arrows of the move buttons and the pictures of the row buttons (16 x 16).
+enum class ButtonGlyph { Add, Edit, Erase, Note, Up, Down };
+QIcon buttonIcon(ButtonGlyph glyph);
+
+} // namespace kx::art

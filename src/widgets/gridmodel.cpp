@@ -1,0 +1,107 @@
+#include "widgets/gridmodel.h"
+
+#include <QBrush>
+
+namespace kx {
+
+TextGridModel::TextGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TextGridModel::setGrid(TextGrid* grid) {
+    beginResetModel();
+    if (grid_)
+        disconnect(grid_, nullptr, this, nullptr);
+    grid_ = grid;
+    if (grid_) {
+        connect(grid_, &TextGrid::cellChanged, this, &TextGridModel::onCellChanged);
+        connect(grid_, &TextGrid::shapeChanged, this, &TextGridModel::onReset);
+        connect(grid_, &TextGrid::reset, this, &TextGridModel::onReset);
+        connect(grid_, &QObject::destroyed, this, &TextGridModel::onReset);
+    }
+    endResetModel();
+    emit cornerChanged();
+}
+
+void TextGridModel::setFixColor(const QColor& color) {
+    fixColor_ = color;
+    const int cols = columnCount();
+    const int rows = rowCount();
+    if (cols > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, cols - 1);
+    if (rows > 0)
+        emit headerDataChanged(Qt::Vertical, 0, rows - 1);
+    emit cornerChanged();
+}
+
+QString TextGridModel::cornerText() const {
+    return grid_ ? grid_->cell(0, 0) : QString();
+}
+
+int TextGridModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !grid_)
+        return 0;
+    return std::max(grid_->rowCount() - 1, 0);
+}
+
+int TextGridModel::columnCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !grid_)
+        return 0;
+    return std::max(grid_->colCount() - 1, 0);
+}
+
+QVariant TextGridModel::data(const QModelIndex& index, int role) const {
+    if (!grid_ || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    if (role == Qt::DisplayRole)
+        return grid_->cell(index.column() + 1, index.row() + 1);
+    return {};
+}
+
+QVariant TextGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (!grid_ || section < 0)
+        return {};
+    const int count = orientation == Qt::Horizontal ? columnCount() : rowCount();
+    if (section >= count)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return orientation == Qt::Horizontal ? grid_->cell(section + 1, 0)
+                                             : grid_->cell(0, section + 1);
+    case Qt::BackgroundRole:
+        if (fixColor_.isValid())
+            return QBrush(fixColor_);
+        return {};
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TextGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Records change only through the entry panels and the row commands.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void TextGridModel::onCellChanged(int col, int row) {
+    if (col == 0 && row == 0) {
+        emit cornerChanged();
+    } else if (row == 0) {
+        emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
+    } else if (col == 0) {
+        emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+    } else {
+        const QModelIndex i = index(row - 1, col - 1);
+        emit dataChanged(i, i, {Qt::DisplayRole});
+    }
+}
+
+// The grid has already changed when it tells us; a reset is the one honest report of that.
+void TextGridModel::onReset() {
+    beginResetModel();
+    endResetModel();
+    emit cornerChanged();
+}
+
+} // namespace kx

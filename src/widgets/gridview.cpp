@@ -1,0 +1,207 @@
+#include "widgets/gridview.h"
+
+#include "widgets/gridmodel.h"
+
+#include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyleOptionHeader>
+#include <QStylePainter>
+
+namespace kx {
+
+GridView::GridView(QWidget* parent) : QTableView(parent), model_(new TextGridModel(this)) {
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setShowGrid(true);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setCornerButtonEnabled(false);
+
+    QHeaderView* h = horizontalHeader();
+    h->setSectionsClickable(false);
+    h->setSectionsMovable(false);
+    h->setHighlightSections(false);
+    h->setStretchLastSection(false);
+    h->setMinimumSectionSize(1);
+    h->setDefaultSectionSize(kDefaultColumnWidth);
+    h->setSectionResizeMode(QHeaderView::Interactive);
+    h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    h->setFixedHeight(kRowHeight + 1);
+
+    // A fixed row height keeps a ledger of any length cheap to lay out.
+    QHeaderView* v = verticalHeader();
+    v->setSectionsClickable(false);
+    v->setHighlightSections(false);
+    v->setMinimumSectionSize(1);
+    v->setDefaultSectionSize(kRowHeight);
+    v->setSectionResizeMode(QHeaderView::Fixed);
+    v->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    // Beyond the last row and column the grid shows its own colour, not the fixed one.
+    for (QHeaderView* header : {h, v}) {
+        QPalette p = header->palette();
+        p.setColor(QPalette::Button, p.color(QPalette::Base));
+        p.setColor(QPalette::Window, p.color(QPalette::Base));
+        header->setPalette(p);
+    }
+
+    corner_ = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (corner_)
+        corner_->installEventFilter(this);
+
+    connect(model_, &QAbstractItemModel::modelReset, this, &GridView::afterReset);
+    connect(model_, &TextGridModel::cornerChanged, this, [this] {
+        if (corner_)
+            corner_->update();
+    });
+    setColumnWidths({});
+}
+
+void GridView::setGrid(TextGrid* grid) {
+    if (TextGrid* old = model_->grid())
+        disconnect(old, nullptr, this, nullptr);
+    sections_ = 0;
+    model_->setGrid(grid);
+    if (grid)
+        connect(grid, &TextGrid::currentRowMoved, this, &GridView::onCurrentRowMoved);
+}
+
+TextGrid* GridView::grid() const {
+    return model_->grid();
+}
+
+void GridView::setColumnWidths(const QList<int>& widths) {
+    widths_ = widths;
+    verticalHeader()->setFixedWidth(widthFor(0));
+    QHeaderView* h = horizontalHeader();
+    for (int i = 0; i < h->count(); ++i)
+        h->resizeSection(i, widthFor(i + 1));
+    sections_ = h->count();
+}
+
+int GridView::gridColumnWidth(int gridCol) const {
+    if (gridCol == 0)
+        return verticalHeader()->width();
+    return horizontalHeader()->sectionSize(gridCol - 1);
+}
+
+int GridView::widthFor(int gridCol) const {
+    return gridCol < widths_.size() ? widths_[gridCol] : kDefaultColumnWidth;
+}
+
+void GridView::setFixColor(const QColor& color) {
+    model_->setFixColor(color);
+}
+
+QColor GridView::fixColor() const {
+    return model_->fixColor();
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (quiet_ || !current.isValid())
+        return;
+    if (TextGrid* g = grid()) {
+        fromView_ = true;
+        g->setCurrentRow(TextGridModel::gridRow(current.row()));
+        fromView_ = false;
+    }
+}
+
+void GridView::onCurrentRowMoved(int row) {
+    if (fromView_)
+        return;
+    const QModelIndex idx =
+        model_->index(TextGridModel::viewRow(row), std::max(currentIndex().column(), 0));
+    if (!idx.isValid())
+        return;
+    quiet_ = true;
+    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
+                                               QItemSelectionModel::Rows);
+    quiet_ = false;
+    scrollTo(idx);
+}
+
+// After a load or a change of shape: keep the widths the user gave the columns that stay,
+// give new columns theirs, and stand on the grid's current row again without reporting it
+// (loading moves nothing).
+void GridView::afterReset() {
+    QHeaderView* h = horizontalHeader();
+    for (int i = sections_; i < h->count(); ++i)
+        h->resizeSection(i, widthFor(i + 1));
+    sections_ = h->count();
+    TextGrid* g = grid();
+    if (!g || g->currentRow() < 1)
+        return;
+    const QModelIndex idx = model_->index(TextGridModel::viewRow(g->currentRow()), 0);
+    if (!idx.isValid())
+        return;
+    quiet_ = true;
+    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
+                                               QItemSelectionModel::Rows);
+    quiet_ = false;
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+    // The row popup opens over whatever row is current; a right click selects nothing.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
+void GridView::contextMenuEvent(QContextMenuEvent* event) {
+    if (popup_) {
+        popup_->popup(event->globalPos());
+        event->accept();
+        return;
+    }
+    QTableView::contextMenuEvent(event);
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == corner_ && event->type() == QEvent::Paint) {
+        paintCorner(corner_);
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+// The corner is cell (0,0): drawn as a header section with its text.
+void GridView::paintCorner(QWidget* corner) {
+    QStyleOptionHeader opt;
+    opt.initFrom(corner);
+    opt.rect = corner->rect();
+    opt.position = QStyleOptionHeader::OnlyOneSection;
+    opt.orientation = Qt::Horizontal;
+    opt.text = model_->cornerText();
+    opt.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // The corner button is disabled (a click selects nothing); its text is not greyed.
+    opt.state |= QStyle::State_Raised | QStyle::State_Enabled;
+    opt.state &= ~QStyle::State_HasFocus;
+    opt.palette.setCurrentColorGroup(QPalette::Active);
+    QColor c = model_->fixColor();
+    if (!c.isValid())
+        c = palette().color(QPalette::Base);
+    opt.palette.setColor(QPalette::Button, c);
+    opt.palette.setColor(QPalette::Window, c);
+    QStylePainter p(corner);
+    p.drawControl(QStyle::CE_Header, opt);
+}
+
+} // namespace kx

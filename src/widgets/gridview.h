@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QTableView>
+
+#include "platform/textgrid.h"
+
+class QMenu;
+
+namespace kx {
+
+class TextGridModel;
+
+// The ledger grid: a table view over a TextGrid. The heading row and the number column are
+// its headers (fixed, not scrolling, not selectable; the corner shows cell (0,0)). Whole rows
+// are selected; the selection may span rows but only the current row counts. No cell is
+// edited in place. The current row follows the grid both ways: a click or a keyboard move
+// to a data row tells the grid, and the grid's own moves move the view and scroll to it.
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 16;
+    static constexpr int kDefaultColumnWidth = 80;
+
+    explicit GridView(QWidget* parent = nullptr);
+
+    void setGrid(TextGrid* grid);
+    TextGrid* grid() const;
+    TextGridModel* gridModel() const { return model_; }
+
+    // Widths of grid columns 0.. (column 0 is the number column); further columns get 80.
+    void setColumnWidths(const QList<int>& widths);
+    // The width a grid column shows now.
+    int gridColumnWidth(int gridCol) const;
+
+    // The colour of the fixed cells; with an invalid one they take the grid's own colour.
+    void setFixColor(const QColor& color);
+    QColor fixColor() const;
+
+    // Shown on a right click (or the menu key); the click itself selects nothing.
+    void setPopupMenu(QMenu* menu) { popup_ = menu; }
+    QMenu* popupMenu() const { return popup_; }
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onCurrentRowMoved(int row);
+    void afterReset();
+    int widthFor(int gridCol) const;
+    void paintCorner(QWidget* corner);
+
+    TextGridModel* model_;
+    QWidget* corner_ = nullptr;
+    QMenu* popup_ = nullptr;
+    QList<int> widths_;
+    int sections_ = 0;      // horizontal sections the widths were applied to
+    bool fromView_ = false; // the view itself is telling the grid
+    bool quiet_ = false;    // the view follows the grid: no report back
+};
+
+} // namespace kx

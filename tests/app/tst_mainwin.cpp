@@ -1,0 +1,997 @@
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include "app/mainwin.h"
+#include "app/primechwin.h"
+#include "platform/singleinstance.h"
+#include "platform/textgrid.h"
+#include "platform/version.h"
+#include "storage/inifile.h"
+#include "storage/ledgerfile.h"
+#include "storage/settingskeys.h"
+#include "support/fakeclock.h"
+#include "support/fakefolderchooser.h"
+#include "support/fakeshell.h"
+#include "support/scriptedmodal.h"
+#include "support/tempfolder.h"
+#include "widgets/clicklabel.h"
+#include "widgets/gridview.h"
+
+#include <memory>
+
+using kx::LedgerModel;
+using kx::TextGrid;
+using kx::test::FakeClock;
+using kx::test::FakeFolderChooser;
+using kx::test::FakeShell;
+using kx::test::ScriptedModal;
+using kx::test::TempProgramFolder;
+namespace keys = kx::keys;
+
+namespace {
+
+const QString kSaveExpenses =
+    QStringLiteral("question[Сохранение]: Сохранить изменения в таблице расходов?");
+const QString kClosePanel =
+    QStringLiteral("message: Необходимо закрыть окно создания/редактирования записей!");
+
+// A ledger file of records, each record its cells from column 1 on.
+void writeLedger(const QString& path, int cols, const QList<QStringList>& records) {
+    TextGrid g(cols, static_cast<int>(records.size()) + 1);
+    g.setCell(0, 0, QStringLiteral("№"));
+    g.setCell(1, 0, QStringLiteral("Наименование"));
+    for (int r = 0; r < records.size(); ++r) {
+        g.setCell(0, r + 1, QString::number(r + 1));
+        for (int c = 0; c < records[r].size(); ++c)
+            g.setCell(c + 1, r + 1, records[r][c]);
+    }
+    kx::writeLedgerFile(path, g);
+}
+
+QStringList expense(const QString& name, const QString& qty, const QString& price,
+                    const QString& note = {}) {
+    return {name, qty, price, QStringLiteral("Маша"), QStringLiteral("3"), QStringLiteral("9:05"),
+            note};
+}
+
+QStringList income(const QString& name, const QString& amount, const QString& note = {}) {
+    return {name, QStringLiteral("Петя"), amount, QStringLiteral("1"), note};
+}
+
+// A main window in a temporary program folder, brought into its working state the way the
+// start-up does it (without the start-up's other duties), on 15 March 2024.
+struct Main {
+    TempProgramFolder folder;
+    ScriptedModal modal;
+    FakeClock clock{QDate(2024, 3, 15), QTime(14, 30)};
+    FakeShell shell;
+    FakeFolderChooser chooser;
+    std::unique_ptr<TMainWin> w;
+
+    Main() {
+        QDir().mkpath(folder.file(QStringLiteral("data/charges")));
+        QDir().mkpath(folder.file(QStringLiteral("data/incomes")));
+    }
+    ~Main() {
+        if (w)
+            w->skipCloseHandling = true;
+    }
+
+    QString charges(const char* file) const {
+        return folder.file(QStringLiteral("data/charges/") + QLatin1String(file));
+    }
+    QString incomes(const char* file) const {
+        return folder.file(QStringLiteral("data/incomes/") + QLatin1String(file));
+    }
+
+    TMainWin& start() {
+        w = std::make_unique<TMainWin>(modal, clock, shell, chooser);
+        w->setStartupOnActivate(false);
+        w->createWindows();
+        w->setProgramFolder(folder.path());
+        LedgerModel& m = w->model();
+        m.setDataFolder(folder.file(QStringLiteral("data")));
+        w->setMonthSelector(clock.today().month() - 1);
+        m.StringHeadings();
+        m.setSelectedExpenseRow(1);
+        m.setSelectedIncomeRow(1);
+        m.LoadMon();
+        m.NoSpace();
+        m.refreshAllTotals();
+        m.Icon();
+        modal.log.clear();
+        return *w;
+    }
+
+    // The user picks a month in the selector.
+    void pickMonth(int index) {
+        w->ComboBox6->setCurrentIndex(index);
+        emit w->ComboBox6->activated(index);
+    }
+
+    kx::IniFile ini() const { return kx::IniFile(folder.file(keys::kSettingsFile)); }
+};
+
+// Every later test may close windows; the test program's own loop must not end for it.
+void keepRunning() {
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+} // namespace
+
+class TestMainWin : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void frame();
+    void windowsCreatedOnceInOrder();
+    void controls_data();
+    void controls();
+    void gridsAndMenus();
+    void labelsFollowModel();
+    void visibleLedgerButtonDoesNothing();
+    void ledgerSwitchAsksThenClosesPanel();
+    void ledgerSwitchFailedSaveStays();
+    void monthChangeClosesPanelThenAsks();
+    void monthChangeSavesTheMonthLeft_data();
+    void monthChangeSavesTheMonthLeft();
+    void dayRange_data();
+    void dayRange();
+    void saveCommand();
+    void rowCommands();
+    void popupPressesVisibleButton_data();
+    void popupPressesVisibleButton();
+    void menusOpenTheirWindows_data();
+    void menusOpenTheirWindows();
+    void closeWritesSettings();
+    void closeAsksAboutVisibleLedger();
+    void closeWithFailedSaveStaysOpen();
+    void skipCloseHandling();
+    void queryEndSession();
+    void centre();
+    void opacity_data();
+    void opacity();
+    void noneKeepsAlphaForSettings();
+    void stayOnTop();
+    void instanceServerFollowsTitle();
+    void restart();
+    void startupRunsOnceOnFirstShow();
+    void mainAccessLook();
+};
+
+void TestMainWin::initTestCase() {
+    keepRunning();
+    // Nothing the start-up may register lands in the real home.
+    static QTemporaryDir xdg;
+    qputenv("XDG_DATA_HOME", xdg.path().toUtf8());
+}
+
+void TestMainWin::frame() {
+    Main m;
+    TMainWin& w = m.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.objectName(), QStringLiteral("TMainWin"));
+    QCOMPARE(w.centralWidget()->size(), QSize(666, 330));
+    QCOMPARE(w.size(), QSize(666, 330 + w.menuBar()->height()));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w.font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(w.font().pointSize(), 8);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Копилакс 3 Vexlo"));
+}
+
+void TestMainWin::windowsCreatedOnceInOrder() {
+    Main m;
+    TMainWin& w = m.start();
+    QStringList order;
+    for (QObject* child : w.children())
+        if (auto* dialog = qobject_cast<QDialog*>(child)) {
+            order << dialog->objectName();
+            QVERIFY(dialog->isHidden());
+        }
+    QCOMPARE(order,
+             (QStringList{"Taboutform", "Tusercont", "Tprimechanie", "Terror", "Tlist_charges",
+                          "Tlist_incomes", "Tsettings", "Tenter", "Tdelmenager"}));
+    const TMainWin::Windows before = w.windows();
+    w.createWindows(); // a second call makes none
+    QCOMPARE(w.windows().settings, before.settings);
+    QCOMPARE(w.findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly).size(), 9);
+}
+
+void TestMainWin::controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry"); // in the client area
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hint");
+    auto row = [](const char* name, QRect r, const QString& text = {}, const QString& hint = {}) {
+        QTest::newRow(name) << QString::fromLatin1(name) << r << text << hint;
+    };
+    row("Panel5", {56, 0, 609, 33});
+    row("PageControl1", {56, -7, 609, 352});
+    row("StringGrid1", {60, 37, 593, 256});
+    row("StringGrid3", {60, 37, 593, 256});
+    row("StringGrid2", {60, 37, 593, 256});
+    row("Panel3", {60, 37, 593, 259}, QStringLiteral("Нет загруженных данных"));
+    row("Panel1", {120, 56, 465, 201});
+    row("Panel4", {120, 56, 465, 201});
+    row("Image10", {8, 10, 41, 41}, {}, QStringLiteral("Расходы"));
+    row("Image5", {8, 10, 41, 41}, {}, QStringLiteral("Расходы"));
+    row("Image6", {8, 56, 41, 41}, {}, QStringLiteral("Доходы"));
+    row("Image7", {8, 56, 41, 41}, {}, QStringLiteral("Доходы"));
+    row("Image8", {8, 102, 41, 41}, {}, QStringLiteral("Сохранить"));
+    row("Image12", {8, 276, 41, 41}, {}, QStringLiteral("Настройки"));
+    row("Button1", {8, 320, 17, 17}, QStringLiteral("update"));
+    row("Label15", {360, 11, 293, 17}, QStringLiteral("Баланс: 0 руб."),
+        QStringLiteral("Баланс выбранного месяца"));
+    row("Label11", {500, 304, 154, 29}, QStringLiteral("Всего: 0 руб."));
+    row("Label16", {500, 304, 153, 45}, QStringLiteral("Всего: 0 руб."));
+    row("Label12", {445, 304, 209, 20}, QStringLiteral("Всего: 0 руб."));
+    row("BitBtn1", {60, 300, 81, 22}, QStringLiteral("&Добавить"),
+        QStringLiteral("Добавить новую запись (расход)"));
+    row("BitBtn3", {148, 300, 85, 22}, QStringLiteral("&Изменить"),
+        QStringLiteral("Изменить выбранную запись"));
+    row("BitBtn2", {239, 300, 85, 22}, QStringLiteral(" &Стереть"),
+        QStringLiteral("Удалить выбранную запись"));
+    row("BitBtn6", {330, 300, 100, 22}, QStringLiteral(" &Примечание"),
+        QStringLiteral("Просмотр \"Примечания\" выбранной строки"));
+    row("BitBtn18", {440, 300, 21, 22}, {}, QStringLiteral("Переместить выбранную запись вверх."));
+    row("BitBtn17", {467, 300, 21, 22}, {}, QStringLiteral("Переместить выбранную запись вниз."));
+    row("BitBtn8", {60, 300, 81, 22}, QStringLiteral("&Добавить"),
+        QStringLiteral("Добавить новую запись (доход)"));
+    row("BitBtn9", {148, 300, 85, 22}, QStringLiteral("&Изменить"),
+        QStringLiteral("Изменить выбранную запись"));
+    row("BitBtn10", {239, 300, 85, 22}, QStringLiteral(" &Стереть"),
+        QStringLiteral("Удалить выбранную запись"));
+    row("BitBtn11", {330, 300, 100, 22}, QStringLiteral(" &Примечание"),
+        QStringLiteral("Просмотр \"Примечания\" выбранной строки"));
+    row("BitBtn20", {440, 300, 21, 22}, {}, QStringLiteral("Переместить выбранную запись вверх."));
+    row("BitBtn19", {467, 300, 21, 22}, {}, QStringLiteral("Переместить выбранную запись вниз."));
+    row("ComboBox2", {68, 300, 81, 22}, QStringLiteral("Расходы"));
+    row("BitBtn16", {156, 300, 145, 21}, QStringLiteral("Условия фильтрации"));
+    row("BitBtn15", {308, 300, 65, 23}, QStringLiteral("Отчет"), QStringLiteral("Создание отчета"));
+}
+
+void TestMainWin::controls() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(QString, hint);
+    Main m;
+    TMainWin& w = m.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* c = w.findChild<QWidget*>(name);
+    QVERIFY2(c, qPrintable(name));
+    QWidget* client = w.centralWidget();
+    QCOMPARE(QRect(c->mapTo(client, QPoint(0, 0)), c->size()), geometry);
+    if (!text.isEmpty()) {
+        QString shown;
+        if (auto* l = qobject_cast<QLabel*>(c))
+            shown = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(c))
+            shown = b->text();
+        else if (auto* box = qobject_cast<QComboBox*>(c))
+            shown = box->currentText();
+        QCOMPARE(shown, text);
+    }
+    QCOMPARE(c->toolTip(), hint);
+}
+
+void TestMainWin::gridsAndMenus() {
+    Main m;
+    TMainWin& w = m.start();
+    // Pages and their captions; the visible page is the model's.
+    QCOMPARE(w.PageControl1->count(), 3);
+    QCOMPARE(w.PageControl1->widget(0)->objectName(), QStringLiteral("TabSheet1"));
+    QCOMPARE(w.PageControl1->widget(0)->windowTitle(), QStringLiteral("1. Расходы"));
+    QCOMPARE(w.PageControl1->widget(1)->objectName(), QStringLiteral("TabSheet3"));
+    QCOMPARE(w.PageControl1->widget(1)->windowTitle(), QStringLiteral("2. Доходы"));
+    QCOMPARE(w.PageControl1->widget(2)->objectName(), QStringLiteral("TabSheet2"));
+    QCOMPARE(w.PageControl1->widget(2)->windowTitle(), QStringLiteral("3. Сортировка"));
+    w.model().setPage(LedgerModel::IncomePage);
+    QCOMPARE(w.PageControl1->currentIndex(), 1);
+    w.model().setPage(LedgerModel::ExpensePage);
+
+    const QList<int> expense{28, 169, 42, 56, 80, 34, 41, 113};
+    const QList<int> incomeWidths{28, 169, 79, 58, 36, 195};
+    for (int c = 0; c < expense.size(); ++c) {
+        QCOMPARE(w.StringGrid1->gridColumnWidth(c), expense[c]);
+        QCOMPARE(w.StringGrid2->gridColumnWidth(c), expense[c]);
+    }
+    for (int c = 0; c < incomeWidths.size(); ++c)
+        QCOMPARE(w.StringGrid3->gridColumnWidth(c), incomeWidths[c]);
+    QCOMPARE(w.StringGrid1->model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("Наименование"));
+    QCOMPARE(w.StringGrid3->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("Получатель"));
+    QCOMPARE(w.StringGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(w.StringGrid1->selectionBehavior(), QAbstractItemView::SelectRows);
+
+    // The month selector: the twelve months, a list to pick from.
+    QCOMPARE(w.ComboBox6->count(), 12);
+    QCOMPARE(w.ComboBox6->itemText(0), QStringLiteral("Январь"));
+    QCOMPARE(w.ComboBox6->itemText(11), QStringLiteral("Декабрь"));
+    QVERIFY(!w.ComboBox6->isEditable());
+    QCOMPARE(w.ComboBox6->currentText(), QStringLiteral("Март"));
+    QCOMPARE(w.ComboBox2->count(), 2);
+    QCOMPARE(w.ComboBox2->itemText(1), QStringLiteral("Доходы"));
+    w.ComboBox2->setCurrentIndex(1);
+    QCOMPARE(w.model().filterKind(), 1);
+
+    // The total labels.
+    for (QLabel* l : {w.Label11, w.Label16, w.Label12, w.Label15}) {
+        QCOMPARE(l->font().family(), QStringLiteral("Verdana"));
+        QCOMPARE(l->font().pixelSize(), 11);
+        QVERIFY(l->font().bold());
+        QVERIFY(l->wordWrap());
+        QVERIFY(l->alignment() & Qt::AlignRight);
+        QCOMPARE(l->palette().color(QPalette::WindowText), QColor(139, 155, 197));
+    }
+
+    // Menu bar, in order.
+    QStringList menus;
+    for (QAction* a : w.MainMenu1->actions())
+        menus << a->text();
+    QCOMPARE(menus, (QStringList{QStringLiteral("Инструменты"), QStringLiteral("Списки"),
+                                 QStringLiteral("Вид"), QStringLiteral("Помощь")}));
+    auto items = [](QMenu* menu) {
+        QStringList out;
+        for (QAction* a : menu->actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + u'=' + a->text());
+        return out;
+    };
+    QMenu* view = w.MainMenu1->actions().at(2)->menu();
+    QCOMPARE(items(w.MainMenu1->actions().at(0)->menu()),
+             QStringList{QStringLiteral("N3=Мастер удаления")});
+    QCOMPARE(items(w.MainMenu1->actions().at(1)->menu()),
+             (QStringList{QStringLiteral("N16=Список имен"), QStringLiteral("N6=Список доходов"),
+                          QStringLiteral("N7=Список расходов")}));
+    QCOMPARE(items(view).mid(0, 2), (QStringList{QStringLiteral("N20=Окно по центру"),
+                                                 QStringLiteral("N4=Поверх всех окон")}));
+    QCOMPARE(view->actions().at(2)->text(), QStringLiteral("Прозрачность"));
+    QCOMPARE(items(view->actions().at(2)->menu()),
+             (QStringList{QStringLiteral("N22=Нет"), QStringLiteral("N201=20%"),
+                          QStringLiteral("N301=30%"), QStringLiteral("N401=40%"),
+                          QStringLiteral("N501=50%")}));
+    QCOMPARE(
+        items(w.MainMenu1->actions().at(3)->menu()),
+        (QStringList{QStringLiteral("N17=Сайт программы"), QStringLiteral("N28=Сайт разработчика"),
+                     QStringLiteral("-"), QStringLiteral("N14=О программе ...")}));
+    const QString sep = QStringLiteral("-");
+    QCOMPARE(
+        items(w.PopupMenu1),
+        (QStringList{sep, QStringLiteral("N11=Добавить"), sep, QStringLiteral("N25=Изменить"), sep,
+                     QStringLiteral("N26=Стереть"), sep, QStringLiteral("N27=Примечание"), sep}));
+    QCOMPARE(w.StringGrid1->popupMenu(), w.PopupMenu1);
+    QCOMPARE(w.StringGrid3->popupMenu(), w.PopupMenu1);
+    QVERIFY(!w.StringGrid2->popupMenu());
+}
+
+void TestMainWin::labelsFollowModel() {
+    Main m;
+    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "2", "125")});
+    writeLedger(m.incomes("march.kpx"), 6, {income(QStringLiteral("Зарплата"), "100")});
+    TMainWin& w = m.start();
+    QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 250 руб."));
+    QCOMPARE(w.Label16->text(), QStringLiteral("Всего: 100 руб."));
+    QCOMPARE(w.Label15->text(), QStringLiteral("Баланс: -150 руб."));
+    QCOMPARE(w.Label15->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QVERIFY(w.Panel3->isHidden());
+    QVERIFY(!w.Image5->isHidden());
+    QVERIFY(w.Image7->isHidden());
+
+    // A new currency shows everywhere once the hidden button is clicked.
+    w.setCurrencyText(QStringLiteral("$"));
+    w.clickButton1();
+    QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 250 $"));
+    QCOMPARE(w.Label12->text(), QStringLiteral("Всего: 0 $"));
+    QCOMPARE(w.Label15->text(), QStringLiteral("Баланс: -150 $"));
+
+    // Deleting the expense record: balance positive and back in its own colour, the empty
+    // panel over the grid.
+    w.BitBtn2->click();
+    QCOMPARE(w.Label15->text(), QStringLiteral("Баланс: 100 $"));
+    QCOMPARE(w.Label15->palette().color(QPalette::WindowText), QColor(139, 155, 197));
+    QVERIFY(!w.Panel3->isHidden());
+}
+
+void TestMainWin::visibleLedgerButtonDoesNothing() {
+    Main m;
+    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    TMainWin& w = m.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.model().expenses().setCell(1, 1, QStringLiteral("Изменено"));
+    w.model().setDirty(true);
+    // The active picture lies over the expense button and takes the click.
+    QCOMPARE(w.centralWidget()->childAt(28, 30), w.Image5);
+    QTest::mouseClick(w.Image5, Qt::LeftButton);
+    w.SpeedButton1->click();
+    QVERIFY(m.modal.log.isEmpty());
+    QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("Изменено"));
+    QVERIFY(w.model().dirty());
+    // The other ledger's button works.
+    QTest::mouseClick(w.Image6, Qt::LeftButton);
+    QCOMPARE(m.modal.log, QStringList{kSaveExpenses});
+    QCOMPARE(w.model().page(), int(LedgerModel::IncomePage));
+}
+
+void TestMainWin::ledgerSwitchAsksThenClosesPanel() {
+    Main m;
+    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    writeLedger(m.incomes("march.kpx"), 6, {});
+    TMainWin& w = m.start();
+    w.model().expenses().setCell(1, 1, QStringLiteral("Изменено"));
+    w.model().setDirty(true);
+    w.Panel1->show();
+    w.SpeedButton2->click();
+    QCOMPARE(m.modal.log, (QStringList{kSaveExpenses, kClosePanel}));
+    QVERIFY(w.Panel1->isHidden());
+    QCOMPARE(w.model().page(), int(LedgerModel::IncomePage));
+    QCOMPARE(w.PageControl1->currentIndex(), 1);
+    QCOMPARE(w.Label21->text(), QStringLiteral("Таблица доходов"));
+    QVERIFY(w.Image5->isHidden());
+    QVERIFY(!w.Image7->isHidden());
+    QVERIFY(!w.model().dirty());
+    QVERIFY(!w.Panel3->isHidden()); // the income ledger has no record
+    // Answered No: the changes are gone and the stored ledger is back.
+    w.SpeedButton1->click();
+    QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("Хлеб"));
+    QCOMPARE(w.Label21->text(), QStringLiteral("Таблица расходов"));
+    QCOMPARE(m.modal.log.size(), 2); // nothing asked: no changes
+}
+
+void TestMainWin::ledgerSwitchFailedSaveStays() {
+    Main m;
+    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    TMainWin& w = m.start();
+    w.model().expenses().setCell(1, 1, QStringLiteral("Изменено"));
+    w.model().setDirty(true);
+    // The ledger folder has become a file: the save fails.
+    QDir(m.folder.file(QStringLiteral("data/charges"))).removeRecursively();
+    m.folder.write(QStringLiteral("data/charges"), "x");
+    m.modal.answer(true);
+    w.SpeedButton2->click();
+    QCOMPARE(m.modal.errors.size(), 1);
+    QCOMPARE(w.model().page(), int(LedgerModel::ExpensePage));
+    QVERIFY(w.model().dirty());
+    QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("Изменено"));
+    QCOMPARE(w.Label21->text(), QStringLiteral("Таблица расходов"));
+}
+
+void TestMainWin::monthChangeClosesPanelThenAsks() {
+    Main m;
+    writeLedger(
+        m.charges("march.kpx"), 8,
+        {expense(QStringLiteral("Хлеб"), "1", "10"), expense(QStringLiteral("Сыр"), "1", "20")});
+    writeLedger(m.incomes("march.kpx"), 6, {income(QStringLiteral("Зарплата"), "100")});
+    TMainWin& w = m.start();
+    QVERIFY(w.model().incomes().setCurrentRow(1));
+    w.model().setDirty(true);
+    w.Panel1->show();
+    m.pickMonth(3); // April
+    QCOMPARE(m.modal.log, (QStringList{kClosePanel, kSaveExpenses}));
+    QVERIFY(w.Panel1->isHidden());
+    QCOMPARE(w.model().monthText(), QStringLiteral("Апрель"));
+    QVERIFY(w.model().expensePath().endsWith(QStringLiteral("/charges/april.kpx")));
+    QCOMPARE(w.model().selectedExpenseRow(), 0);
+    QCOMPARE(w.model().selectedIncomeRow(), 1);
+    QCOMPARE(w.model().page(), int(LedgerModel::ExpensePage));
+    QVERIFY(!w.Panel3->isHidden());
+    QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 0 руб."));
+    QCOMPARE(w.Label15->text(), QStringLiteral("Баланс: 0 руб."));
+    // The page and the heading stay.
+    QCOMPARE(w.Label21->text(), QStringLiteral("Таблица расходов"));
+    QVERIFY(!w.Image5->isHidden());
+}
+
+void TestMainWin::monthChangeSavesTheMonthLeft_data() {
+    QTest::addColumn<bool>("emptyIt");
+    QTest::newRow("changed ledger is written") << false;
+    QTest::newRow("emptied ledger loses its file") << true;
+}
+
+void TestMainWin::monthChangeSavesTheMonthLeft() {
+    QFETCH(bool, emptyIt);
+    Main m;
+    writeLedger(
+        m.charges("march.kpx"), 8,
+        {expense(QStringLiteral("Хлеб"), "1", "10"), expense(QStringLiteral("Сыр"), "1", "20")});
+    writeLedger(m.charges("april.kpx"), 8, {expense(QStringLiteral("Апрельское"), "1", "5")});
+    const QByteArray april = m.folder.read(QStringLiteral("data/charges/april.kpx"));
+    TMainWin& w = m.start();
+    if (emptyIt) {
+        w.BitBtn2->click();
+        w.BitBtn2->click();
+        QVERIFY(!w.Panel3->isHidden());
+    } else {
+        w.BitBtn17->click(); // Хлеб moves down
+    }
+    QVERIFY(w.model().dirty());
+    m.modal.answer(true);
+    m.pickMonth(3);
+    QCOMPARE(m.modal.questions.size(), 1);
+    if (emptyIt) {
+        QVERIFY(!QFile::exists(m.charges("march.kpx")));
+    } else {
+        TextGrid g;
+        QCOMPARE(kx::readLedgerFile(m.charges("march.kpx"), g), kx::LedgerRead::Loaded);
+        QCOMPARE(g.cell(1, 1), QStringLiteral("Сыр"));
+        QCOMPARE(g.cell(1, 2), QStringLiteral("Хлеб"));
+    }
+    // The month chosen is untouched and shown.
+    QCOMPARE(m.folder.read(QStringLiteral("data/charges/april.kpx")), april);
+    QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("Апрельское"));
+    QVERIFY(w.Panel3->isHidden());
+    QVERIFY(!w.model().dirty());
+}
+
+void TestMainWin::dayRange_data() {
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("today");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("February") << 1 << 15 << 28 << 15;
+    QTest::newRow("April") << 3 << 15 << 30 << 15;
+    QTest::newRow("January") << 0 << 31 << 31 << 31;
+    QTest::newRow("31st in April") << 3 << 31 << 30 << 30;
+    QTest::newRow("29th in February") << 1 << 29 << 28 << 28;
+}
+
+void TestMainWin::dayRange() {
+    QFETCH(int, month);
+    QFETCH(int, today);
+    QFETCH(int, maximum);
+    QFETCH(int, shown);
+    Main m;
+    m.clock.date = QDate(2024, 3, today);
+    TMainWin& w = m.start();
+    m.pickMonth(month);
+    for (QSpinBox* counter : {w.UpDown1, w.UpDown2}) {
+        QCOMPARE(counter->minimum(), 1);
+        QCOMPARE(counter->maximum(), maximum);
+        QCOMPARE(counter->value(), shown);
+    }
+}
+
+void TestMainWin::saveCommand() {
+    Main m;
+    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    TMainWin& w = m.start();
+    QFile::remove(m.charges("march.kpx"));
+    // Unchanged, it still writes.
+    w.SpeedButton5->click();
+    QVERIFY(QFile::exists(m.charges("march.kpx")));
+    QVERIFY(m.modal.log.isEmpty());
+    // On the income page it writes the income ledger and clears the flag.
+    w.SpeedButton2->click();
+    w.model().incomes().setCell(1, 1, QStringLiteral("Подарок"));
+    w.model().incomes().setCell(3, 1, QStringLiteral("50"));
+    w.model().NoSpace();
+    w.model().setDirty(true);
+    QTest::mouseClick(w.Image8, Qt::LeftButton);
+    QVERIFY(!w.model().dirty());
+    TextGrid g;
+    QCOMPARE(kx::readLedgerFile(m.incomes("march.kpx"), g), kx::LedgerRead::Loaded);
+    QCOMPARE(g.cell(1, 1), QStringLiteral("Подарок"));
+    // An emptied ledger is written and its file removed again.
+    w.BitBtn10->click();
+    QVERIFY(!w.Panel3->isHidden());
+    w.SpeedButton5->click();
+    QVERIFY(!QFile::exists(m.incomes("march.kpx")));
+    QVERIFY(!w.model().dirty());
+}
+
+void TestMainWin::rowCommands() {
+    Main m;
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), "1", "10", QStringLiteral("к чаю")),
+                 expense(QStringLiteral("Сыр"), "1", "20")});
+    TMainWin& w = m.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // A click on the second row selects it; the note button answers there is none.
+    const QRect r = w.StringGrid1->visualRect(w.StringGrid1->model()->index(1, 0));
+    QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(w.model().selectedExpenseRow(), 2);
+    w.BitBtn6->click();
+    QCOMPARE(m.modal.log, QStringList{QStringLiteral("message: Примечание отсутствует!")});
+    // Moving it up follows it in the view.
+    w.BitBtn18->click();
+    QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("Сыр"));
+    QCOMPARE(w.model().selectedExpenseRow(), 1);
+    QCOMPARE(w.StringGrid1->currentIndex().row(), 0);
+    QVERIFY(w.model().dirty());
+    // The note of a record comes in the note view.
+    QVERIFY(w.model().expenses().setCurrentRow(2));
+    w.BitBtn6->click();
+    QCOMPARE(m.modal.log.last(), QStringLiteral("modal: Tprimechanie"));
+    auto* note = w.windows().primechanie;
+    QCOMPARE(note->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+             QStringLiteral("Таблица расходов, строка: 2"));
+    QCOMPARE(note->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText(),
+             QStringLiteral("к чаю"));
+    // Delete through the button.
+    w.BitBtn2->click();
+    QCOMPARE(w.model().expenses().rowCount(), 2);
+    QCOMPARE(w.StringGrid1->model()->rowCount(), 1);
+}
+
+void TestMainWin::popupPressesVisibleButton_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("expenseButton");
+    QTest::addColumn<QString>("incomeButton");
+    QTest::newRow("Добавить") << "N11"
+                              << "BitBtn1"
+                              << "BitBtn8";
+    QTest::newRow("Изменить") << "N25"
+                              << "BitBtn3"
+                              << "BitBtn9";
+    QTest::newRow("Стереть") << "N26"
+                             << "BitBtn2"
+                             << "BitBtn10";
+    QTest::newRow("Примечание") << "N27"
+                                << "BitBtn6"
+                                << "BitBtn11";
+}
+
+void TestMainWin::popupPressesVisibleButton() {
+    QFETCH(QString, item);
+    QFETCH(QString, expenseButton);
+    QFETCH(QString, incomeButton);
+    Main m;
+    TMainWin& w = m.start();
+    auto* action = w.PopupMenu1->findChild<QAction*>(item);
+    QVERIFY(action);
+    auto* exp = w.findChild<QPushButton*>(expenseButton);
+    auto* inc = w.findChild<QPushButton*>(incomeButton);
+    QSignalSpy expClicks(exp, &QPushButton::clicked);
+    QSignalSpy incClicks(inc, &QPushButton::clicked);
+    action->trigger();
+    QCOMPARE(expClicks.count(), 1);
+    QCOMPARE(incClicks.count(), 0);
+    w.model().setPage(LedgerModel::IncomePage);
+    action->trigger();
+    QCOMPARE(expClicks.count(), 1);
+    QCOMPARE(incClicks.count(), 1);
+    w.model().setPage(LedgerModel::FilterPage);
+    action->trigger();
+    QCOMPARE(expClicks.count(), 1);
+    QCOMPARE(incClicks.count(), 1);
+}
+
+void TestMainWin::menusOpenTheirWindows_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Мастер удаления") << "N3"
+                                     << "Tdelmenager";
+    QTest::newRow("Список имен") << "N16"
+                                 << "Tusercont";
+    QTest::newRow("Список доходов") << "N6"
+                                    << "Tlist_incomes";
+    QTest::newRow("Список расходов") << "N7"
+                                     << "Tlist_charges";
+    QTest::newRow("Настройки") << ""
+                               << "Tsettings";
+}
+
+void TestMainWin::menusOpenTheirWindows() {
+    QFETCH(QString, item);
+    QFETCH(QString, window);
+    Main m;
+    TMainWin& w = m.start();
+    if (item.isEmpty()) {
+        w.SpeedButton6->click();
+    } else {
+        auto* action = w.findChild<QAction*>(item);
+        QVERIFY(action);
+        action->trigger();
+    }
+    // Opened modally and nothing more: no reload, no recomputation, no question.
+    QCOMPARE(m.modal.log, QStringList{QStringLiteral("modal: ") + window});
+}
+
+void TestMainWin::closeWritesSettings() {
+    Main m;
+    TMainWin& w = m.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.move(40, 30);
+    w.N301Click();
+    QVERIFY(w.close());
+    QVERIFY(m.modal.log.isEmpty());
+    const kx::IniFile ini = m.ini();
+    QCOMPARE(ini.readInteger(keys::Position, keys::X, -1), w.x());
+    QCOMPARE(ini.readInteger(keys::Position, keys::Y, -1), w.y());
+    QCOMPARE(ini.readBool(keys::Style, keys::AlphaBlend, false), true);
+    QCOMPARE(ini.readInteger(keys::Style, keys::AlphaBlendValue, -1), 200);
+}
+
+void TestMainWin::closeAsksAboutVisibleLedger() {
+    Main m;
+    writeLedger(m.incomes("march.kpx"), 6,
+                {income(QStringLiteral("Зарплата"), "100"), income(QStringLiteral("Премия"), "5")});
+    TMainWin& w = m.start();
+    w.SpeedButton2->click();
+    w.BitBtn10->click(); // delete Зарплата
+    m.modal.answer(true);
+    w.show();
+    QVERIFY(w.close());
+    QCOMPARE(m.modal.log, QStringList{QStringLiteral(
+                              "question[Сохранение]: Сохранить изменения в таблице доходов?")});
+    QVERIFY(!w.model().dirty());
+    TextGrid g;
+    QCOMPARE(kx::readLedgerFile(m.incomes("march.kpx"), g), kx::LedgerRead::Loaded);
+    QCOMPARE(g.rowCount(), 2);
+    QCOMPARE(g.cell(1, 1), QStringLiteral("Премия"));
+}
+
+void TestMainWin::closeWithFailedSaveStaysOpen() {
+    Main m;
+    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    TMainWin& w = m.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.model().expenses().setCell(1, 1, QStringLiteral("Изменено"));
+    w.model().setDirty(true);
+    QDir(m.folder.file(QStringLiteral("data/charges"))).removeRecursively();
+    m.folder.write(QStringLiteral("data/charges"), "x");
+    m.modal.answer(true);
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QCOMPARE(m.modal.questions,
+             QStringList{QStringLiteral("Сохранить изменения в таблице покупок?")});
+    QCOMPARE(m.modal.errors.size(), 1);
+    QVERIFY(w.model().dirty());
+    QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("Изменено"));
+    QVERIFY(!m.folder.exists(keys::kSettingsFile));
+
+    // A settings file that cannot be written keeps it open as well.
+    QDir(m.folder.file(QStringLiteral("data/charges"))).removeRecursively();
+    QFile::remove(m.folder.file(QStringLiteral("data/charges")));
+    QDir().mkpath(m.folder.file(QStringLiteral("data/charges")));
+    QDir().mkpath(m.folder.file(keys::kSettingsFile)); // a folder where the file should be
+    m.modal.answer(true);
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QCOMPARE(m.modal.errors.size(), 2);
+}
+
+void TestMainWin::skipCloseHandling() {
+    Main m;
+    TMainWin& w = m.start();
+    w.model().setDirty(true);
+    w.show();
+    w.skipCloseHandling = true;
+    QVERIFY(w.close());
+    QVERIFY(m.modal.log.isEmpty());
+    QVERIFY(!m.folder.exists(keys::kSettingsFile));
+}
+
+void TestMainWin::queryEndSession() {
+    Main m;
+    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    TMainWin& w = m.start();
+    // Nothing to save: nothing asked.
+    QVERIFY(w.WMQueryEndSession());
+    QVERIFY(m.modal.log.isEmpty());
+    w.model().expenses().setCell(1, 1, QStringLiteral("Изменено"));
+    w.model().setDirty(true);
+    // No: the session may end; nothing written.
+    QVERIFY(w.WMQueryEndSession());
+    QCOMPARE(m.modal.log, QStringList{QStringLiteral(
+                              "question[Завершение работы Windows]: Сохранить изменения в "
+                              "таблице покупок?")});
+    TextGrid g;
+    kx::readLedgerFile(m.charges("march.kpx"), g);
+    QCOMPARE(g.cell(1, 1), QStringLiteral("Хлеб"));
+    // Yes saves; the flag and the settings file stay as they are.
+    m.modal.answer(true);
+    QVERIFY(w.WMQueryEndSession());
+    kx::readLedgerFile(m.charges("march.kpx"), g);
+    QCOMPARE(g.cell(1, 1), QStringLiteral("Изменено"));
+    QVERIFY(w.model().dirty());
+    QVERIFY(!m.folder.exists(keys::kSettingsFile));
+    // A failed save: the session must not end.
+    QDir(m.folder.file(QStringLiteral("data/charges"))).removeRecursively();
+    m.folder.write(QStringLiteral("data/charges"), "x");
+    m.modal.answer(true);
+    QVERIFY(!w.WMQueryEndSession());
+    QCOMPARE(m.modal.errors.size(), 1);
+    // The income page asks about incomes.
+    w.model().setPage(LedgerModel::IncomePage);
+    m.modal.log.clear();
+    QVERIFY(w.WMQueryEndSession());
+    QCOMPARE(m.modal.log, QStringList{QStringLiteral(
+                              "question[Завершение работы Windows]: Сохранить изменения в "
+                              "таблице доходов?")});
+}
+
+void TestMainWin::centre() {
+    Main m;
+    TMainWin& w = m.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.move(0, 0);
+    w.N20->trigger();
+    const QRect s = QGuiApplication::primaryScreen()->geometry();
+    const QRect f = w.frameGeometry();
+    QCOMPARE(f.left(), s.left() + std::max(0, (s.width() - f.width()) / 2));
+    QCOMPARE(f.top(), s.top() + std::max(0, (s.height() - f.height()) / 2));
+}
+
+void TestMainWin::opacity_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("alpha");
+    QTest::newRow("20%") << "N201" << 210;
+    QTest::newRow("30%") << "N301" << 200;
+    QTest::newRow("40%") << "N401" << 150;
+    QTest::newRow("50%") << "N501" << 100;
+}
+
+void TestMainWin::opacity() {
+    QFETCH(QString, item);
+    QFETCH(int, alpha);
+    Main m;
+    TMainWin& w = m.start();
+    QCOMPARE(w.windowOpacity(), 1.0);
+    w.findChild<QAction*>(item)->trigger();
+    QVERIFY(w.alphaBlend());
+    QCOMPARE(w.alphaBlendValue(), alpha);
+    QVERIFY(qAbs(w.windowOpacity() - alpha / 255.0) < 0.01);
+}
+
+void TestMainWin::noneKeepsAlphaForSettings() {
+    Main m;
+    TMainWin& w = m.start();
+    w.N501->trigger();
+    w.N22->trigger();
+    QCOMPARE(w.windowOpacity(), 1.0);
+    QVERIFY(!w.alphaBlend());
+    QCOMPARE(w.alphaBlendValue(), 100);
+    w.show();
+    QVERIFY(w.close());
+    QCOMPARE(m.ini().readBool(keys::Style, keys::AlphaBlend, true), false);
+    QCOMPARE(m.ini().readInteger(keys::Style, keys::AlphaBlendValue, -1), 100);
+    // Stored values from outside the range are held to it.
+    w.setAlphaBlendValue(300);
+    QCOMPARE(w.alphaBlendValue(), 255);
+    w.setAlphaBlendValue(-5);
+    QCOMPARE(w.alphaBlendValue(), 0);
+}
+
+void TestMainWin::stayOnTop() {
+    Main m;
+    TMainWin& w = m.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.move(33, 44);
+    const QPoint at = w.pos();
+    QVERIFY(!w.stayOnTop());
+    w.N4->trigger();
+    QVERIFY(w.stayOnTop());
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.pos(), at);
+    w.N4->trigger();
+    QVERIFY(!w.stayOnTop());
+    QVERIFY(w.isVisible());
+}
+
+void TestMainWin::instanceServerFollowsTitle() {
+    Main m;
+    TMainWin& w = m.start();
+    const QString title =
+        kx::mainWindowTitle(QStringLiteral("тест %1").arg(QCoreApplication::applicationPid()));
+    kx::SingleInstance server;
+    w.setInstanceServer(&server, title);
+    // The initial caption is not the main window title: a second start goes ahead.
+    QVERIFY(!server.isListening());
+    w.setWindowTitle(title);
+    QVERIFY(server.isListening());
+    QVERIFY(kx::SingleInstance::contact(title, kx::SingleInstance::Request::Ping, 300));
+    w.setWindowTitle(QStringLiteral("Копилакс 3 Vexlo"));
+    QVERIFY(!server.isListening());
+}
+
+void TestMainWin::restart() {
+    Main m;
+    TMainWin& w = m.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // A refused close keeps everything as it is.
+    w.model().setDirty(true);
+    QDir(m.folder.file(QStringLiteral("data/charges"))).removeRecursively();
+    m.folder.write(QStringLiteral("data/charges"), "x");
+    m.modal.answer(true);
+    w.restartProgram();
+    QVERIFY(!w.restartRequested());
+    QVERIFY(w.isVisible());
+    // An accepted close: the restart is left to the end of the program.
+    w.restartProgram(); // answered No this time
+    QVERIFY(w.restartRequested());
+    QVERIFY(!w.isVisible());
+    QVERIFY(m.folder.exists(keys::kSettingsFile));
+    QVERIFY(m.shell.started.isEmpty());
+}
+
+void TestMainWin::startupRunsOnceOnFirstShow() {
+    Main m;
+    m.folder.write(keys::kSettingsFile, "[Kopix]\r\nPassword=nil\r\n");
+    m.w = std::make_unique<TMainWin>(m.modal, m.clock, m.shell, m.chooser);
+    TMainWin& w = *m.w;
+    w.createWindows();
+    QVERIFY(!w.startupStarted());
+    w.show();
+    const QString title = kx::mainWindowTitle(kx::shortVersionText(kx::readFileVersion()));
+    QTRY_COMPARE(w.windowTitle(), title);
+    QVERIFY(w.startupStarted());
+    QCOMPARE(w.programFolder(), m.folder.path());
+    QCOMPARE(w.ComboBox6->currentText(), QStringLiteral("Март"));
+    // Shown and activated again: the start-up does not run again.
+    w.setWindowTitle(QStringLiteral("x"));
+    w.hide();
+    w.show();
+    w.activateWindow();
+    QTest::qWait(50);
+    QCOMPARE(w.windowTitle(), QStringLiteral("x"));
+}
+
+void TestMainWin::mainAccessLook() {
+    Main m;
+    TMainWin& w = m.start();
+    kx::MainAccess& access = w;
+    QCOMPARE(access.mainWidget(), &w);
+    QCOMPARE(access.programFile(QStringLiteral("users.kpx")),
+             m.folder.file(QStringLiteral("users.kpx")));
+    QCOMPARE(access.formColor(), keys::kButtonFace);
+    QCOMPARE(access.fixColor(), keys::kButtonFace);
+    // Income grid headers start in their own colour, then all follow the setting.
+    QVERIFY(w.StringGrid3->fixColor() != w.StringGrid1->fixColor());
+    access.setFixColor(0x0000FF); // red as stored
+    QCOMPARE(access.fixColor(), 0x0000FF);
+    for (kx::GridView* g : {w.StringGrid1, w.StringGrid2, w.StringGrid3})
+        QCOMPARE(g->fixColor(), QColor(255, 0, 0));
+    access.setFormColor(0x00FF00);
+    QCOMPARE(access.formColor(), 0x00FF00);
+    QCOMPARE(w.palette().color(QPalette::Window), QColor(0, 255, 0));
+    access.setMainFont(QStringLiteral("Verdana"), 9);
+    QCOMPARE(access.fontFamily(), QStringLiteral("Verdana"));
+    QCOMPARE(access.fontSize(), 9);
+    QCOMPARE(w.Label21->font().family(), QStringLiteral("Verdana"));
+    QCOMPARE(w.Label21->font().pointSize(), 9);
+    QVERIFY(w.Label21->font().bold());
+    // The totals keep their own font.
+    QCOMPARE(w.Label11->font().family(), QStringLiteral("Verdana"));
+    QCOMPARE(w.Label11->font().pixelSize(), 11);
+
+    // After the deletion wizard: both ledgers reloaded, the expense page shown.
+    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    w.SpeedButton2->click();
+    access.reloadAfterDeletion();
+    QCOMPARE(w.model().page(), int(LedgerModel::ExpensePage));
+    QCOMPARE(w.PageControl1->currentIndex(), 0);
+    QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("Хлеб"));
+    QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 10 руб."));
+    QVERIFY(!w.Image5->isHidden());
+    QVERIFY(w.Image7->isHidden());
+    QCOMPARE(w.Label21->text(), QStringLiteral("Таблица доходов")); // not touched
+}
+
+QTEST_MAIN(TestMainWin)
+#include "tst_mainwin.moc"

@@ -1,0 +1,303 @@
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "platform/textgrid.h"
+#include "widgets/gridmodel.h"
+#include "widgets/gridview.h"
+
+using kx::GridView;
+using kx::TextGrid;
+using kx::TextGridModel;
+
+namespace {
+
+// An expense-shaped grid: headings in row 0, numbers in column 0, `records` records.
+void fill(TextGrid& g, int records) {
+    g.setColCount(8);
+    g.setRowCount(records + 1);
+    const char* headings[] = {"№",          "Наименование", "Кол-во", "Цена",
+                              "Покупатель", "Дата",         "Время",  "Примечание"};
+    for (int c = 0; c < 8; ++c)
+        g.setCell(c, 0, QString::fromUtf8(headings[c]));
+    for (int r = 1; r <= records; ++r) {
+        g.setCell(0, r, QString::number(r));
+        for (int c = 1; c < 8; ++c)
+            g.setCell(c, r, QStringLiteral("r%1c%2").arg(r).arg(c));
+    }
+}
+
+QPoint cellCentre(GridView& v, int viewRow, int viewCol) {
+    return v.visualRect(v.model()->index(viewRow, viewCol)).center();
+}
+
+} // namespace
+
+class TestGridView : public QObject {
+    Q_OBJECT
+private slots:
+    void modelIsConsistentThroughChanges();
+    void headersComeFromRowZeroAndColumnZero();
+    void headingRowAloneShowsHeaderAndNoRows();
+    void cellWritesReachTheRightPlace();
+    void userMovesReportToTheGrid();
+    void gridMovesTheView();
+    void loadingRestoresCurrentWithoutReport();
+    void rightClickSelectsNothingAndOpensPopup();
+    void widthsSurviveReloadsAndNewColumnsGet80();
+    void fixColourPaintsHeaders();
+    void bigLedgerLoadsAsOneReset();
+};
+
+void TestGridView::modelIsConsistentThroughChanges() {
+    TextGrid grid(8, 2);
+    TextGridModel model;
+    model.setGrid(&grid);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    fill(grid, 5);
+    grid.setCell(3, 2, QStringLiteral("12,5"));
+    grid.setRowCount(3);
+    grid.setRowCount(1); // heading row alone
+    grid.setRowCount(4);
+    grid.setColCount(6);
+    grid.beginBulk();
+    grid.setRowCount(50);
+    grid.setCell(1, 49, QStringLiteral("x"));
+    grid.endBulk();
+    grid.setColCount(0);
+    grid.setRowCount(0);
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.columnCount(), 0);
+}
+
+void TestGridView::headersComeFromRowZeroAndColumnZero() {
+    TextGrid grid;
+    fill(grid, 3);
+    TextGridModel model;
+    model.setGrid(&grid);
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.columnCount(), 7);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Наименование"));
+    QCOMPARE(model.headerData(6, Qt::Horizontal).toString(), QStringLiteral("Примечание"));
+    QCOMPARE(model.headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+    QCOMPARE(model.headerData(2, Qt::Vertical).toString(), QStringLiteral("3"));
+    QVERIFY(!model.headerData(7, Qt::Horizontal).isValid());
+    QCOMPARE(model.cornerText(), QStringLiteral("№"));
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("r1c1"));
+    QCOMPARE(model.data(model.index(2, 6)).toString(), QStringLiteral("r3c7"));
+    QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
+}
+
+void TestGridView::headingRowAloneShowsHeaderAndNoRows() {
+    TextGrid grid;
+    fill(grid, 2);
+    GridView view;
+    view.setGrid(&grid);
+    grid.setRowCount(1);
+    QCOMPARE(view.model()->rowCount(), 0);
+    QCOMPARE(view.horizontalHeader()->count(), 7);
+    QCOMPARE(view.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Кол-во"));
+    QVERIFY(!view.currentIndex().isValid());
+    // A record again: the heading row is fixed again above it.
+    grid.setRowCount(2);
+    grid.setCell(1, 1, QStringLiteral("Хлеб"));
+    QCOMPARE(view.model()->rowCount(), 1);
+    QCOMPARE(view.model()->data(view.model()->index(0, 0)).toString(), QStringLiteral("Хлеб"));
+}
+
+void TestGridView::cellWritesReachTheRightPlace() {
+    TextGrid grid;
+    fill(grid, 3);
+    TextGridModel model;
+    model.setGrid(&grid);
+    QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy header(&model, &QAbstractItemModel::headerDataChanged);
+    QSignalSpy corner(&model, &TextGridModel::cornerChanged);
+    grid.setCell(4, 2, QStringLiteral("Маша"));
+    QCOMPARE(data.count(), 1);
+    QCOMPARE(data.at(0).at(0).toModelIndex(), model.index(1, 3));
+    grid.setCell(2, 0, QStringLiteral("Кол."));
+    grid.setCell(0, 3, QStringLiteral("7"));
+    QCOMPARE(header.count(), 2);
+    QCOMPARE(header.at(0).at(0).value<Qt::Orientation>(), Qt::Horizontal);
+    QCOMPARE(header.at(0).at(1).toInt(), 1);
+    QCOMPARE(header.at(1).at(0).value<Qt::Orientation>(), Qt::Vertical);
+    QCOMPARE(header.at(1).at(1).toInt(), 2);
+    grid.setCell(0, 0, QStringLiteral("#"));
+    QCOMPARE(corner.count(), 1);
+    QCOMPARE(model.cornerText(), QStringLiteral("#"));
+}
+
+void TestGridView::userMovesReportToTheGrid() {
+    TextGrid grid;
+    fill(grid, 10);
+    GridView view;
+    view.resize(593, 256);
+    view.setGrid(&grid);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy moved(&grid, &TextGrid::currentRowMoved);
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cellCentre(view, 3, 2));
+    QCOMPARE(grid.currentRow(), 4);
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(moved.at(0).at(0).toInt(), 4);
+    // Whole rows are selected.
+    QCOMPARE(view.selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(view.selectionModel()->selectedRows().at(0).row(), 3);
+
+    QTest::keyClick(view.viewport(), Qt::Key_Down);
+    QCOMPARE(grid.currentRow(), 5);
+    QCOMPARE(moved.last().at(0).toInt(), 5);
+
+    // Extending the selection: the row clicked last is the current one.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(view, 7, 1));
+    QCOMPARE(grid.currentRow(), 8);
+    QCOMPARE(view.selectionModel()->selectedRows().size(), 4);
+}
+
+void TestGridView::gridMovesTheView() {
+    TextGrid grid;
+    fill(grid, 200);
+    GridView view;
+    view.resize(593, 256);
+    view.setGrid(&grid);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy moved(&grid, &TextGrid::currentRowMoved);
+
+    QVERIFY(grid.setCurrentRow(150));
+    QCOMPARE(moved.count(), 1); // the view did not report it back
+    QCOMPARE(view.currentIndex().row(), 149);
+    QVERIFY(view.viewport()->rect().intersects(view.visualRect(view.currentIndex())));
+    QCOMPARE(view.selectionModel()->selectedRows().size(), 1);
+
+    // Rows cut from under the current row: the grid pulls it up and the view follows.
+    grid.setRowCount(101);
+    QCOMPARE(grid.currentRow(), 100);
+    QCOMPARE(view.currentIndex().row(), 99);
+    QVERIFY(view.viewport()->rect().intersects(view.visualRect(view.currentIndex())));
+}
+
+void TestGridView::loadingRestoresCurrentWithoutReport() {
+    TextGrid grid;
+    fill(grid, 10);
+    GridView view;
+    view.setGrid(&grid);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(grid.setCurrentRow(3));
+    QSignalSpy moved(&grid, &TextGrid::currentRowMoved);
+    // Another month of the same length loads in one bulk pass.
+    grid.beginBulk();
+    for (int r = 1; r < grid.rowCount(); ++r)
+        grid.setCell(1, r, QStringLiteral("new %1").arg(r));
+    grid.endBulk();
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(view.currentIndex().row(), 2);
+    QCOMPARE(view.model()->data(view.model()->index(0, 0)).toString(), QStringLiteral("new 1"));
+    // A longer table with the current row kept: nothing moves, nothing reported.
+    grid.setRowCount(30);
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(view.currentIndex().row(), 2);
+}
+
+void TestGridView::rightClickSelectsNothingAndOpensPopup() {
+    TextGrid grid;
+    fill(grid, 10);
+    GridView view;
+    QMenu menu;
+    menu.addAction(QStringLiteral("Добавить"));
+    view.setPopupMenu(&menu);
+    view.setGrid(&grid);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(grid.setCurrentRow(2));
+    QSignalSpy moved(&grid, &TextGrid::currentRowMoved);
+    const QPoint at = cellCentre(view, 6, 1);
+    QTest::mousePress(view.viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(view.viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &e);
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(grid.currentRow(), 2);
+    QCOMPARE(view.currentIndex().row(), 1);
+    QTRY_VERIFY(menu.isVisible());
+    menu.hide();
+}
+
+void TestGridView::widthsSurviveReloadsAndNewColumnsGet80() {
+    TextGrid grid;
+    fill(grid, 3);
+    GridView view;
+    view.setColumnWidths({28, 169, 42, 56, 80, 34, 41, 113});
+    view.setGrid(&grid);
+    QCOMPARE(view.gridColumnWidth(0), 28);
+    QCOMPARE(view.gridColumnWidth(1), 169);
+    QCOMPARE(view.gridColumnWidth(7), 113);
+    QCOMPARE(view.verticalHeader()->sectionSize(0), GridView::kRowHeight);
+    // The user drags a border; a reload of the same shape keeps it.
+    view.horizontalHeader()->resizeSection(0, 200);
+    grid.beginBulk();
+    grid.setRowCount(6);
+    grid.endBulk();
+    QCOMPARE(view.gridColumnWidth(1), 200);
+    QCOMPARE(view.gridColumnWidth(2), 42);
+    // A file with more columns: the further ones are 80 wide.
+    grid.setColCount(10);
+    QCOMPARE(view.gridColumnWidth(1), 200);
+    QCOMPARE(view.gridColumnWidth(8), 80);
+    QCOMPARE(view.gridColumnWidth(9), 80);
+}
+
+void TestGridView::fixColourPaintsHeaders() {
+    TextGrid grid;
+    fill(grid, 2);
+    GridView view;
+    view.setGrid(&grid);
+    QVERIFY(!view.model()->headerData(0, Qt::Horizontal, Qt::BackgroundRole).isValid());
+    view.setFixColor(QColor(10, 20, 30));
+    QCOMPARE(view.fixColor(), QColor(10, 20, 30));
+    QCOMPARE(
+        view.model()->headerData(0, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>().color(),
+        QColor(10, 20, 30));
+    QCOMPARE(view.model()->headerData(1, Qt::Vertical, Qt::BackgroundRole).value<QBrush>().color(),
+             QColor(10, 20, 30));
+    // The painted header really carries the colour.
+    view.resize(300, 100);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QImage img = view.horizontalHeader()->grab().toImage();
+    const QColor px = img.pixelColor(img.width() / 2 > 60 ? 60 : 2, img.height() / 2);
+    QVERIFY2(qAbs(px.red() - 10) < 25 && qAbs(px.green() - 20) < 25 && qAbs(px.blue() - 30) < 25,
+             qPrintable(px.name()));
+}
+
+void TestGridView::bigLedgerLoadsAsOneReset() {
+    TextGrid grid(8, 2);
+    GridView view;
+    view.setGrid(&grid);
+    view.show();
+    QSignalSpy resets(view.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(view.model(), &QAbstractItemModel::rowsInserted);
+    grid.beginBulk();
+    grid.setRowCount(100001);
+    for (int c = 0; c < 8; ++c) {
+        QString* cells = grid.columnData(c);
+        for (int r = 1; r < grid.rowCount(); ++r)
+            cells[r] = QString::number(r);
+    }
+    grid.endBulk();
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(inserts.count(), 0);
+    QCOMPARE(view.model()->rowCount(), 100000);
+    view.scrollToBottom();
+    QVERIFY(grid.setCurrentRow(100000));
+    QCOMPARE(view.currentIndex().row(), 99999);
+}
+
+QTEST_MAIN(TestGridView)
+#include "tst_gridview.moc"
