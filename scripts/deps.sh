@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the build and the tests need (only those missing).
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-          libgl-dev libsodium-dev xvfb xauth fonts-dejavu-core clang)
+          libgl-dev libsodium-dev xvfb xauth fonts-dejavu-core fonts-liberation2 clang
+          libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

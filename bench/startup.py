@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Start-up benchmark: runs the start-up probe of Копилакс and the bare window program as whole
+processes, alternating, and prints the medians, their ratio and the peak resident memory.
+
+    startup.py <build folder> [runs] [records]
+
+The program folder is prepared with settings.ini and an expense and an income month of
+<records> records (default 1000) for the current month."""
+import datetime
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+MONTHS = ["january", "february", "march", "april", "may", "june", "july", "august",
+          "september", "october", "november", "december"]
+
+
+def ledger(cols, records, income):
+    heads = (["№", "Наименование", "Получатель", "Сумма", "Дата", "Примечание"] if income else
+             ["№", "Наименование", "Кол-во", "Цена", "Покупатель", "Дата", "Время", "Примечание"])
+    rows = records + 1
+    lines = [str(cols), str(rows)]
+    for c in range(cols):
+        lines.append(heads[c])
+        for r in range(1, rows):
+            if c == 0:
+                lines.append(str(r))
+            elif c == 1:
+                lines.append("Молоко пастеризованное" if r % 2 else "Зарплата за месяц")
+            elif (income and c == 3) or (not income and c in (2, 3)):
+                lines.append("%d,%02d" % (r % 500, r % 100))
+            else:
+                lines.append("Маша" if c in (2, 4) else "примечание к записи %d" % r)
+    return ("\r\n".join(lines) + "\r\n").encode("cp1251")
+
+
+def prepare(folder, records):
+    month = MONTHS[datetime.date.today().month - 1]
+    for sub, income, cols in (("charges", False, 8), ("incomes", True, 6)):
+        os.makedirs(os.path.join(folder, "data", sub), exist_ok=True)
+        with open(os.path.join(folder, "data", sub, month + ".kpx"), "wb") as f:
+            f.write(ledger(cols, records, income))
+    for name in ("users.kpx", "list_charges.kpx", "list_incomes.kpx"):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write("Маша\r\nПетя\r\n".encode("cp1251"))
+    with open(os.path.join(folder, "settings.ini"), "wb") as f:
+        f.write(("[Kopix]\r\nVersion=3\r\nDir=%s\r\n[MainSettings]\r\nEncryption=1\r\n" % folder)
+                .encode("cp1251"))
+    for d in ("Отчеты", "Архив"):
+        os.makedirs(os.path.join(folder, d), exist_ok=True)
+    return sum(os.path.getsize(os.path.join(folder, "data", s, month + ".kpx"))
+               for s in ("charges", "incomes"))
+
+
+def run(cmd, cwd):
+    start = time.perf_counter()
+    proc = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    elapsed = time.perf_counter() - start
+    if status != 0:
+        sys.exit("%s ended with status %d" % (cmd[0], status))
+    return elapsed, usage.ru_maxrss * 1024
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    records = int(sys.argv[3]) if len(sys.argv) > 3 else 1000
+    probe = os.path.join(build, "bench", "bench_startup")
+    bare = os.path.join(build, "bench", "bench_bare_window")
+    os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
+    with tempfile.TemporaryDirectory() as folder:
+        loaded = prepare(folder, records)
+        times = {"kopilax": [], "bare": []}
+        rss = {"kopilax": 0, "bare": 0}
+        run([probe], folder)  # warm the file cache once
+        run([bare], folder)
+        for _ in range(runs):
+            for name, cmd in (("kopilax", [probe]), ("bare", [bare])):
+                t, m = run(cmd, folder)
+                times[name].append(t)
+                rss[name] = max(rss[name], m)
+    k = statistics.median(times["kopilax"]) * 1000
+    b = statistics.median(times["bare"]) * 1000
+    print("records per month: %d, loaded files: %d bytes, runs: %d each" % (records, loaded, runs))
+    print("start-up median:  kopilax %.1f ms, bare window %.1f ms, ratio %.2f" % (k, b, k / b))
+    print("peak memory:      kopilax %.1f MiB, bare window %.1f MiB" %
+          (rss["kopilax"] / 2**20, rss["bare"] / 2**20))
+    print("memory aim:       kopilax <= bare + 3 x loaded = %.1f MiB" %
+          ((rss["bare"] + 3 * loaded) / 2**20))
+
+
+if __name__ == "__main__":
+    main()

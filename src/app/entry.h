@@ -1,0 +1,13 @@
+#pragma once
+
+namespace kx {
+
+struct EntryOptions {
+    // For the start-up benchmark: end as soon as the start-up sequence has run.
+    bool quitAfterStartup = false;
+};
+
+// The program: single-instance check, the ten windows, the event loop, the restart.
+int runKopilax(int argc, char** argv, const EntryOptions& options = {});
+
+} // namespace kx
