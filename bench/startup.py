@@ -56,13 +56,16 @@ def prepare(folder, records):
 
 
 def run(cmd, cwd):
-    start = time.perf_counter()
-    proc = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
-    elapsed = time.perf_counter() - start
-    if status != 0:
-        sys.exit("%s ended with status %d" % (cmd[0], status))
-    return elapsed, usage.ru_maxrss * 1024
+    # GNU time measures the peak memory of the program alone: a child forked from this script
+    # would count the script's own pages in its high-water mark.
+    with tempfile.NamedTemporaryFile("r") as out:
+        start = time.perf_counter()
+        status = subprocess.call(["/usr/bin/time", "-q", "-f", "%M", "-o", out.name] + cmd,
+                                 cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        elapsed = time.perf_counter() - start
+        if status != 0:
+            sys.exit("%s ended with status %d" % (cmd[0], status))
+        return elapsed, int(out.read().split()[-1]) * 1024
 
 
 def main():

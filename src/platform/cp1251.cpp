@@ -42,6 +42,19 @@ QString decode(QByteArrayView bytes) {
     return out;
 }
 
+bool decodesTo(QByteArrayView bytes, const QString& text) {
+    if (bytes.size() != text.size())
+        return false;
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const QChar* t = text.constData();
+    for (qsizetype i = 0, n = bytes.size(); i < n; ++i) {
+        const unsigned char b = s[i];
+        if (t[i].unicode() != (b < 0x80 ? char16_t(b) : kHigh[b - 0x80]))
+            return false;
+    }
+    return true;
+}
+
 bool canEncode(QChar c) {
     const char16_t u = c.unicode();
     return u < 0x80 || reverse().known[u];

@@ -8,6 +8,8 @@ namespace kx::cp1251 {
 
 // Every byte 0..255 decodes to one character and encodes back to itself.
 QString decode(QByteArrayView bytes);
+// True when the bytes decode to exactly this text (no allocation).
+bool decodesTo(QByteArrayView bytes, const QString& text);
 
 // Encodes text; a character cp1251 cannot hold is never replaced silently: encode throws
 // kx::Error naming it, tryEncode reports it.

@@ -44,15 +44,23 @@ public:
     }
 
     // The next line without its LF and a CR before it.
-    QString readLine() {
+    QByteArrayView nextLine() {
         if (p_ == end_)
-            return QString();
+            return {};
         const char* lf = static_cast<const char*>(memchr(p_, '\n', static_cast<size_t>(end_ - p_)));
         const char* stop = lf ? lf : end_;
         const char* textEnd = (lf && stop > p_ && stop[-1] == '\r') ? stop - 1 : stop;
-        QString text = textEnd == p_ ? QString() : cp1251::decode(QByteArrayView(p_, textEnd));
+        const QByteArrayView line(p_, textEnd);
         p_ = lf ? lf + 1 : end_;
-        return text;
+        return line;
+    }
+
+    // Puts the next line into a cell; a cell that already holds that text (the same month
+    // read again) is left alone, which spares an allocation per cell.
+    void readInto(QString& cell) {
+        const QByteArrayView line = nextLine();
+        if (!cp1251::decodesTo(line, cell))
+            cell = line.isEmpty() ? QString() : cp1251::decode(line);
     }
 
 private:
@@ -99,7 +107,7 @@ LedgerRead parseLedger(QByteArrayView bytes, TextGrid& grid) {
     for (int c = 0; c < grid.colCount(); ++c) {
         QString* cells = grid.columnData(c);
         for (int r = 0; r < grid.rowCount(); ++r)
-            cells[r] = in.readLine();
+            in.readInto(cells[r]);
     }
     return LedgerRead::Loaded;
 }
