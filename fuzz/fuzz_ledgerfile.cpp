@@ -1,5 +1,6 @@
 // Any bytes as a ledger file: the reader must never crash, never allocate past its bound, and
-// a grid it loads must write back and read again to the same cells.
+// a grid it loads must write back and read again to the same cells. The bound is lowered so
+// that each run stays small; the checks against it are the same.
 #include "platform/textgrid.h"
 #include "storage/ledgerfile.h"
 
@@ -8,15 +9,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kx::TextGrid grid(8, 2);
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    if (kx::parseLedger(bytes, grid) != kx::LedgerRead::Loaded)
+    constexpr qint64 kBound = 100'000;
+    if (kx::parseLedger(bytes, grid, kBound) != kx::LedgerRead::Loaded)
         return 0;
-    if (static_cast<qint64>(grid.colCount()) * grid.rowCount() > kx::kMaxLedgerCells)
+    if (static_cast<qint64>(grid.colCount()) * grid.rowCount() > kBound)
         abort();
-    if (static_cast<qint64>(grid.colCount()) * grid.rowCount() > 200'000)
-        return 0; // the round trip of a huge grid only slows the search down
     const QByteArray written = kx::ledgerBytes(grid);
     kx::TextGrid again;
-    if (kx::parseLedger(written, again) != kx::LedgerRead::Loaded)
+    if (kx::parseLedger(written, again, kBound) != kx::LedgerRead::Loaded)
         abort();
     if (again.colCount() != grid.colCount() || again.rowCount() != grid.rowCount())
         abort();

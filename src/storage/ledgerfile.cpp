@@ -89,18 +89,18 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
 
-LedgerRead parseLedger(QByteArrayView bytes, TextGrid& grid) {
+LedgerRead parseLedger(QByteArrayView bytes, TextGrid& grid, qint64 maxCells) {
     LineReader in(bytes);
     Bulk bulk(grid);
 
     // Zero, negative and oversized counts are damage: nothing beyond the limit is allocated.
     qint64 cols = 0;
-    if (!in.readCount(kMaxLedgerCells, cols) || cols < 1)
+    if (!in.readCount(maxCells, cols) || cols < 1)
         return LedgerRead::BadFormat;
     grid.setColCount(static_cast<int>(cols));
 
     qint64 rows = 0;
-    if (!in.readCount(kMaxLedgerCells / cols, rows) || rows < 1)
+    if (!in.readCount(maxCells / cols, rows) || rows < 1)
         return LedgerRead::BadFormat;
     grid.setRowCount(static_cast<int>(rows));
 

@@ -23,7 +23,8 @@ inline const QString kBadLedgerFormat = QStringLiteral("Неверный фор�
 // Throws kx::Error when the file exists but cannot be opened.
 LedgerRead readLedgerFile(const QString& path, TextGrid& grid);
 // Parses file bytes into the grid (what readLedgerFile does after opening).
-LedgerRead parseLedger(QByteArrayView bytes, TextGrid& grid);
+// maxCells lowers the bound (the fuzzer uses it to keep each run small).
+LedgerRead parseLedger(QByteArrayView bytes, TextGrid& grid, qint64 maxCells = kMaxLedgerCells);
 
 // The whole grid, heading row and number column included. Atomic: a failed write leaves the
 // earlier file whole and throws kx::Error naming the file.
