@@ -1,6 +1,7 @@
 #include "app/mainwin.h"
 
 #include "app/aboutwin.h"
+#include "app/entrypanels.h"
 #include "app/errorwin.h"
 #include "app/primechwin.h"
 #include "dialogs/delmen.h"
@@ -29,7 +30,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -97,6 +97,8 @@ TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::Fol
     buildPanels(client);
     buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The day range reads the month from the model, which follows the selector from here on.
+    model_.setMonthText(ComboBox6->currentText());
 
     StringGrid1->setGrid(&model_.expenses());
     StringGrid3->setGrid(&model_.incomes());
@@ -115,6 +117,8 @@ TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::Fol
     StringGrid2->setFixColor(kx::colorFromValue(fixColor1_));
     StringGrid3->setFixColor(caption);
     connectModel();
+
+    installHotKeys();
 
     adjustSize();
     N20Click(); // centred at first; the start-up moves it to the stored place
@@ -339,27 +343,19 @@ void TMainWin::buildPanels(QWidget* client) {
     Panel3->setAutoFillBackground(true);
     Panel3->hide();
 
-    auto panel = [client](const char* name) {
-        auto* p = named(new QFrame(client), name);
-        p->setGeometry(120, 56, 465, 201);
-        p->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        p->setLineWidth(2);
-        p->setAutoFillBackground(true);
-        p->hide();
-        return p;
-    };
-    Panel1 = panel("Panel1");
-    Panel4 = panel("Panel4");
-
-    auto counter = [](QWidget* parent, const char* name) {
-        auto* c = named(new QSpinBox(parent), name);
-        c->setGeometry(48, 164, 41, 21);
-        c->setRange(1, 31);
-        c->setValue(1);
-        return c;
-    };
-    UpDown1 = counter(Panel1, "UpDown1");
-    UpDown2 = counter(Panel4, "UpDown2");
+    // Made after the pages and Panel3, so the entry panels lie above both.
+    panels_ = new kx::EntryPanels(
+        client, model_, modal_, clock_, [this] { return programFolder(); }, this);
+    Panel1 = panels_->panel1();
+    Panel4 = panels_->panel4();
+    UpDown1 = Panel1->findChild<kx::DayCounter*>(QStringLiteral("UpDown1"));
+    UpDown2 = Panel4->findChild<kx::DayCounter*>(QStringLiteral("UpDown2"));
+    ComboBox1 = Panel1->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    ComboBox3 = Panel1->findChild<QComboBox*>(QStringLiteral("ComboBox3"));
+    ComboBox4 = Panel4->findChild<QComboBox*>(QStringLiteral("ComboBox4"));
+    ComboBox5 = Panel4->findChild<QComboBox*>(QStringLiteral("ComboBox5"));
+    Label5 = Panel1->findChild<QLabel*>(QStringLiteral("Label5"));
+    Label20 = Panel4->findChild<QLabel*>(QStringLiteral("Label20"));
 }
 
 void TMainWin::buildMenus() {

@@ -10,12 +10,12 @@
 class QAction;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
 class QSessionManager;
-class QSpinBox;
 class QStackedWidget;
 class QToolButton;
 
@@ -31,6 +31,8 @@ class Tdelmenager;
 
 namespace kx {
 class ClickLabel;
+class DayCounter;
+class EntryPanels;
 class GridView;
 class SingleInstance;
 } // namespace kx
@@ -40,9 +42,11 @@ class SingleInstance;
 // model. Every handler that a control or menu starts runs through kx::guarded.
 //
 // Files: mainwin.cpp (controls and wiring), mainwin_nav.cpp (ledger and month navigation,
-// row commands, menus), mainwin_close.cpp (save prompts and shutdown), mainwin_look.cpp
-// (appearance and the MainAccess methods), mainwin_help.cpp (Help menu), startup.cpp
-// (FormActivate and FirstStart).
+// row commands, menus), mainwin_entry.cpp (the entry panels' commands), mainwin_keys.cpp
+// (grid hot keys and accelerator letters), mainwin_close.cpp (save prompts and shutdown),
+// mainwin_look.cpp (appearance and the MainAccess methods), mainwin_help.cpp (Help menu),
+// startup.cpp (FormActivate and FirstStart). The entry panels themselves are
+// kx::EntryPanels.
 class TMainWin : public QMainWindow, public kx::MainAccess {
     Q_OBJECT
 public:
@@ -117,12 +121,13 @@ public:
     void SaveEdit(); // throws when the save fails; the dirty flag then stays set
     void ProverkaOkna();
     void Data();
-    // Entry panels (their bodies come with the panels).
+    // Entry panels: add and edit openings of both ledgers.
     void BitBtn1Click();
     void BitBtn3Click();
     void BitBtn8Click();
     void BitBtn9Click();
-    // Row commands.
+    // Row commands; delete and move are refused while their ledger's panel is open for
+    // editing.
     void BitBtn2Click();
     void BitBtn10Click();
     void BitBtn6Click();
@@ -136,6 +141,13 @@ public:
     void N25Click();
     void N26Click();
     void N27Click();
+    // Grid hot keys: д, и, с, п typed in a ledger grid press that ledger's add, edit, delete
+    // and note buttons. True when a button was pressed.
+    bool StringGrid1KeyPress(QKeyEvent* event);
+    bool StringGrid3KeyPress(QKeyEvent* event);
+    // The capitals Д, И, С, П, the underlined letters of those buttons' captions, typed where
+    // no control takes characters (a grid, a button): the visible ledger's button.
+    bool acceleratorKeyPress(QKeyEvent* event);
     // The hidden "update" button: refresh all totals.
     void Button1Click();
     // Menus.
@@ -232,13 +244,12 @@ public:
     QPushButton* BitBtn15 = nullptr;
     // Empty-state panel and the entry panels (children of the window, over the page area).
     QLabel* Panel3 = nullptr;
+    // The entry panels' own controls, owned by kx::EntryPanels.
     QFrame* Panel1 = nullptr;
     QFrame* Panel4 = nullptr;
-    // Day counters of the entry panels (range 1..31, position 1; Data sets them).
-    QSpinBox* UpDown1 = nullptr;
-    QSpinBox* UpDown2 = nullptr;
-    // Entry panel boxes and currency labels: created with the panels' contents; null until
-    // then, and every user of them here checks.
+    // Day counters (range 1..31, position 1; Data sets them).
+    kx::DayCounter* UpDown1 = nullptr;
+    kx::DayCounter* UpDown2 = nullptr;
     QComboBox* ComboBox1 = nullptr; // purchase (list_charges.kpx)
     QComboBox* ComboBox3 = nullptr; // buyer (users.kpx)
     QComboBox* ComboBox4 = nullptr; // income name (list_incomes.kpx)
@@ -269,6 +280,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -282,7 +294,9 @@ private:
     void buildMenus();
     void connectModel();
     void switchLedger(int page, const QString& heading);
-    void pressVisible(QPushButton* expense, QPushButton* income);
+    // Clicks the visible ledger's button; false on the third page.
+    bool pressVisible(QPushButton* expense, QPushButton* income);
+    void installHotKeys();
     void showNote(int page);
     void openModal(QObject* window);
     void applyOpacity();
@@ -291,13 +305,13 @@ private:
     void applyHeadingFont();
     void updateInstanceServer();
     void startStartup();
-    void refreshBox(QComboBox* box, const QString& listFile);
 
     kx::Modal& modal_;
     kx::Clock& clock_;
     kx::Shell& shell_;
     kx::FolderChooser& chooser_;
     kx::LedgerModel model_;
+    kx::EntryPanels* panels_ = nullptr;
     Windows windows_;
 
     QString programFolder_;

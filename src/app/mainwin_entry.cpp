@@ -1,11 +1,21 @@
 #include "app/mainwin.h"
 
-// The add and edit commands of the entry panels; they come with the panels' contents.
+#include "app/entrypanels.h"
 
-void TMainWin::BitBtn1Click() {}
+// The add and edit commands of the entry panels. The panels guard their own handlers.
 
-void TMainWin::BitBtn3Click() {}
+void TMainWin::BitBtn1Click() {
+    panels_->BitBtn1Click();
+}
 
-void TMainWin::BitBtn8Click() {}
+void TMainWin::BitBtn3Click() {
+    panels_->BitBtn3Click();
+}
 
-void TMainWin::BitBtn9Click() {}
+void TMainWin::BitBtn8Click() {
+    panels_->BitBtn8Click();
+}
+
+void TMainWin::BitBtn9Click() {
+    panels_->BitBtn9Click();
+}

@@ -1,12 +1,10 @@
 #include "app/mainwin.h"
 
-#include "storage/namelist.h"
+#include "app/entrypanels.h"
 #include "widgets/colorvalue.h"
 #include "widgets/gridview.h"
 
-#include <QComboBox>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
@@ -119,46 +117,34 @@ void TMainWin::setFixColor(int color) {
 
 void TMainWin::setCurrencyText(const QString& currency) {
     model_.setCurrency(currency);
-    if (Label5)
-        Label5->setText(currency);
-    if (Label20)
-        Label20->setText(currency);
+    panels_->setCurrencyText(currency);
 }
 
 void TMainWin::clickButton1() {
     Button1->click();
 }
 
-// ---- The entry panels' boxes ----
-
-// The list is read afresh; what the box shows as typed text stays.
-void TMainWin::refreshBox(QComboBox* box, const QString& listFile) {
-    if (!box)
-        return;
-    const QStringList names = kx::LoadNameList(programFile(listFile));
-    const QString text = box->currentText();
-    box->clear();
-    box->addItems(names);
-    if (box->isEditable())
-        box->setEditText(text);
-}
+// ---- The entry panels' boxes (after a list editor's OK) ----
 
 void TMainWin::refreshUserBoxes() {
-    refreshBox(ComboBox3, kx::kUsersList);
-    refreshBox(ComboBox5, kx::kUsersList);
+    panels_->refreshUserBoxes();
 }
 
 void TMainWin::refreshChargesBox() {
-    refreshBox(ComboBox1, kx::kChargesList);
+    panels_->refreshChargesBox();
 }
 
 void TMainWin::refreshIncomesBox() {
-    refreshBox(ComboBox4, kx::kIncomesList);
+    panels_->refreshIncomesBox();
 }
 
 // ---- After the deletion wizard ----
 
+// Both entry panels close first: one left open would write its OK into a row that may now
+// hold another record, and the income panel would stay up over the expense page.
 void TMainWin::reloadAfterDeletion() {
+    panels_->hideExpensePanel();
+    panels_->hideIncomePanel();
     model_.setPage(LedgerModel::ExpensePage);
     model_.LoadMon();
     model_.setPage(LedgerModel::IncomePage);

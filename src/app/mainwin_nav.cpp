@@ -1,19 +1,16 @@
 #include "app/mainwin.h"
 
+#include "app/entrypanels.h"
 #include "app/primechwin.h"
 #include "dialogs/delmen.h"
 #include "dialogs/list_chargeswin.h"
 #include "dialogs/list_incomeswin.h"
 #include "dialogs/settingswin.h"
 #include "dialogs/userwin.h"
-#include "platform/clock.h"
-#include "storage/months.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 
 using kx::LedgerModel;
 
@@ -84,55 +81,56 @@ void TMainWin::SaveEdit() {
     model_.setDirty(false);
 }
 
+// Closes the visible ledger's open panel, dropping what was typed, and tells the user so.
+// It never stops the switch or month change that called it.
 void TMainWin::ProverkaOkna() {
     const QString text = QStringLiteral("Необходимо закрыть окно создания/редактирования записей!");
-    if (model_.page() == LedgerModel::ExpensePage && !Panel1->isHidden()) {
+    if (model_.page() == LedgerModel::ExpensePage && panels_->expensePanelShown()) {
         modal_.showMessage(text);
-        Panel1->hide();
-    } else if (model_.page() == LedgerModel::IncomePage && !Panel4->isHidden()) {
+        panels_->hideExpensePanel();
+    } else if (model_.page() == LedgerModel::IncomePage && panels_->incomePanelShown()) {
         modal_.showMessage(text);
-        Panel4->hide();
+        panels_->hideIncomePanel();
     }
 }
 
-// The day counters: the month's length (February always 28), then today's day; the
-// counter itself holds a day above the maximum at the maximum.
+// The day counters live in the entry panels.
 void TMainWin::Data() {
-    const int month = kx::monthIndex(ComboBox6->currentText());
-    if (month >= 0) {
-        const int days = kx::monthTable()[static_cast<size_t>(month)].days;
-        UpDown1->setMaximum(days);
-        UpDown2->setMaximum(days);
-    }
-    const int day = clock_.today().day();
-    UpDown1->setValue(day);
-    UpDown2->setValue(day);
+    panels_->Data();
 }
 
 // ---- Row commands ----
 
+// Delete and move change which record stands in a row, so they wait while that ledger's
+// panel is open for editing: its OK must rewrite the record it loaded.
 void TMainWin::BitBtn2Click() {
-    model_.deleteRecord(LedgerModel::ExpensePage);
+    if (!panels_->refuseRowCommand(LedgerModel::ExpensePage))
+        model_.deleteRecord(LedgerModel::ExpensePage);
 }
 
 void TMainWin::BitBtn10Click() {
-    model_.deleteRecord(LedgerModel::IncomePage);
+    if (!panels_->refuseRowCommand(LedgerModel::IncomePage))
+        model_.deleteRecord(LedgerModel::IncomePage);
 }
 
 void TMainWin::BitBtn18Click() {
-    model_.moveUp(LedgerModel::ExpensePage);
+    if (!panels_->refuseRowCommand(LedgerModel::ExpensePage))
+        model_.moveUp(LedgerModel::ExpensePage);
 }
 
 void TMainWin::BitBtn17Click() {
-    model_.moveDown(LedgerModel::ExpensePage);
+    if (!panels_->refuseRowCommand(LedgerModel::ExpensePage))
+        model_.moveDown(LedgerModel::ExpensePage);
 }
 
 void TMainWin::BitBtn20Click() {
-    model_.moveUp(LedgerModel::IncomePage);
+    if (!panels_->refuseRowCommand(LedgerModel::IncomePage))
+        model_.moveUp(LedgerModel::IncomePage);
 }
 
 void TMainWin::BitBtn19Click() {
-    model_.moveDown(LedgerModel::IncomePage);
+    if (!panels_->refuseRowCommand(LedgerModel::IncomePage))
+        model_.moveDown(LedgerModel::IncomePage);
 }
 
 void TMainWin::BitBtn6Click() {
@@ -154,11 +152,14 @@ void TMainWin::showNote(int page) {
 
 // ---- Popup menu: the visible ledger's buttons ----
 
-void TMainWin::pressVisible(QPushButton* expense, QPushButton* income) {
-    if (model_.page() == LedgerModel::ExpensePage)
-        expense->click();
-    else if (model_.page() == LedgerModel::IncomePage)
-        income->click();
+bool TMainWin::pressVisible(QPushButton* expense, QPushButton* income) {
+    QPushButton* b = model_.page() == LedgerModel::ExpensePage  ? expense
+                     : model_.page() == LedgerModel::IncomePage ? income
+                                                                : nullptr;
+    if (!b)
+        return false;
+    b->click();
+    return true;
 }
 
 void TMainWin::N11Click() {

@@ -1,22 +1,27 @@
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest>
 
+#include "app/entrypanels.h"
 #include "app/mainwin.h"
 #include "app/primechwin.h"
+#include "dialogs/delmen.h"
+#include "platform/cp1251.h"
 #include "platform/singleinstance.h"
 #include "platform/textgrid.h"
 #include "platform/version.h"
@@ -85,6 +90,8 @@ struct Main {
     Main() {
         QDir().mkpath(folder.file(QStringLiteral("data/charges")));
         QDir().mkpath(folder.file(QStringLiteral("data/incomes")));
+        folder.write(QStringLiteral("users.kpx"),
+                     kx::cp1251::encode(QStringLiteral("Маша\r\nПетя\r\n")));
     }
     ~Main() {
         if (w)
@@ -124,6 +131,20 @@ struct Main {
     }
 
     kx::IniFile ini() const { return kx::IniFile(folder.file(keys::kSettingsFile)); }
+
+    template <class T = QWidget> T* find(const char* name) const {
+        T* found = w->findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    void click(const char* button) const { find<QPushButton>(button)->click(); }
+    void setText(const char* name, const QString& text) const {
+        if (auto* box = w->findChild<QComboBox*>(QString::fromLatin1(name)))
+            box->setEditText(text);
+        else
+            find<QLineEdit>(name)->setText(text);
+    }
 };
 
 // Every later test may close windows; the test program's own loop must not end for it.
@@ -153,6 +174,13 @@ private slots:
     void dayRange();
     void saveCommand();
     void rowCommands();
+    void addRecordThroughPanel();
+    void panelsLieOnTop_data();
+    void panelsLieOnTop();
+    void rowCommandsWaitForEditPanel_data();
+    void rowCommandsWaitForEditPanel();
+    void wizardReloadClosesPanels_data();
+    void wizardReloadClosesPanels();
     void popupPressesVisibleButton_data();
     void popupPressesVisibleButton();
     void menusOpenTheirWindows_data();
@@ -398,6 +426,9 @@ void TestMainWin::labelsFollowModel() {
 
     // A new currency shows everywhere once the hidden button is clicked.
     w.setCurrencyText(QStringLiteral("$"));
+    QCOMPARE(w.model().currency(), QStringLiteral("$"));
+    QCOMPARE(m.find<QLabel>("Label5")->text(), QStringLiteral("$"));
+    QCOMPARE(m.find<QLabel>("Label20")->text(), QStringLiteral("$"));
     w.clickButton1();
     QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 250 $"));
     QCOMPARE(w.Label12->text(), QStringLiteral("Всего: 0 $"));
@@ -437,12 +468,20 @@ void TestMainWin::ledgerSwitchAsksThenClosesPanel() {
     writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
     writeLedger(m.incomes("march.kpx"), 6, {});
     TMainWin& w = m.start();
-    w.model().expenses().setCell(1, 1, QStringLiteral("Изменено"));
-    w.model().setDirty(true);
-    w.Panel1->show();
+    // A record added with "several" ticked: the ledger is changed, the panel stays open.
+    w.BitBtn1->click();
+    m.setText("ComboBox1", QStringLiteral("Сыр"));
+    m.setText("ComboBox3", QStringLiteral("Маша"));
+    m.setText("Edit3", QStringLiteral("20"));
+    m.find<QCheckBox>("CheckBox3")->setChecked(true);
+    m.click("BitBtn4");
+    QVERIFY(w.model().dirty());
+    QVERIFY(!w.Panel1->isHidden());
+    QVERIFY(m.modal.log.isEmpty());
     w.SpeedButton2->click();
     QCOMPARE(m.modal.log, (QStringList{kSaveExpenses, kClosePanel}));
     QVERIFY(w.Panel1->isHidden());
+    QVERIFY(w.Panel4->isHidden());
     QCOMPARE(w.model().page(), int(LedgerModel::IncomePage));
     QCOMPARE(w.PageControl1->currentIndex(), 1);
     QCOMPARE(w.Label21->text(), QStringLiteral("Таблица доходов"));
@@ -450,11 +489,30 @@ void TestMainWin::ledgerSwitchAsksThenClosesPanel() {
     QVERIFY(!w.Image7->isHidden());
     QVERIFY(!w.model().dirty());
     QVERIFY(!w.Panel3->isHidden()); // the income ledger has no record
-    // Answered No: the changes are gone and the stored ledger is back.
-    w.SpeedButton1->click();
+    // Answered No: the added record is gone and the stored ledger is back.
     QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("Хлеб"));
+    QCOMPARE(w.model().expenses().rowCount(), 2);
+
+    // The same from the income ledger, with its own question.
+    w.BitBtn8->click();
+    m.setText("ComboBox4", QStringLiteral("Премия"));
+    m.setText("ComboBox5", QStringLiteral("Петя"));
+    m.setText("Edit1", QStringLiteral("5"));
+    m.find<QCheckBox>("CheckBox2")->setChecked(true);
+    m.click("BitBtn14");
+    QVERIFY(!w.Panel4->isHidden());
+    m.modal.log.clear();
+    w.SpeedButton1->click();
+    QCOMPARE(
+        m.modal.log,
+        (QStringList{QStringLiteral("question[Сохранение]: Сохранить изменения в таблице доходов?"),
+                     kClosePanel}));
+    QVERIFY(w.Panel4->isHidden());
     QCOMPARE(w.Label21->text(), QStringLiteral("Таблица расходов"));
-    QCOMPARE(m.modal.log.size(), 2); // nothing asked: no changes
+    // Nothing changed now: the way back asks nothing and shows no panel message.
+    m.modal.log.clear();
+    w.SpeedButton2->click();
+    QVERIFY(m.modal.log.isEmpty());
 }
 
 void TestMainWin::ledgerSwitchFailedSaveStays() {
@@ -483,8 +541,12 @@ void TestMainWin::monthChangeClosesPanelThenAsks() {
     writeLedger(m.incomes("march.kpx"), 6, {income(QStringLiteral("Зарплата"), "100")});
     TMainWin& w = m.start();
     QVERIFY(w.model().incomes().setCurrentRow(1));
-    w.model().setDirty(true);
-    w.Panel1->show();
+    // A record moved, then the panel opened for editing it.
+    QVERIFY(w.model().expenses().setCurrentRow(2));
+    w.BitBtn18->click();
+    w.BitBtn3->click();
+    QVERIFY(!w.Panel1->isHidden());
+    QVERIFY(w.model().dirty());
     m.pickMonth(3); // April
     QCOMPARE(m.modal.log, (QStringList{kClosePanel, kSaveExpenses}));
     QVERIFY(w.Panel1->isHidden());
@@ -499,6 +561,16 @@ void TestMainWin::monthChangeClosesPanelThenAsks() {
     // The page and the heading stay.
     QCOMPARE(w.Label21->text(), QStringLiteral("Таблица расходов"));
     QVERIFY(!w.Image5->isHidden());
+    // The panel's OK can no longer reach March: it is closed, and April's day range holds.
+    QCOMPARE(w.UpDown1->maximum(), 30);
+
+    // On the income page the income panel is the one closed.
+    w.SpeedButton2->click();
+    w.BitBtn8->click();
+    m.modal.log.clear();
+    m.pickMonth(4); // May
+    QCOMPARE(m.modal.log, QStringList{kClosePanel});
+    QVERIFY(w.Panel4->isHidden());
 }
 
 void TestMainWin::monthChangeSavesTheMonthLeft_data() {
@@ -563,11 +635,14 @@ void TestMainWin::dayRange() {
     m.clock.date = QDate(2024, 3, today);
     TMainWin& w = m.start();
     m.pickMonth(month);
-    for (QSpinBox* counter : {w.UpDown1, w.UpDown2}) {
+    for (kx::DayCounter* counter : {w.UpDown1, w.UpDown2}) {
         QCOMPARE(counter->minimum(), 1);
         QCOMPARE(counter->maximum(), maximum);
-        QCOMPARE(counter->value(), shown);
+        QCOMPARE(counter->position(), shown);
     }
+    // What the day fields show is what a new record gets.
+    QCOMPARE(m.find<QLineEdit>("Edit4")->text(), QString::number(shown));
+    QCOMPARE(m.find<QLineEdit>("Edit5")->text(), QString::number(shown));
 }
 
 void TestMainWin::saveCommand() {
@@ -631,6 +706,192 @@ void TestMainWin::rowCommands() {
     w.BitBtn2->click();
     QCOMPARE(w.model().expenses().rowCount(), 2);
     QCOMPARE(w.StringGrid1->model()->rowCount(), 1);
+}
+
+// The road of one record: the add button, the fields, OK, the grid and the totals.
+void TestMainWin::addRecordThroughPanel() {
+    Main m;
+    writeLedger(m.incomes("march.kpx"), 6, {income(QStringLiteral("Зарплата"), "1000")});
+    TMainWin& w = m.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!w.Panel3->isHidden());
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    QVERIFY(!w.Panel1->isHidden());
+    QCOMPARE(m.find<QGroupBox>("GroupBox1")->title(), QStringLiteral(" Создание записи "));
+    QCOMPARE(m.find<QLineEdit>("Edit4")->text(), QStringLiteral("15"));
+    m.setText("ComboBox1", QStringLiteral(" Хлеб "));
+    m.setText("ComboBox3", QStringLiteral("Маша"));
+    QTest::keyClicks(m.find<QLineEdit>("Edit3"), QStringLiteral("12,50x"));
+    m.find<QLineEdit>("Edit7")->selectAll();
+    QTest::keyClicks(m.find<QLineEdit>("Edit7"), QStringLiteral("2"));
+    QTest::mouseClick(m.find<QPushButton>("BitBtn4"), Qt::LeftButton);
+
+    QVERIFY(w.Panel1->isHidden());
+    QVERIFY(m.modal.log.isEmpty()); // a listed buyer: no question
+    const QAbstractItemModel* view = w.StringGrid1->model();
+    QCOMPARE(view->rowCount(), 1);
+    QStringList shown;
+    for (int c = 0; c < view->columnCount(); ++c)
+        shown << view->index(0, c).data().toString();
+    QCOMPARE(shown, (QStringList{QStringLiteral("Хлеб"), QStringLiteral("2"),
+                                 QStringLiteral("12,50"), QStringLiteral("Маша"),
+                                 QStringLiteral("15"), QStringLiteral("14:30"), QString()}));
+    QCOMPARE(view->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+    QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 25 руб."));
+    QCOMPARE(w.Label15->text(), QStringLiteral("Баланс: 975 руб."));
+    QVERIFY(w.Panel3->isHidden());
+    QVERIFY(w.model().dirty());
+    // Saved, it is in the month's file.
+    w.SpeedButton5->click();
+    TextGrid g;
+    QCOMPARE(kx::readLedgerFile(m.charges("march.kpx"), g), kx::LedgerRead::Loaded);
+    QCOMPARE(g.cell(1, 1), QStringLiteral("Хлеб"));
+}
+
+void TestMainWin::panelsLieOnTop_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("expense panel over the empty-state panel") << 0 << true;
+    QTest::newRow("expense panel over the grid") << 0 << false;
+    QTest::newRow("income panel over the empty-state panel") << 1 << true;
+    QTest::newRow("income panel over the grid") << 1 << false;
+}
+
+void TestMainWin::panelsLieOnTop() {
+    QFETCH(int, page);
+    QFETCH(bool, empty);
+    Main m;
+    if (!empty) {
+        writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+        writeLedger(m.incomes("march.kpx"), 6, {income(QStringLiteral("Зарплата"), "100")});
+    }
+    TMainWin& w = m.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (page == 1)
+        w.SpeedButton2->click();
+    QCOMPARE(!w.Panel3->isHidden(), empty);
+    (page == 0 ? w.BitBtn1 : w.BitBtn8)->click();
+    QFrame* panel = page == 0 ? w.Panel1 : w.Panel4;
+    QVERIFY(!panel->isHidden());
+    QWidget* client = w.centralWidget();
+    for (const QPoint& at : {panel->geometry().center(), panel->geometry().topLeft() + QPoint(3, 3),
+                             panel->geometry().bottomRight() - QPoint(3, 3)}) {
+        QWidget* hit = client->childAt(at);
+        QVERIFY2(hit == panel || panel->isAncestorOf(hit),
+                 qPrintable(hit ? hit->objectName() : QStringLiteral("nothing")));
+    }
+}
+
+void TestMainWin::rowCommandsWaitForEditPanel_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("expense delete while editing") << 0 << "BitBtn3"
+                                                  << "BitBtn2" << true;
+    QTest::newRow("expense move up while editing") << 0 << "BitBtn3"
+                                                   << "BitBtn18" << true;
+    QTest::newRow("expense move down while editing") << 0 << "BitBtn3"
+                                                     << "BitBtn17" << true;
+    QTest::newRow("income delete while editing") << 1 << "BitBtn9"
+                                                 << "BitBtn10" << true;
+    QTest::newRow("income move up while editing") << 1 << "BitBtn9"
+                                                  << "BitBtn20" << true;
+    QTest::newRow("income move down while editing") << 1 << "BitBtn9"
+                                                    << "BitBtn19" << true;
+    QTest::newRow("expense delete while adding") << 0 << "BitBtn1"
+                                                 << "BitBtn2" << false;
+    QTest::newRow("income move up while adding") << 1 << "BitBtn8"
+                                                 << "BitBtn20" << false;
+}
+
+// Delete and move while the panel is open for editing would put another record in the row
+// its OK rewrites.
+void TestMainWin::rowCommandsWaitForEditPanel() {
+    QFETCH(int, page);
+    QFETCH(QString, opening);
+    QFETCH(QString, command);
+    QFETCH(bool, refused);
+    Main m;
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), "1", "10"),
+                 expense(QStringLiteral("Сыр"), "1", "20"),
+                 expense(QStringLiteral("Чай"), "1", "30")});
+    writeLedger(m.incomes("march.kpx"), 6,
+                {income(QStringLiteral("Зарплата"), "100"), income(QStringLiteral("Премия"), "5"),
+                 income(QStringLiteral("Подарок"), "7")});
+    TMainWin& w = m.start();
+    if (page == 1)
+        w.SpeedButton2->click();
+    TextGrid& grid = page == 0 ? w.model().expenses() : w.model().incomes();
+    QVERIFY(grid.setCurrentRow(2));
+    const QStringList before{grid.cell(1, 1), grid.cell(1, 2), grid.cell(1, 3)};
+    w.findChild<QPushButton*>(opening)->click();
+    QFrame* panel = page == 0 ? w.Panel1 : w.Panel4;
+    QVERIFY(!panel->isHidden());
+    w.findChild<QPushButton*>(command)->click();
+    const QStringList after{grid.cell(1, 1), grid.cell(1, 2), grid.cell(1, 3)};
+    if (!refused) {
+        QVERIFY(m.modal.log.isEmpty());
+        QVERIFY(after != before);
+        QVERIFY(w.model().dirty());
+        return;
+    }
+    QCOMPARE(m.modal.log, QStringList{kClosePanel});
+    QCOMPARE(after, before);
+    QVERIFY(!w.model().dirty());
+    QVERIFY(!panel->isHidden());
+    // OK rewrites the record it loaded.
+    m.setText(page == 0 ? "ComboBox1" : "ComboBox4", QStringLiteral("Новое"));
+    m.click(page == 0 ? "BitBtn4" : "BitBtn14");
+    QCOMPARE(grid.cell(1, 2), QStringLiteral("Новое"));
+    QCOMPARE(grid.cell(1, 1), before[0]);
+    QCOMPARE(grid.cell(1, 3), before[2]);
+    // Closed, the command goes ahead.
+    QVERIFY(panel->isHidden());
+    w.findChild<QPushButton*>(command)->click();
+    QVERIFY((QStringList{grid.cell(1, 1), grid.cell(1, 2), grid.cell(1, 3)}) !=
+            (QStringList{before[0], QStringLiteral("Новое"), before[2]}));
+    QCOMPARE(m.modal.log.size(), 1);
+}
+
+void TestMainWin::wizardReloadClosesPanels_data() {
+    QTest::addColumn<int>("page");
+    QTest::newRow("expense panel") << 0;
+    QTest::newRow("income panel") << 1;
+}
+
+void TestMainWin::wizardReloadClosesPanels() {
+    QFETCH(int, page);
+    Main m;
+    writeLedger(
+        m.charges("march.kpx"), 8,
+        {expense(QStringLiteral("Хлеб"), "1", "10"), expense(QStringLiteral("Сыр"), "1", "20")});
+    writeLedger(m.incomes("march.kpx"), 6,
+                {income(QStringLiteral("Зарплата"), "100"), income(QStringLiteral("Премия"), "5")});
+    TMainWin& w = m.start();
+    if (page == 1)
+        w.SpeedButton2->click();
+    (page == 0 ? w.model().expenses() : w.model().incomes()).setCurrentRow(2);
+    (page == 0 ? w.BitBtn3 : w.BitBtn9)->click();
+    QVERIFY(!(page == 0 ? w.Panel1 : w.Panel4)->isHidden());
+    // The wizard deletes the month's ledger of that page.
+    m.modal.onModal = [page](QObject* window) {
+        auto* wizard = qobject_cast<Tdelmenager*>(window);
+        QVERIFY(wizard);
+        (page == 0 ? wizard->expenseMonths : wizard->incomeMonths)[2]->setChecked(true);
+        wizard->Button1->click();
+    };
+    w.N3->trigger();
+    QCOMPARE(m.modal.log, QStringList{QStringLiteral("modal: Tdelmenager")});
+    QVERIFY(w.Panel1->isHidden());
+    QVERIFY(w.Panel4->isHidden());
+    QCOMPARE(w.model().page(), int(LedgerModel::ExpensePage));
+    TextGrid& grid = page == 0 ? w.model().expenses() : w.model().incomes();
+    QCOMPARE(grid.cell(1, 1), QString());
+    QCOMPARE(!w.Panel3->isHidden(), page == 0);
 }
 
 void TestMainWin::popupPressesVisibleButton_data() {
@@ -943,6 +1204,8 @@ void TestMainWin::startupRunsOnceOnFirstShow() {
     QVERIFY(w.startupStarted());
     QCOMPARE(w.programFolder(), m.folder.path());
     QCOMPARE(w.ComboBox6->currentText(), QStringLiteral("Март"));
+    QCOMPARE(m.find<QLineEdit>("Edit4")->text(), QStringLiteral("15"));
+    QCOMPARE(m.find<QLineEdit>("Edit5")->text(), QStringLiteral("15"));
     // Shown and activated again: the start-up does not run again.
     w.setWindowTitle(QStringLiteral("x"));
     w.hide();
@@ -979,6 +1242,20 @@ void TestMainWin::mainAccessLook() {
     // The totals keep their own font.
     QCOMPARE(w.Label11->font().family(), QStringLiteral("Verdana"));
     QCOMPARE(w.Label11->font().pixelSize(), 11);
+
+    // After a list editor's OK the panels' boxes read their lists again.
+    m.folder.write(QStringLiteral("users.kpx"), kx::cp1251::encode(QStringLiteral("Оля\r\n")));
+    m.folder.write(QStringLiteral("list_charges.kpx"),
+                   kx::cp1251::encode(QStringLiteral("Молоко\r\n")));
+    m.folder.write(QStringLiteral("list_incomes.kpx"),
+                   kx::cp1251::encode(QStringLiteral("Пенсия\r\n")));
+    access.refreshUserBoxes();
+    access.refreshChargesBox();
+    access.refreshIncomesBox();
+    for (const char* box : {"ComboBox3", "ComboBox5"})
+        QCOMPARE(m.find<QComboBox>(box)->itemText(0), QStringLiteral("Оля"));
+    QCOMPARE(m.find<QComboBox>("ComboBox1")->itemText(0), QStringLiteral("Молоко"));
+    QCOMPARE(m.find<QComboBox>("ComboBox4")->itemText(0), QStringLiteral("Пенсия"));
 
     // After the deletion wizard: both ledgers reloaded, the expense page shown.
     writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
