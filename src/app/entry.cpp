@@ -38,14 +38,6 @@ void substituteFonts() {
                                 QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
 }
 
-void nameAllControls(TMainWin& window) {
-    const TMainWin::Windows& w = window.windows();
-    for (QWidget* each : std::initializer_list<QWidget*>{
-             &window, w.aboutform, w.usercont, w.primechanie, w.error, w.list_charges,
-             w.list_incomes, w.settings, w.enter, w.delmenager})
-        nameControls(each);
-}
-
 // Waits, from the event loop, for the start-up sequence to be queued, then ends the program
 // right after it: queued calls run in the order they were posted.
 void quitOnceStarted(TMainWin* window) {
@@ -58,6 +50,14 @@ void quitOnceStarted(TMainWin* window) {
 }
 
 } // namespace
+
+void nameWindows(TMainWin& window) {
+    const TMainWin::Windows& w = window.windows();
+    for (QWidget* each : std::initializer_list<QWidget*>{
+             &window, w.aboutform, w.usercont, w.primechanie, w.error, w.list_charges,
+             w.list_incomes, w.settings, w.enter, w.delmenager})
+        nameControls(each);
+}
 
 int runKopilax(int argc, char** argv, const EntryOptions& options) {
     // Only the program's own name reaches Qt: the program reads no command line.
@@ -89,7 +89,7 @@ int runKopilax(int argc, char** argv, const EntryOptions& options) {
         modal.setMainWindow(&window);
         window.setInstanceServer(&server, title);
         window.createWindows();
-        nameAllControls(window);
+        nameWindows(window);
         modal.setMessageWindow(window.windows().error);
         QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &TMainWin::commitData,
                          Qt::DirectConnection);

@@ -1,11 +1,16 @@
 #pragma once
 
+class TMainWin;
+
 namespace kx {
 
 struct EntryOptions {
     // For the start-up benchmark: end as soon as the start-up sequence has run.
     bool quitAfterStartup = false;
 };
+
+// Gives every control of the main window and of its nine windows an accessible name.
+void nameWindows(TMainWin& window);
 
 // The program: single-instance check, the ten windows, the event loop, the restart.
 int runKopilax(int argc, char** argv, const EntryOptions& options = {});

@@ -312,6 +312,8 @@ DayCounter::DayCounter(QLineEdit* buddy, QWidget* parent)
     }
     up_->setObjectName(QStringLiteral("up"));
     down_->setObjectName(QStringLiteral("down"));
+    up_->setToolTip(QStringLiteral("Следующий день"));
+    down_->setToolTip(QStringLiteral("Предыдущий день"));
     connect(up_, &QToolButton::clicked, this, [this] { stepBy(1); });
     connect(down_, &QToolButton::clicked, this, [this] { stepBy(-1); });
     buddy_->installEventFilter(this);

@@ -210,6 +210,7 @@ void TMainWin::buildHeader(QWidget* client) {
     picture->setPixmap(kx::art::piggyBank(25));
 
     ComboBox6 = named(new QComboBox(Panel5), "ComboBox6");
+    ComboBox6->setAccessibleName(QStringLiteral("Месяц"));
     ComboBox6->setGeometry(36, 6, 105, 21);
     ComboBox6->setEditable(false);
     for (const kx::MonthInfo& m : kx::monthTable())

@@ -41,6 +41,9 @@ public:
     void setPopupMenu(QMenu* menu) { popup_ = menu; }
     QMenu* popupMenu() const { return popup_; }
 
+    // A ledger grid has no use for typed letters: no jumping to a row by its first letters.
+    void keyboardSearch(const QString&) override {}
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;

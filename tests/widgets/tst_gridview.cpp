@@ -157,6 +157,12 @@ void TestGridView::userMovesReportToTheGrid() {
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(view, 7, 1));
     QCOMPARE(grid.currentRow(), 8);
     QCOMPARE(view.selectionModel()->selectedRows().size(), 4);
+
+    // Typed letters do not jump to a row whose text begins with them.
+    moved.clear();
+    QTest::keyClicks(view.viewport(), QStringLiteral("r1"));
+    QCOMPARE(grid.currentRow(), 8);
+    QCOMPARE(moved.count(), 0);
 }
 
 void TestGridView::gridMovesTheView() {
