@@ -32,8 +32,14 @@ def ledger(cols, records, income):
                 lines.append("Молоко пастеризованное" if r % 2 else "Зарплата за месяц")
             elif (income and c == 3) or (not income and c in (2, 3)):
                 lines.append("%d,%02d" % (r % 500, r % 100))
+            elif (income and c == 2) or (not income and c == 4):
+                lines.append("Маша")
+            elif (income and c == 4) or (not income and c == 5):
+                lines.append(str(r % 28 + 1))
+            elif not income and c == 6:
+                lines.append("%d:%02d" % (r % 24, r % 60))
             else:
-                lines.append("Маша" if c in (2, 4) else "примечание к записи %d" % r)
+                lines.append("примечание к записи %d" % r)
     return ("\r\n".join(lines) + "\r\n").encode("cp1251")
 
 

@@ -36,6 +36,9 @@ void substituteFonts() {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                 QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    // The totals' Verdana: DejaVu Sans has its shapes, and naming it spares a fallback search.
+    QFont::insertSubstitutions(QStringLiteral("Verdana"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 }
 
 // Waits, from the event loop, for the start-up sequence to be queued, then ends the program

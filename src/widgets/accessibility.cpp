@@ -117,10 +117,6 @@ void nameControls(QWidget* window) {
         return;
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);
-    // Hidden windows have not laid out their controls yet; the labels are found by place.
-    for (QWidget* w : widgets)
-        if (w->layout())
-            w->layout()->activate();
     for (QWidget* w : widgets) {
         if (!w->accessibleName().isEmpty() || isInnerPart(w))
             continue;
