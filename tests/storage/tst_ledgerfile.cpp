@@ -1,6 +1,7 @@
 #include "platform/error.h"
 #include "platform/textgrid.h"
 #include "storage/ledgerfile.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,16 +15,8 @@ using namespace kx;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
+using kx::test::readAll;
+using kx::test::writeAll;
 
 const QStringList kExpenseHeadings = {QStringLiteral("№"),          QStringLiteral("Наименование"),
                                       QStringLiteral("Кол-во"),     QStringLiteral("Цена"),

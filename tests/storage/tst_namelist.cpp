@@ -1,5 +1,6 @@
 #include "platform/error.h"
 #include "storage/namelist.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,16 +13,8 @@ using namespace kx;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
+using kx::test::readAll;
+using kx::test::writeAll;
 
 } // namespace
 
