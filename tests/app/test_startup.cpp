@@ -122,6 +122,7 @@ private slots:
     void init();
     void firstStart();
     void secondStart();
+    void removedListComesBackEmpty();
     void passwordGate_data();
     void passwordGate();
     void todaysMonth_data();
@@ -210,6 +211,23 @@ void TestStartup::secondStart() {
     QVERIFY(s.modal.log.isEmpty());
     QVERIFY(listing(dataHome_.path()).isEmpty());
     QCOMPARE(listing(folder.path()), afterFirst);
+}
+
+// A list the deletion wizard removed is there again, empty, at the next start; the others
+// keep their names.
+void TestStartup::removedListComesBackEmpty() {
+    TempProgramFolder folder;
+    {
+        Start first;
+        first.run();
+    }
+    folder.write(QStringLiteral("users.kpx"), "Маша\r\n");
+    QVERIFY(QFile::remove(folder.file(QStringLiteral("list_incomes.kpx"))));
+    Start s;
+    s.run();
+    QVERIFY(folder.exists(QStringLiteral("list_incomes.kpx")));
+    QCOMPARE(folder.read(QStringLiteral("list_incomes.kpx")), QByteArray());
+    QCOMPARE(folder.read(QStringLiteral("users.kpx")), QByteArray("Маша\r\n"));
 }
 
 void TestStartup::passwordGate_data() {
