@@ -105,8 +105,8 @@ Taboutform::Taboutform(kx::MainAccess& main, QWidget* parent) : QDialog(parent),
     textLabel(this, QStringLiteral("Label8"), QStringLiteral("Эл. почта:"), 8, 236, 70);
     label3_ = makeLink(QStringLiteral("Label3"), kEmail, 80, 236);
 
-    bitBtn1_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                               QStringLiteral("OK"), this);
+    bitBtn1_ =
+        new QPushButton(kx::art::buttonIcon(kx::art::ButtonGlyph::Ok), QStringLiteral("OK"), this);
     bitBtn1_->setObjectName(QStringLiteral("BitBtn1"));
     bitBtn1_->setGeometry(296, 228, 81, 28);
     bitBtn1_->setDefault(true);

@@ -1,4 +1,5 @@
 #include "app/entrypanels.h"
+#include "widgets/artwork.h"
 
 #include "dialogs/dialogsupport.h"
 #include "ledgers/ledgermodel.h"
@@ -367,7 +368,6 @@ EntryPanels::EntryPanels(QWidget* mainClientArea, LedgerModel& model, Modal& mod
 
 void EntryPanels::buildExpensePanel(QWidget* area) {
     panel1_ = makePanel(area, QStringLiteral("Panel1"));
-    QStyle* st = panel1_->style();
 
     groupBox1_ = makeGroup(panel1_, QStringLiteral("GroupBox1"), QRect(8, 8, 449, 113));
     QGroupBox* g = groupBox1_;
@@ -406,10 +406,11 @@ void EntryPanels::buildExpensePanel(QWidget* area) {
     checkBox3_ = new QCheckBox(QStringLiteral("несколько"), g2);
     checkBox3_->setObjectName(QStringLiteral("CheckBox3"));
     checkBox3_->setGeometry(360, 9, 81, 17);
-    bitBtn5_ = makeButton(g2, QStringLiteral("BitBtn5"), QStringLiteral("Отмена"),
-                          st->standardIcon(QStyle::SP_DialogCancelButton), QRect(304, 32, 73, 25));
+    bitBtn5_ =
+        makeButton(g2, QStringLiteral("BitBtn5"), QStringLiteral("Отмена"),
+                   kx::art::buttonIcon(kx::art::ButtonGlyph::Cancel), QRect(304, 32, 73, 25));
     bitBtn4_ = makeButton(g2, QStringLiteral("BitBtn4"), QStringLiteral("OK"),
-                          st->standardIcon(QStyle::SP_DialogOkButton), QRect(384, 32, 57, 25));
+                          kx::art::buttonIcon(kx::art::ButtonGlyph::Ok), QRect(384, 32, 57, 25));
 
     connect(bitBtn4_, &QPushButton::clicked, this, &EntryPanels::BitBtn4Click);
     connect(bitBtn5_, &QPushButton::clicked, this, &EntryPanels::BitBtn5Click);
@@ -421,7 +422,6 @@ void EntryPanels::buildExpensePanel(QWidget* area) {
 
 void EntryPanels::buildIncomePanel(QWidget* area) {
     panel4_ = makePanel(area, QStringLiteral("Panel4"));
-    QStyle* st = panel4_->style();
 
     groupBox4_ = makeGroup(panel4_, QStringLiteral("GroupBox4"), QRect(8, 8, 449, 113));
     QGroupBox* g = groupBox4_;
@@ -452,10 +452,11 @@ void EntryPanels::buildIncomePanel(QWidget* area) {
     checkBox2_ = new QCheckBox(QStringLiteral("несколько"), g5);
     checkBox2_->setObjectName(QStringLiteral("CheckBox2"));
     checkBox2_->setGeometry(360, 9, 81, 17);
-    bitBtn13_ = makeButton(g5, QStringLiteral("BitBtn13"), QStringLiteral("Отмена"),
-                           st->standardIcon(QStyle::SP_DialogCancelButton), QRect(304, 32, 73, 25));
+    bitBtn13_ =
+        makeButton(g5, QStringLiteral("BitBtn13"), QStringLiteral("Отмена"),
+                   kx::art::buttonIcon(kx::art::ButtonGlyph::Cancel), QRect(304, 32, 73, 25));
     bitBtn14_ = makeButton(g5, QStringLiteral("BitBtn14"), QStringLiteral("OK"),
-                           st->standardIcon(QStyle::SP_DialogOkButton), QRect(384, 32, 57, 25));
+                           kx::art::buttonIcon(kx::art::ButtonGlyph::Ok), QRect(384, 32, 57, 25));
 
     connect(bitBtn14_, &QPushButton::clicked, this, &EntryPanels::BitBtn14Click);
     connect(bitBtn13_, &QPushButton::clicked, this, &EntryPanels::BitBtn13Click);

@@ -1,4 +1,5 @@
 #include "dialogs/delmen.h"
+#include "widgets/artwork.h"
 
 #include "dialogs/dialogsupport.h"
 #include "dialogs/mainaccess.h"
@@ -78,7 +79,9 @@ Tdelmenager::Tdelmenager(kx::MainAccess& main, QWidget* parent)
     auto* top = new QHBoxLayout;
     auto* image1 = new QLabel(this);
     image1->setObjectName(QStringLiteral("Image1"));
-    image1->setPixmap(style()->standardIcon(QStyle::SP_TrashIcon).pixmap(40, 40));
+    image1->setPixmap(kx::art::buttonIcon(kx::art::ButtonGlyph::Erase)
+                          .pixmap(16, 16)
+                          .scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     image1->setAlignment(Qt::AlignCenter);
     top->addWidget(image1);
 

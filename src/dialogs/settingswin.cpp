@@ -9,6 +9,7 @@
 #include "storage/inifile.h"
 #include "storage/password.h"
 #include "storage/settingskeys.h"
+#include "widgets/artwork.h"
 #include "widgets/colorpicker.h"
 
 #include <QCheckBox>
@@ -106,7 +107,8 @@ Tsettings::Tsettings(kx::MainAccess& main, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(0);
-    const QPixmap gear = style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32);
+    const QPixmap gear = kx::art::sideButton(kx::art::SideButton::Settings)
+                             .scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QPixmap left = banner(QSize(48, 44), QColor(40, 80, 150), QColor(60, 110, 180));
     {
         QPainter p(&left);

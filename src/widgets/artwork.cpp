@@ -334,6 +334,17 @@ QIcon buttonIcon(ButtonGlyph glyph) {
         p.drawPath(t.map(pencil));
         break;
     }
+    case ButtonGlyph::Ok: {
+        QPainterPath tick;
+        tick.moveTo(2.5, 8.5);
+        tick.lineTo(6.5, 12.5);
+        tick.lineTo(13.5, 3.5);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(30, 130, 40), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(tick);
+        break;
+    }
+    case ButtonGlyph::Cancel:
     case ButtonGlyph::Erase:
         p.setPen(QPen(QColor(200, 30, 30), 2.4, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(4, 4), QPointF(12, 12));

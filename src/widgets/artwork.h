@@ -21,8 +21,9 @@ QPixmap sideBarDecoration(int height);
 QPixmap piggyBank(int size);
 QIcon windowIcon();
 
-// Small arrows of the move buttons and the pictures of the row buttons (16 x 16).
-enum class ButtonGlyph { Add, Edit, Erase, Note, Up, Down };
+// Small arrows of the move buttons, the pictures of the row buttons and of OK and Cancel
+// (16 x 16), drawn rather than read from the style's icon files, which is slow at start.
+enum class ButtonGlyph { Add, Edit, Erase, Note, Up, Down, Ok, Cancel };
 QIcon buttonIcon(ButtonGlyph glyph);
 
 } // namespace kx::art
