@@ -1,8 +1,9 @@
 #include "platform/filetype.h"
+#include "platform/atomicfile.h"
+#include "platform/error.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kx {
 
@@ -36,14 +37,12 @@ QString escapeDesktopString(const QString& text) {
 bool writeWhole(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
+    try {
+        writeFileAtomically(path, bytes);
+        return true;
+    } catch (const Error&) {
+        return false; // the registration fails silently
     }
-    return f.commit();
 }
 
 } // namespace

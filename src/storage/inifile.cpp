@@ -1,10 +1,10 @@
 #include "storage/inifile.h"
 
+#include "platform/atomicfile.h"
 #include "platform/cp1251.h"
 #include "platform/error.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <optional>
 #include <vector>
@@ -212,14 +212,6 @@ private:
     QByteArray original_;
 };
 
-void save(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Error(cannotCreateFile(path, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw Error(cannotCreateFile(path, f.errorString()));
-}
-
 // A value must come back as it was written: no line break may split it, and every character
 // must have its cp1251 byte.
 void checkValue(const QString& value) {
@@ -297,7 +289,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     // An unchanged file is not rewritten.
     if (existed && bytes == doc->original())
         return;
-    save(path_, bytes);
+    writeFileAtomically(path_, bytes);
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -316,7 +308,7 @@ void IniFile::deleteKey(const QString& section, const QString& key) {
     auto doc = Document::load(path_, true);
     if (!doc || !doc->remove(section, key))
         return;
-    save(path_, doc->bytes());
+    writeFileAtomically(path_, doc->bytes());
 }
 
 } // namespace kx

@@ -1,12 +1,12 @@
 #include "storage/ledgerfile.h"
 
+#include "platform/atomicfile.h"
 #include "platform/cp1251.h"
 #include "platform/error.h"
 #include "platform/textgrid.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -153,12 +153,7 @@ QByteArray ledgerBytes(const TextGrid& grid) {
 }
 
 void writeLedgerFile(const QString& path, const TextGrid& grid) {
-    const QByteArray bytes = ledgerBytes(grid);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Error(cannotCreateFile(path, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw Error(cannotCreateFile(path, f.errorString()));
+    writeFileAtomically(path, ledgerBytes(grid));
 }
 
 } // namespace kx

@@ -1,11 +1,11 @@
 #include "storage/namelist.h"
 
+#include "platform/atomicfile.h"
 #include "platform/cp1251.h"
 #include "platform/error.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -24,14 +24,6 @@ std::optional<QByteArray> readBytes(const QString& path) {
     if (f.error() != QFileDevice::NoError)
         throw Error(cannotOpenFile(path, f.errorString()));
     return bytes;
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Error(cannotCreateFile(path, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw Error(cannotCreateFile(path, f.errorString()));
 }
 
 // One entry and its line end. A line break or NUL inside a name would split the list or cut
@@ -71,7 +63,7 @@ QStringList splitNameList(QByteArrayView bytes) {
 void EnsureNameList(const QString& path) {
     if (QFileInfo::exists(path))
         return;
-    writeBytes(path, QByteArray());
+    writeFileAtomically(path, QByteArray());
 }
 
 QStringList LoadNameList(const QString& path) {
@@ -85,7 +77,7 @@ void SaveNameList(const QString& path, const QStringList& entries) {
     QByteArray out;
     for (const QString& e : entries)
         appendEntry(out, e);
-    writeBytes(path, out);
+    writeFileAtomically(path, out);
 }
 
 void AppendName(const QString& path, const QString& name) {
@@ -93,11 +85,11 @@ void AppendName(const QString& path, const QString& name) {
     if (!out.isEmpty() && !out.endsWith('\r') && !out.endsWith('\n'))
         out += "\r\n";
     appendEntry(out, name);
-    writeBytes(path, out);
+    writeFileAtomically(path, out);
 }
 
 void ClearNameList(const QString& path) {
-    writeBytes(path, QByteArray());
+    writeFileAtomically(path, QByteArray());
 }
 
 } // namespace kx

@@ -121,11 +121,17 @@ void GridView::onCurrentRowMoved(int row) {
         model_->index(TextGridModel::viewRow(row), std::max(currentIndex().column(), 0));
     if (!idx.isValid())
         return;
+    standOn(idx);
+    scrollTo(idx);
+}
+
+// Makes the row of idx the view's current and only selected row without telling the grid,
+// which already stands there.
+void GridView::standOn(const QModelIndex& idx) {
     quiet_ = true;
     selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
                                                QItemSelectionModel::Rows);
     quiet_ = false;
-    scrollTo(idx);
 }
 
 // After a load or a change of shape: keep the widths the user gave the columns that stay,
@@ -142,10 +148,7 @@ void GridView::afterReset() {
     const QModelIndex idx = model_->index(TextGridModel::viewRow(g->currentRow()), 0);
     if (!idx.isValid())
         return;
-    quiet_ = true;
-    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
-                                               QItemSelectionModel::Rows);
-    quiet_ = false;
+    standOn(idx);
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {

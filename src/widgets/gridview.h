@@ -54,6 +54,7 @@ protected:
 private:
     void onCurrentRowMoved(int row);
     void afterReset();
+    void standOn(const QModelIndex& idx);
     int widthFor(int gridCol) const;
     void paintCorner(QWidget* corner);
 
