@@ -21,6 +21,8 @@
 #include "app/mainwin.h"
 #include "app/primechwin.h"
 #include "dialogs/delmen.h"
+#include "dialogs/namelisteditor.h"
+#include "dialogs/settingswin.h"
 #include "platform/cp1251.h"
 #include "platform/singleinstance.h"
 #include "platform/textgrid.h"
@@ -34,6 +36,7 @@
 #include "support/scriptedmodal.h"
 #include "support/tempfolder.h"
 #include "widgets/clicklabel.h"
+#include "widgets/colorpicker.h"
 #include "widgets/gridview.h"
 
 #include <memory>
@@ -198,7 +201,12 @@ private slots:
     void instanceServerFollowsTitle();
     void restart();
     void startupRunsOnceOnFirstShow();
-    void mainAccessLook();
+    void lookAndReloads();
+    void listEditorOkRefreshesBoxes_data();
+    void listEditorOkRefreshesBoxes();
+    void settingsSaveAppliesLookAndTotals();
+    void settingsFolderChangeRestarts();
+    void deletionReloadsMonth();
 };
 
 void TestMainWin::initTestCase() {
@@ -1215,11 +1223,14 @@ void TestMainWin::startupRunsOnceOnFirstShow() {
     QCOMPARE(w.windowTitle(), QStringLiteral("x"));
 }
 
-void TestMainWin::mainAccessLook() {
+void TestMainWin::lookAndReloads() {
     Main m;
     TMainWin& w = m.start();
-    kx::MainAccess& access = w;
-    QCOMPARE(access.mainWidget(), &w);
+    TMainWin& access = w;
+    const kx::Services services = w.services();
+    QCOMPARE(services.mainWindow, &w);
+    QCOMPARE(services.paths.file(QStringLiteral("users.kpx")),
+             m.folder.file(QStringLiteral("users.kpx")));
     QCOMPARE(access.programFile(QStringLiteral("users.kpx")),
              m.folder.file(QStringLiteral("users.kpx")));
     QCOMPARE(access.formColor(), keys::kButtonFace);
@@ -1268,6 +1279,113 @@ void TestMainWin::mainAccessLook() {
     QVERIFY(!w.Image5->isHidden());
     QVERIFY(w.Image7->isHidden());
     QCOMPARE(w.Label21->text(), QStringLiteral("Таблица доходов")); // not touched
+}
+
+// The dialogs' reports, through the windows the main window made and connected.
+
+void TestMainWin::listEditorOkRefreshesBoxes_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("users") << QStringLiteral("Tusercont")
+                           << QStringList{QStringLiteral("ComboBox3"), QStringLiteral("ComboBox5")};
+    QTest::newRow("expense names")
+        << QStringLiteral("Tlist_charges") << QStringList{QStringLiteral("ComboBox1")};
+    QTest::newRow("income names") << QStringLiteral("Tlist_incomes")
+                                  << QStringList{QStringLiteral("ComboBox4")};
+}
+
+void TestMainWin::listEditorOkRefreshesBoxes() {
+    QFETCH(QString, editor);
+    QFETCH(QStringList, boxes);
+    Main m;
+    TMainWin& w = m.start();
+    auto* e = w.findChild<kx::NameListEditor*>(editor);
+    QVERIFY(e);
+    const QString name = QStringLiteral("Ваня");
+    auto boxHas = [&](const QString& box) {
+        return w.findChild<QComboBox*>(box)->findText(name) >= 0;
+    };
+    e->FormActivate();
+    e->Edit1->setText(name);
+    e->BitBtn2Click();
+    for (const QString& box : boxes)
+        QVERIFY2(!boxHas(box), qPrintable(box)); // the users file has it already; OK reloads
+    e->Button1Click();
+    for (const QString& box : boxes)
+        QVERIFY2(boxHas(box), qPrintable(box));
+    QVERIFY(m.modal.log.isEmpty());
+}
+
+void TestMainWin::settingsSaveAppliesLookAndTotals() {
+    Main m;
+    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "2", "125")});
+    TMainWin& w = m.start();
+    w.setFixColor(0x0000FF);
+    Tsettings* s = w.windows().settings;
+    s->FormShow();
+    s->FormActivate();
+    // The dialog opens on the window's look.
+    QCOMPARE(s->ColorBox1->value(), w.formColor());
+    QCOMPARE(s->ColorBox2->value(), 0x0000FF);
+    QCOMPARE(s->ComboBox1->currentText(), w.fontFamily());
+    QCOMPARE(s->ComboBox2->currentText(), QString::number(w.fontSize()));
+    QCOMPARE(s->ComboBox3->currentText(), QStringLiteral("руб."));
+
+    s->ColorBox1->setValue(0x00FF00);
+    s->ColorBox2->setValue(0xFF0000);
+    s->ComboBox3->setCurrentIndex(s->ComboBox3->findText(QStringLiteral("$")));
+    s->Button1Click();
+    QCOMPARE(w.formColor(), 0x00FF00);
+    QCOMPARE(w.palette().color(QPalette::Window), QColor(0, 255, 0));
+    QCOMPARE(w.fixColor(), 0xFF0000);
+    for (kx::GridView* g : {w.StringGrid1, w.StringGrid2, w.StringGrid3})
+        QCOMPARE(g->fixColor(), QColor(0, 0, 255));
+    QCOMPARE(w.model().currency(), QStringLiteral("$"));
+    QCOMPARE(m.find<QLabel>("Label5")->text(), QStringLiteral("$"));
+    // The totals were recomputed in the new currency.
+    QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 250 $"));
+    QVERIFY(!w.restartRequested());
+    QVERIFY(m.modal.log.isEmpty());
+}
+
+void TestMainWin::settingsFolderChangeRestarts() {
+    Main m;
+    TMainWin& w = m.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Tsettings* s = w.windows().settings;
+    bool restartedAtNotice = true;
+    s->restartNotice = [&](QWidget*, const QString&) { restartedAtNotice = w.restartRequested(); };
+    s->FormShow();
+    s->FormActivate();
+    const QString chosen = m.folder.file(QStringLiteral("Счета"));
+    QVERIFY(QDir().mkpath(chosen));
+    m.chooser.next = chosen;
+    s->Button5Click();
+    s->Button1Click();
+    // The notice first, then the window closes for the restart; the look still follows.
+    QVERIFY(!restartedAtNotice);
+    QVERIFY(w.restartRequested());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(m.ini().readString(keys::MainSettings, keys::DataDir, {}), chosen);
+}
+
+void TestMainWin::deletionReloadsMonth() {
+    Main m;
+    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "2", "125")});
+    writeLedger(m.incomes("march.kpx"), 6, {income(QStringLiteral("Зарплата"), "100")});
+    TMainWin& w = m.start();
+    w.SpeedButton2->click();
+    QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 250 руб."));
+    Tdelmenager* d = w.windows().delmenager;
+    d->expenseMonths[2]->setChecked(true);
+    d->Button1Click();
+    QVERIFY(!QFileInfo::exists(m.charges("march.kpx")));
+    QCOMPARE(w.model().page(), int(LedgerModel::ExpensePage));
+    QCOMPARE(w.PageControl1->currentIndex(), 0);
+    QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 0 руб."));
+    QCOMPARE(w.Label16->text(), QStringLiteral("Всего: 100 руб."));
+    QVERIFY(m.modal.log.isEmpty());
 }
 
 QTEST_MAIN(TestMainWin)
