@@ -41,12 +41,11 @@ class SingleInstance;
 // the menus. It owns the ledger model and shows it; its handlers stay thin and call the
 // model. Every handler that a control or menu starts runs through kx::guarded.
 //
-// Files: mainwin.cpp (controls and wiring), mainwin_nav.cpp (ledger and month navigation,
-// row commands, menus), mainwin_entry.cpp (the entry panels' commands), mainwin_keys.cpp
-// (grid hot keys and accelerator letters), mainwin_close.cpp (save prompts and shutdown),
-// mainwin_look.cpp (appearance and the MainAccess methods), mainwin_help.cpp (Help menu),
-// startup.cpp (FormActivate and FirstStart). The entry panels themselves are
-// kx::EntryPanels.
+// Files: mainwin.cpp (controls, wiring, the other windows and their signals), mainwin_nav.cpp
+// (ledger and month navigation, reloads after the dialogs, row commands, menus),
+// mainwin_keys.cpp (grid hot keys and accelerator letters), mainwin_close.cpp (save prompts,
+// shutdown and restart), mainwin_look.cpp (appearance), mainwin_startup.cpp (FormActivate and
+// FirstStart). The entry panels themselves are kx::EntryPanels.
 class TMainWin : public QMainWindow {
     Q_OBJECT
 public:
@@ -84,7 +83,7 @@ public:
     // What a second start asks for: raise and activate; a minimised window stays minimised.
     void bringToFront();
 
-    // ---- Start-up (startup.cpp) ----
+    // ---- Start-up (mainwin_startup.cpp) ----
     // Runs once, queued after the first show or activation, through the guard.
     void FormActivate();
     void FirstStart();
@@ -162,9 +161,9 @@ public:
     void N301Click();
     void N401Click();
     void N501Click();
-    void N17Click(); // mainwin_help.cpp
-    void N28Click(); // mainwin_help.cpp
-    void N14Click(); // mainwin_help.cpp
+    void N17Click(); // Help menu
+    void N28Click();
+    void N14Click();
     // Close handling: the save question for the visible ledger and the four settings.
     // Throws when a save or the settings write fails; closeEvent then keeps the window open.
     void FormClose();
