@@ -458,6 +458,7 @@ void TestMainWin::visibleLedgerButtonDoesNothing() {
     QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("Изменено"));
     QVERIFY(w.model().dirty());
     // The other ledger's button works.
+    m.modal.answer(false);
     QTest::mouseClick(w.Image6, Qt::LeftButton);
     QCOMPARE(m.modal.log, QStringList{kSaveExpenses});
     QCOMPARE(w.model().page(), int(LedgerModel::IncomePage));
@@ -478,6 +479,7 @@ void TestMainWin::ledgerSwitchAsksThenClosesPanel() {
     QVERIFY(w.model().dirty());
     QVERIFY(!w.Panel1->isHidden());
     QVERIFY(m.modal.log.isEmpty());
+    m.modal.answer(false);
     w.SpeedButton2->click();
     QCOMPARE(m.modal.log, (QStringList{kSaveExpenses, kClosePanel}));
     QVERIFY(w.Panel1->isHidden());
@@ -502,6 +504,7 @@ void TestMainWin::ledgerSwitchAsksThenClosesPanel() {
     m.click("BitBtn14");
     QVERIFY(!w.Panel4->isHidden());
     m.modal.log.clear();
+    m.modal.answer(false);
     w.SpeedButton1->click();
     QCOMPARE(
         m.modal.log,
@@ -547,6 +550,7 @@ void TestMainWin::monthChangeClosesPanelThenAsks() {
     w.BitBtn3->click();
     QVERIFY(!w.Panel1->isHidden());
     QVERIFY(w.model().dirty());
+    m.modal.answer(false);
     m.pickMonth(3); // April
     QCOMPARE(m.modal.log, (QStringList{kClosePanel, kSaveExpenses}));
     QVERIFY(w.Panel1->isHidden());
@@ -1055,6 +1059,7 @@ void TestMainWin::queryEndSession() {
     w.model().expenses().setCell(1, 1, QStringLiteral("Изменено"));
     w.model().setDirty(true);
     // No: the session may end; nothing written.
+    m.modal.answer(false);
     QVERIFY(w.WMQueryEndSession());
     QCOMPARE(m.modal.log, QStringList{QStringLiteral(
                               "question[Завершение работы Windows]: Сохранить изменения в "
@@ -1078,6 +1083,7 @@ void TestMainWin::queryEndSession() {
     // The income page asks about incomes.
     w.model().setPage(LedgerModel::IncomePage);
     m.modal.log.clear();
+    m.modal.answer(false);
     QVERIFY(w.WMQueryEndSession());
     QCOMPARE(m.modal.log, QStringList{QStringLiteral(
                               "question[Завершение работы Windows]: Сохранить изменения в "
@@ -1184,7 +1190,8 @@ void TestMainWin::restart() {
     QVERIFY(!w.restartRequested());
     QVERIFY(w.isVisible());
     // An accepted close: the restart is left to the end of the program.
-    w.restartProgram(); // answered No this time
+    m.modal.answer(false);
+    w.restartProgram();
     QVERIFY(w.restartRequested());
     QVERIFY(!w.isVisible());
     QVERIFY(m.folder.exists(keys::kSettingsFile));
