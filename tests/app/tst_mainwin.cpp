@@ -30,11 +30,7 @@
 #include "storage/inifile.h"
 #include "storage/ledgerfile.h"
 #include "storage/settingskeys.h"
-#include "support/fakeclock.h"
-#include "support/fakefolderchooser.h"
-#include "support/fakeshell.h"
-#include "support/scriptedmodal.h"
-#include "support/tempfolder.h"
+#include "support/mainwinfixture.h"
 #include "widgets/clicklabel.h"
 #include "widgets/colorpicker.h"
 #include "widgets/gridview.h"
@@ -43,11 +39,7 @@
 
 using kx::LedgerModel;
 using kx::TextGrid;
-using kx::test::FakeClock;
-using kx::test::FakeFolderChooser;
-using kx::test::FakeShell;
-using kx::test::ScriptedModal;
-using kx::test::TempProgramFolder;
+using kx::test::writeLedger;
 namespace keys = kx::keys;
 
 namespace {
@@ -56,19 +48,6 @@ const QString kSaveExpenses =
     QStringLiteral("question[Сохранение]: Сохранить изменения в таблице расходов?");
 const QString kClosePanel =
     QStringLiteral("message: Необходимо закрыть окно создания/редактирования записей!");
-
-// A ledger file of records, each record its cells from column 1 on.
-void writeLedger(const QString& path, int cols, const QList<QStringList>& records) {
-    TextGrid g(cols, static_cast<int>(records.size()) + 1);
-    g.setCell(0, 0, QStringLiteral("№"));
-    g.setCell(1, 0, QStringLiteral("Наименование"));
-    for (int r = 0; r < records.size(); ++r) {
-        g.setCell(0, r + 1, QString::number(r + 1));
-        for (int c = 0; c < records[r].size(); ++c)
-            g.setCell(c + 1, r + 1, records[r][c]);
-    }
-    kx::writeLedgerFile(path, g);
-}
 
 QStringList expense(const QString& name, const QString& qty, const QString& price,
                     const QString& note = {}) {
@@ -80,75 +59,7 @@ QStringList income(const QString& name, const QString& amount, const QString& no
     return {name, QStringLiteral("Петя"), amount, QStringLiteral("1"), note};
 }
 
-// A main window in a temporary program folder, brought into its working state the way the
-// start-up does it (without the start-up's other duties), on 15 March 2024.
-struct Main {
-    TempProgramFolder folder;
-    ScriptedModal modal;
-    FakeClock clock{QDate(2024, 3, 15), QTime(14, 30)};
-    FakeShell shell;
-    FakeFolderChooser chooser;
-    std::unique_ptr<TMainWin> w;
-
-    Main() {
-        QDir().mkpath(folder.file(QStringLiteral("data/charges")));
-        QDir().mkpath(folder.file(QStringLiteral("data/incomes")));
-        folder.write(QStringLiteral("users.kpx"),
-                     kx::cp1251::encode(QStringLiteral("Маша\r\nПетя\r\n")));
-    }
-    ~Main() {
-        if (w)
-            w->skipCloseHandling = true;
-    }
-
-    QString charges(const char* file) const {
-        return folder.file(QStringLiteral("data/charges/") + QLatin1String(file));
-    }
-    QString incomes(const char* file) const {
-        return folder.file(QStringLiteral("data/incomes/") + QLatin1String(file));
-    }
-
-    TMainWin& start() {
-        w = std::make_unique<TMainWin>(modal, clock, shell, chooser);
-        w->setStartupOnActivate(false);
-        w->createWindows();
-        w->setProgramFolder(folder.path());
-        LedgerModel& m = w->model();
-        m.setDataFolder(folder.file(QStringLiteral("data")));
-        w->setMonthSelector(clock.today().month() - 1);
-        m.StringHeadings();
-        m.setSelectedExpenseRow(1);
-        m.setSelectedIncomeRow(1);
-        m.LoadMon();
-        m.NoSpace();
-        m.refreshAllTotals();
-        m.Icon();
-        modal.log.clear();
-        return *w;
-    }
-
-    // The user picks a month in the selector.
-    void pickMonth(int index) {
-        w->ComboBox6->setCurrentIndex(index);
-        emit w->ComboBox6->activated(index);
-    }
-
-    kx::IniFile ini() const { return kx::IniFile(folder.file(keys::kSettingsFile)); }
-
-    template <class T = QWidget> T* find(const char* name) const {
-        T* found = w->findChild<T*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
-    void click(const char* button) const { find<QPushButton>(button)->click(); }
-    void setText(const char* name, const QString& text) const {
-        if (auto* box = w->findChild<QComboBox*>(QString::fromLatin1(name)))
-            box->setEditText(text);
-        else
-            find<QLineEdit>(name)->setText(text);
-    }
-};
+using Main = kx::test::MainWinFixture;
 
 // Every later test may close windows; the test program's own loop must not end for it.
 void keepRunning() {
@@ -466,6 +377,7 @@ void TestMainWin::visibleLedgerButtonDoesNothing() {
     QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("Изменено"));
     QVERIFY(w.model().dirty());
     // The other ledger's button works.
+    m.modal.answer(false);
     QTest::mouseClick(w.Image6, Qt::LeftButton);
     QCOMPARE(m.modal.log, QStringList{kSaveExpenses});
     QCOMPARE(w.model().page(), int(LedgerModel::IncomePage));
@@ -486,6 +398,7 @@ void TestMainWin::ledgerSwitchAsksThenClosesPanel() {
     QVERIFY(w.model().dirty());
     QVERIFY(!w.Panel1->isHidden());
     QVERIFY(m.modal.log.isEmpty());
+    m.modal.answer(false);
     w.SpeedButton2->click();
     QCOMPARE(m.modal.log, (QStringList{kSaveExpenses, kClosePanel}));
     QVERIFY(w.Panel1->isHidden());
@@ -510,6 +423,7 @@ void TestMainWin::ledgerSwitchAsksThenClosesPanel() {
     m.click("BitBtn14");
     QVERIFY(!w.Panel4->isHidden());
     m.modal.log.clear();
+    m.modal.answer(false);
     w.SpeedButton1->click();
     QCOMPARE(
         m.modal.log,
@@ -555,6 +469,7 @@ void TestMainWin::monthChangeClosesPanelThenAsks() {
     w.BitBtn3->click();
     QVERIFY(!w.Panel1->isHidden());
     QVERIFY(w.model().dirty());
+    m.modal.answer(false);
     m.pickMonth(3); // April
     QCOMPARE(m.modal.log, (QStringList{kClosePanel, kSaveExpenses}));
     QVERIFY(w.Panel1->isHidden());
@@ -1063,6 +978,7 @@ void TestMainWin::queryEndSession() {
     w.model().expenses().setCell(1, 1, QStringLiteral("Изменено"));
     w.model().setDirty(true);
     // No: the session may end; nothing written.
+    m.modal.answer(false);
     QVERIFY(w.WMQueryEndSession());
     QCOMPARE(m.modal.log, QStringList{QStringLiteral(
                               "question[Завершение работы Windows]: Сохранить изменения в "
@@ -1086,6 +1002,7 @@ void TestMainWin::queryEndSession() {
     // The income page asks about incomes.
     w.model().setPage(LedgerModel::IncomePage);
     m.modal.log.clear();
+    m.modal.answer(false);
     QVERIFY(w.WMQueryEndSession());
     QCOMPARE(m.modal.log, QStringList{QStringLiteral(
                               "question[Завершение работы Windows]: Сохранить изменения в "
@@ -1192,7 +1109,8 @@ void TestMainWin::restart() {
     QVERIFY(!w.restartRequested());
     QVERIFY(w.isVisible());
     // An accepted close: the restart is left to the end of the program.
-    w.restartProgram(); // answered No this time
+    m.modal.answer(false);
+    w.restartProgram();
     QVERIFY(w.restartRequested());
     QVERIFY(!w.isVisible());
     QVERIFY(m.folder.exists(keys::kSettingsFile));
