@@ -52,6 +52,7 @@ void TMainWin::ComboBox6Change() {
     model_.Summ();
     model_.Balan();
     Data();
+    offerNewYear();
 }
 
 void TMainWin::Image8Click() {
