@@ -126,6 +126,7 @@ private slots:
     void yearBesideMonthSelector();
     void offerYesArchivesAndEmptiesMonth();
     void offerNoKeepsAndIsNotAskedAgain();
+    void offerYesOnAFailingDiskLosesNothing();
     void offerComesAfterSavePrompt_data();
     void offerComesAfterSavePrompt();
     void noOfferOverOpenPanel();
@@ -202,6 +203,26 @@ void TestYears::offerNoKeepsAndIsNotAskedAgain() {
     m.pickMonth(0);
     QCOMPARE(m.modal.questions.size(), 2);
     QVERIFY(QFileInfo::exists(m.ledger("charges", "january.kpx")));
+}
+
+// The archive cannot take the month (a file where the year's folder belongs): the month keeps
+// its files and its records, and the user is told why.
+void TestYears::offerYesOnAFailingDiskLosesNothing() {
+    Main m;
+    m.month("january.kpx", at(2025, 1, 20));
+    m.folder.write(QStringLiteral("Архив/2025"), "in the way");
+    const QByteArray expenses = kx::test::readAll(m.ledger("charges", "january.kpx"));
+    TMainWin& w = m.start();
+    m.modal.answer(true);
+    m.pickMonth(0);
+    QCOMPARE(m.modal.questions.size(), 1);
+    QCOMPARE(m.modal.errors.size(), 1);
+    QVERIFY2(m.modal.errors[0].contains(QStringLiteral("Остались на месте")),
+             qPrintable(m.modal.errors[0]));
+    QCOMPARE(kx::test::readAll(m.ledger("charges", "january.kpx")), expenses);
+    QVERIFY(QFileInfo::exists(m.ledger("incomes", "january.kpx")));
+    QCOMPARE(m.expenseName(), QStringLiteral("Хлеб"));
+    QCOMPARE(w.LabelYear->text(), QStringLiteral("2025"));
 }
 
 // Unsaved edits of the month being left are asked about first; the offer for the new month

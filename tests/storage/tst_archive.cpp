@@ -76,6 +76,7 @@ private slots:
     void equalArchiveFileFinishesAnEarlierMove();
     void failingCopyKeepsOriginals_data();
     void failingCopyKeepsOriginals();
+    void blockedArchiveFolderKeepsOriginals();
     void currentMonthStays();
     void yearMovesItsMonthsOnly();
     void listing();
@@ -312,6 +313,21 @@ void TestArchive::failingCopyKeepsOriginals() {
     // Once the disk works again the same month moves.
     a.writeCopy = kx::writeFileAtomically;
     QCOMPARE(a.archiveMonth(1, QDate(2026, 1, 1)).movedCount(), 2);
+}
+
+// A real refusal, also for root: a file stands where the year's folder would be made.
+void TestArchive::blockedArchiveFolderKeepsOriginals() {
+    Folder f;
+    f.dir.write(QStringLiteral("Архив/2025"), "not a folder");
+    f.month("charges", "january.kpx", kJanExpenses, at(2025, 1, 20));
+    f.month("incomes", "january.kpx", kJanIncomes, at(2025, 1, 21));
+    const ArchiveOutcome out = f.archive().archiveMonth(1, QDate(2026, 1, 1));
+    QCOMPARE(out.movedCount(), 0);
+    QCOMPARE(out.errors().size(), 2);
+    QVERIFY(out.newYears.isEmpty());
+    QCOMPARE(kx::test::readAll(f.ledger("charges", "january.kpx")), kJanExpenses);
+    QCOMPARE(kx::test::readAll(f.ledger("incomes", "january.kpx")), kJanIncomes);
+    QCOMPARE(f.dir.read(QStringLiteral("Архив/2025")), QByteArray("not a folder"));
 }
 
 void TestArchive::currentMonthStays() {
