@@ -44,6 +44,12 @@ ViewerFolders viewerFolders(const QString& programFolder) {
     f.dataFolder =
         ini.readString(keys::MainSettings, keys::DataDir, programFolder + QStringLiteral("/data"));
     f.currency = ini.readString(keys::MainSettings, keys::Currency, keys::kDefaultCurrency);
+    // A data folder given by itself: it holds the ledger folders and no settings of its own.
+    const QString charges = programFolder + QStringLiteral("/charges");
+    const QString incomes = programFolder + QStringLiteral("/incomes");
+    if (!QFileInfo::exists(ini.path()) && !QFileInfo(f.dataFolder).isDir() &&
+        (QFileInfo(charges).isDir() || QFileInfo(incomes).isDir()))
+        f.dataFolder = programFolder;
     return f;
 }
 

@@ -17,7 +17,8 @@ class Modal;
 
 // Where the viewer looks: the program folder's settings.ini gives the data folder
 // (MainSettings/DataDir, default <folder>/data) and the currency; the archive lies in
-// <folder>/Архив. Only read.
+// <folder>/Архив. A folder without settings that holds charges/ or incomes/ itself is taken
+// as the data folder. Only read.
 struct ViewerFolders {
     QString programFolder;
     QString dataFolder;

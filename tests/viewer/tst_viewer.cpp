@@ -127,6 +127,7 @@ private slots:
     void damagedFileGivesMessageAndEmptyView();
     void badNumberShowsInTotal();
     void browsesDataAndArchive();
+    void folders();
     void writesNothing();
 };
 
@@ -298,6 +299,20 @@ void TestViewer::browsesDataAndArchive() {
     w.sources->setCurrentItem(files.at(0));
     QCOMPARE(w.heading->text(), QStringLiteral("Расходы — Январь 2026"));
     QVERIFY(a.modal.log.isEmpty());
+}
+
+void TestViewer::folders() {
+    Accounts a;
+    const kx::ViewerFolders set = kx::viewerFolders(a.dir.path());
+    QCOMPARE(set.dataFolder, a.dir.file(QStringLiteral("books")));
+    QCOMPARE(set.currency, QStringLiteral("грн."));
+    // A data folder named on its own, and a plain accounts folder without settings.
+    const kx::ViewerFolders books = kx::viewerFolders(a.dir.file(QStringLiteral("books")));
+    QCOMPARE(books.dataFolder, a.dir.file(QStringLiteral("books")));
+    QCOMPARE(books.currency, QStringLiteral("руб."));
+    Accounts plain(false);
+    QCOMPARE(kx::viewerFolders(plain.dir.path()).dataFolder,
+             plain.dir.file(QStringLiteral("data")));
 }
 
 // Opening, browsing, a damaged file: not one file or folder is made, changed or touched.
