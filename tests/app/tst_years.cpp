@@ -10,6 +10,7 @@
 #include "dialogs/archivewin.h"
 #include "platform/cp1251.h"
 #include "platform/textgrid.h"
+#include "storage/archive.h"
 #include "storage/ledgerfile.h"
 #include "support/fakeclock.h"
 #include "support/fakefolderchooser.h"
@@ -127,6 +128,7 @@ private slots:
     void offerYesArchivesAndEmptiesMonth();
     void offerNoKeepsAndIsNotAskedAgain();
     void offerYesOnAFailingDiskLosesNothing();
+    void yearFollowsASave();
     void offerComesAfterSavePrompt_data();
     void offerComesAfterSavePrompt();
     void noOfferOverOpenPanel();
@@ -223,6 +225,20 @@ void TestYears::offerYesOnAFailingDiskLosesNothing() {
     QVERIFY(QFileInfo::exists(m.ledger("incomes", "january.kpx")));
     QCOMPARE(m.expenseName(), QStringLiteral("Хлеб"));
     QCOMPARE(w.LabelYear->text(), QStringLiteral("2025"));
+}
+
+// Saving last year's month makes it this year's: the label follows the ledger folder.
+void TestYears::yearFollowsASave() {
+    Main m;
+    m.month("january.kpx", at(2025, 1, 20), false);
+    TMainWin& w = m.start();
+    m.pickMonth(0); // declined
+    QCOMPARE(w.LabelYear->text(), QStringLiteral("2025"));
+    w.model().expenses().setCell(1, 1, QStringLiteral("Молоко"));
+    w.model().NoSpace();
+    w.Image8Click();
+    // The file now carries the real time of the save.
+    QTRY_COMPARE(w.LabelYear->text(), QString::number(kx::recordsYear(1, QDate::currentDate())));
 }
 
 // Unsaved edits of the month being left are asked about first; the offer for the new month
