@@ -129,6 +129,8 @@ private slots:
     void browsesDataAndArchive();
     void folders();
     void writesNothing();
+    void programWritesNothing_data();
+    void programWritesNothing();
 };
 
 void TestViewer::commandLine_data() {
@@ -334,6 +336,32 @@ void TestViewer::writesNothing() {
     QCOMPARE(a.modal.messages.count(kx::kBadLedgerFormat), 1);
     QCOMPARE(snapshot(a.dir.path()), before);
     QVERIFY(!a.dir.exists(QStringLiteral("settings.ini")));
+}
+
+// The program itself, over a file and over its folder: it keeps running and leaves the
+// accounts folder as it was.
+void TestViewer::programWritesNothing_data() {
+    QTest::addColumn<QString>("arg");
+    QTest::newRow("file") << "books/charges/january.kpx";
+    QTest::newRow("folder") << ".";
+    QTest::newRow("nothing") << "";
+}
+
+void TestViewer::programWritesNothing() {
+    QFETCH(QString, arg);
+    Accounts a;
+    const QStringList before = snapshot(a.dir.path());
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(a.dir.path());
+    p.start(QStringLiteral(KOPIXVIEW_EXE), arg.isEmpty() ? QStringList{} : QStringList{arg});
+    QVERIFY(p.waitForStarted(10000));
+    QVERIFY(!p.waitForFinished(800)); // still showing its window
+    p.kill();
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(snapshot(a.dir.path()), before);
 }
 
 QTEST_MAIN(TestViewer)
