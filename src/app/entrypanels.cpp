@@ -5,9 +5,9 @@
 #include "ledgers/ledgermodel.h"
 #include "platform/clock.h"
 #include "platform/error.h"
-#include "platform/modal.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
+#include "widgets/modal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -532,7 +532,7 @@ void EntryPanels::hideIncomePanel() {
     panel4_->hide();
 }
 
-bool EntryPanels::refuseRowCommand(int page) {
+bool EntryPanels::refuseRowCommand(LedgerModel::Page page) {
     const bool open = (page == LedgerModel::ExpensePage && expensePanelShown()) ||
                       (page == LedgerModel::IncomePage && incomePanelShown());
     if (!open || mode_ != Mode::Edit)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledgers/ledgermodel.h"
+
 #include <QObject>
 #include <QString>
 #include <QTime>
@@ -22,7 +24,6 @@ class QToolButton;
 namespace kx {
 
 class Clock;
-class LedgerModel;
 class Modal;
 
 // The arrows of a day field (UpDown1, UpDown2). Like an up-down control with a buddy edit: the
@@ -112,7 +113,7 @@ public:
 
     // Delete and move commands of a ledger are refused while its panel is open for editing,
     // so that OK rewrites the record that was loaded: true after the message.
-    bool refuseRowCommand(int page);
+    bool refuseRowCommand(kx::LedgerModel::Page page);
 
     Mode entryMode() const { return mode_; }
     int editedExpenseRow() const { return editedExpense_; }

@@ -74,7 +74,7 @@ QPushButton* button(QWidget* parent, const char* name, QRect geometry, const QSt
 TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::FolderChooser& chooser,
                    QWidget* parent)
     : QMainWindow(parent), modal_(modal), clock_(clock), shell_(shell), chooser_(chooser),
-      model_(modal), formColor_(kx::keys::kButtonFace), fixColor1_(kx::keys::kButtonFace) {
+      formColor_(kx::keys::kButtonFace), fixColor1_(kx::keys::kButtonFace) {
     setObjectName(QStringLiteral("TMainWin"));
     setWindowTitle(QStringLiteral("Копилакс 3 Vexlo"));
     setWindowIcon(kx::art::windowIcon());

@@ -146,9 +146,9 @@ void TMainWin::reloadAfterDeletion() {
     panels_->hideExpensePanel();
     panels_->hideIncomePanel();
     model_.setPage(LedgerModel::ExpensePage);
-    model_.LoadMon();
+    model_.LoadMon(modal_.showing());
     model_.setPage(LedgerModel::IncomePage);
-    model_.LoadMon();
+    model_.LoadMon(modal_.showing());
     model_.setPage(LedgerModel::ExpensePage);
     model_.NoSpace();
     model_.Summ();

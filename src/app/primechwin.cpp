@@ -2,7 +2,7 @@
 
 #include "dialogs/dialogsupport.h"
 #include "dialogs/mainaccess.h"
-#include "platform/modal.h"
+#include "widgets/modal.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/modal.h"
+#include "widgets/modal.h"
 
 #include <QPointer>
 
@@ -19,7 +19,7 @@ public:
     void showMessage(const QString& text) override;
     bool askYesNo(const QString& text, const QString& caption) override;
     void errorReport(const QString& text) override;
-    void runModal(QObject* window) override;
+    void runModal(QDialog* dialog) override;
 
 private:
     QWidget* owner() const;

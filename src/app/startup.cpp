@@ -4,13 +4,13 @@
 #include "dialogs/enterwin.h"
 #include "platform/clock.h"
 #include "platform/filetype.h"
-#include "platform/modal.h"
 #include "platform/shell.h"
 #include "platform/version.h"
 #include "storage/inifile.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
 #include "storage/settingskeys.h"
+#include "widgets/modal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -136,9 +136,9 @@ void TMainWin::FormActivate() {
     model_.setSelectedExpenseRow(1);
     model_.setSelectedIncomeRow(1);
     model_.setPage(LedgerModel::ExpensePage);
-    errors.attempt([&] { model_.LoadMon(); });
+    errors.attempt([&] { model_.LoadMon(modal_.showing()); });
     model_.setPage(LedgerModel::IncomePage);
-    errors.attempt([&] { model_.LoadMon(); });
+    errors.attempt([&] { model_.LoadMon(modal_.showing()); });
     model_.setPage(LedgerModel::ExpensePage);
     model_.NoSpace();
     errors.attempt([&] { model_.Summ(); });

@@ -9,10 +9,10 @@
 
 #include "dialogs/mainaccess.h"
 #include "platform/error.h"
-#include "platform/modal.h"
 #include "storage/inifile.h"
 #include "storage/password.h"
 #include "storage/settingskeys.h"
+#include "widgets/modal.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "dialogs/dialogsupport.h"
 #include "dialogs/mainaccess.h"
-#include "platform/modal.h"
 #include "storage/namelist.h"
+#include "widgets/modal.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

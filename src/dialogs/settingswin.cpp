@@ -5,12 +5,12 @@
 #include "dialogs/mainaccess.h"
 #include "ledgers/ledgermodel.h"
 #include "platform/cp1251.h"
-#include "platform/modal.h"
 #include "storage/inifile.h"
 #include "storage/password.h"
 #include "storage/settingskeys.h"
 #include "widgets/artwork.h"
 #include "widgets/colorpicker.h"
+#include "widgets/modal.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -77,7 +77,7 @@ public:
     SystemClock systemClock;
     FakeShell fakeShell;
     FakeFolderChooser chooser;
-    LedgerModel ledger{scripted};
+    LedgerModel ledger;
     QWidget window;
 
     int formColorValue = keys::kButtonFace;

@@ -1,5 +1,7 @@
 #include "support/scriptedmodal.h"
 
+#include <QDialog>
+
 namespace kx::test {
 
 void ScriptedModal::showMessage(const QString& text) {
@@ -22,7 +24,7 @@ void ScriptedModal::errorReport(const QString& text) {
     log.append(QStringLiteral("error: ") + text);
 }
 
-void ScriptedModal::runModal(QObject* window) {
+void ScriptedModal::runModal(QDialog* window) {
     log.append(QStringLiteral("modal: ") + (window ? window->objectName() : QString()));
     if (onModal)
         onModal(window);

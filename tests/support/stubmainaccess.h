@@ -51,7 +51,7 @@ public:
     FakeClock fakeClock;
     FakeShell fakeShell;
     FakeFolderChooser chooser;
-    LedgerModel ledger{scripted};
+    LedgerModel ledger;
     QWidget* window = nullptr;
     QString folder = QDir::currentPath();
     int userRefreshes = 0, chargesRefreshes = 0, incomesRefreshes = 0;
