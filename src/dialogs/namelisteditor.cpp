@@ -2,6 +2,7 @@
 
 #include "dialogs/dialogsupport.h"
 #include "dialogs/mainaccess.h"
+#include "ledgers/ledgermodel.h"
 #include "storage/namelist.h"
 #include "widgets/modal.h"
 
@@ -187,7 +188,7 @@ void SavedOnOkEditor::FormActivate() {
 
 void SavedOnOkEditor::BitBtn2Click() {
     guarded(main_.modal(), [this] {
-        const QString name = trimName(Edit1->text());
+        const QString name = LedgerModel::trimmed(Edit1->text());
         if (name.isEmpty()) {
             main_.modal().showMessage(QStringLiteral("Невозможно добавить пустую строку!"));
             return;

@@ -364,10 +364,10 @@ void Tsettings::Button5Click() {
 void Tsettings::Button1Click() {
     kx::guarded(main_.modal(), [this] {
         using namespace kx::keys;
-        const QString font = kx::trimName(ComboBox1->currentText());
-        const QString size = kx::trimName(ComboBox2->currentText());
-        const QString currency = kx::trimName(ComboBox3->currentText());
-        const QString dataDir = kx::trimName(Edit2->text());
+        const QString font = kx::LedgerModel::trimmed(ComboBox1->currentText());
+        const QString size = kx::LedgerModel::trimmed(ComboBox2->currentText());
+        const QString currency = kx::LedgerModel::trimmed(ComboBox3->currentText());
+        const QString dataDir = kx::LedgerModel::trimmed(Edit2->text());
         if (font.isEmpty() || size.isEmpty() || currency.isEmpty() || dataDir.isEmpty()) {
             main_.modal().showMessage(
                 QStringLiteral("Ошибка: Пустые поля! Выберите значения из списков или нажмите "
@@ -395,7 +395,7 @@ void Tsettings::Button1Click() {
             ini.writeString(MainSettings, Currency, ComboBox3->currentText());
             if (CheckBox2->isChecked()) {
                 // A blank field keeps the stored password.
-                if (!kx::trimName(Edit1->text()).isEmpty())
+                if (!kx::LedgerModel::trimmed(Edit1->text()).isEmpty())
                     ini.writeString(Kopix, Password, kx::ScramblePassword(Edit1->text()));
             } else {
                 ini.deleteKey(Kopix, Password);

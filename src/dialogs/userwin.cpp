@@ -2,6 +2,7 @@
 
 #include "dialogs/dialogsupport.h"
 #include "dialogs/mainaccess.h"
+#include "ledgers/ledgermodel.h"
 #include "storage/namelist.h"
 #include "widgets/modal.h"
 
@@ -42,7 +43,7 @@ void Tusercont::FormActivate() {
 
 void Tusercont::BitBtn2Click() {
     kx::guarded(main_.modal(), [this] {
-        const QString name = kx::trimName(Edit1->text());
+        const QString name = kx::LedgerModel::trimmed(Edit1->text());
         if (name.isEmpty()) {
             main_.modal().showMessage(QStringLiteral("Необходимо ввести имя нового пользователя!"));
             return;

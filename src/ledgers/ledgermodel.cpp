@@ -401,6 +401,7 @@ int LedgerModel::addTargetRow(Page page) {
 }
 
 void LedgerModel::writeExpenseRow(int row, const ExpenseFields& f, bool edit) {
+    Q_ASSERT(row >= 1); // row 0 holds the headings
     TextGrid& g = expenses_;
     g.setCell(0, row, QString::number(row));
     g.setCell(1, row, trimmed(f.purchase));
@@ -413,6 +414,7 @@ void LedgerModel::writeExpenseRow(int row, const ExpenseFields& f, bool edit) {
 }
 
 void LedgerModel::writeIncomeRow(int row, const IncomeFields& f, bool edit) {
+    Q_ASSERT(row >= 1); // row 0 holds the headings
     TextGrid& g = incomes_;
     g.setCell(0, row, QString::number(row));
     g.setCell(1, row, trimmed(f.name));
