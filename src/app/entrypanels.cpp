@@ -1,5 +1,6 @@
 #include "app/entrypanels.h"
 #include "widgets/artwork.h"
+#include "widgets/controls.h"
 
 #include "dialogs/dialogsupport.h"
 #include "ledgers/ledgermodel.h"
@@ -43,18 +44,9 @@ const QColor kRequiredColor(139, 155, 197);
 
 // ---- controls
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
 QLabel* makeRequiredLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
                           int w, int h) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
+    auto* label = named(new QLabel(text, parent), name);
     QFont f = label->font();
     f.setBold(true);
     label->setFont(f);
@@ -74,19 +66,9 @@ QLabel* makeRequiredLabel(QWidget* parent, const QString& name, const QString& t
     return label;
 }
 
-QLabel* makePicture(QWidget* parent, const QString& name, const QPixmap& pm, int x, int y) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setPixmap(pm);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(x, y, pm.width(), pm.height());
-    return label;
-}
-
 // Editable, with the list as suggestions only: Enter never adds the typed text to the list.
 QComboBox* makeBox(QWidget* parent, const QString& name, const QRect& r) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
+    auto* box = named(new QComboBox(parent), name);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setMaxVisibleItems(8);
@@ -97,38 +79,19 @@ QComboBox* makeBox(QWidget* parent, const QString& name, const QRect& r) {
 
 QLineEdit* makeEdit(QWidget* parent, const QString& name, const QRect& r,
                     const QString& text = QString()) {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(name);
-    edit->setGeometry(r);
+    auto* edit = placed(new QLineEdit(text, parent), name, r);
     restrictToCp1251(edit);
     return edit;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text,
-                        const QIcon& icon, const QRect& r) {
-    auto* button = new QPushButton(icon, text, parent);
-    button->setObjectName(name);
-    button->setGeometry(r);
-    button->setAutoDefault(false);
-    return button;
-}
-
 QFrame* makePanel(QWidget* area, const QString& name) {
-    auto* panel = new QFrame(area);
-    panel->setObjectName(name);
+    auto* panel = named(new QFrame(area), name);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(2);
     panel->setGeometry(120, 56, 465, 201);
     panel->setAutoFillBackground(true); // it covers the grid under it
     panel->hide();
     return panel;
-}
-
-QGroupBox* makeGroup(QWidget* parent, const QString& name, const QRect& r) {
-    auto* group = new QGroupBox(parent);
-    group->setObjectName(name);
-    group->setGeometry(r);
-    return group;
 }
 
 void toggle(QWidget* panel) {
@@ -187,48 +150,45 @@ EntryPanels::EntryPanels(QWidget* mainClientArea, LedgerModel& model, Modal& mod
 void EntryPanels::buildExpensePanel(QWidget* area) {
     panel1_ = makePanel(area, QStringLiteral("Panel1"));
 
-    groupBox1_ = makeGroup(panel1_, QStringLiteral("GroupBox1"), QRect(8, 8, 449, 113));
+    groupBox1_ = placed(new QGroupBox(panel1_), QStringLiteral("GroupBox1"), QRect(8, 8, 449, 113));
     QGroupBox* g = groupBox1_;
-    makePicture(g, QStringLiteral("Image1"), art::basket(105, 97), 8, 16);
-    makeLabel(g, QStringLiteral("Label1"), QStringLiteral("Покупка:"), 104, 24);
+    pictureLabel(g, QStringLiteral("Image1"), art::basket(105, 97), 8, 16)
+        ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    textLabel(g, QStringLiteral("Label1"), QStringLiteral("Покупка:"), 104, 24);
     comboBox1_ = makeBox(g, QStringLiteral("ComboBox1"), QRect(176, 18, 257, 21));
-    makeLabel(g, QStringLiteral("Label3"), QStringLiteral("Покупатель:"), 104, 56);
+    textLabel(g, QStringLiteral("Label3"), QStringLiteral("Покупатель:"), 104, 56);
     comboBox3_ = makeBox(g, QStringLiteral("ComboBox3"), QRect(176, 48, 121, 21));
     comboBox3_->setFocusPolicy(Qt::ClickFocus); // not in the tab order
-    bitBtn7_ = makeButton(g, QStringLiteral("BitBtn7"), QString(), art::addUserIcon(),
-                          QRect(301, 48, 21, 21));
+    bitBtn7_ = pushButton(g, QStringLiteral("BitBtn7"), QRect(301, 48, 21, 21), QString(),
+                          art::addUserIcon());
     bitBtn7_->setToolTip(kAddUserHint);
-    makeLabel(g, QStringLiteral("Label4"), QStringLiteral("Цена:"), 328, 56);
+    textLabel(g, QStringLiteral("Label4"), QStringLiteral("Цена:"), 328, 56);
     edit3_ = makeEdit(g, QStringLiteral("Edit3"), QRect(360, 48, 49, 21));
     edit3_->setToolTip(kCommaHint);
-    label5_ = makeLabel(g, QStringLiteral("Label5"), model_.currency(), 416, 56);
-    makeLabel(g, QStringLiteral("Label9"), QStringLiteral("Кол-во:"), 104, 88);
+    label5_ = textLabel(g, QStringLiteral("Label5"), model_.currency(), 416, 56);
+    textLabel(g, QStringLiteral("Label9"), QStringLiteral("Кол-во:"), 104, 88);
     edit7_ = makeEdit(g, QStringLiteral("Edit7"), QRect(144, 80, 57, 21), QStringLiteral("1"));
-    makeLabel(g, QStringLiteral("Label8"), QStringLiteral("Примечание:"), 208, 88);
+    textLabel(g, QStringLiteral("Label8"), QStringLiteral("Примечание:"), 208, 88);
     edit6_ = makeEdit(g, QStringLiteral("Edit6"), QRect(280, 80, 153, 21));
 
-    auto* g2 = makeGroup(panel1_, QStringLiteral("GroupBox2"), QRect(8, 128, 449, 65));
+    auto* g2 = placed(new QGroupBox(panel1_), QStringLiteral("GroupBox2"), QRect(8, 128, 449, 65));
     makeRequiredLabel(g2, QStringLiteral("Label2"),
                       QStringLiteral("Обязательные поля: покупка, покупатель, цена"), 8, 8, 288,
                       13);
-    makeLabel(g2, QStringLiteral("Label6"), QStringLiteral("Дата:"), 8, 44);
+    textLabel(g2, QStringLiteral("Label6"), QStringLiteral("Дата:"), 8, 44);
     edit4_ = makeEdit(g2, QStringLiteral("Edit4"), QRect(40, 36, 25, 21));
-    upDown1_ = new DayCounter(edit4_, g2);
-    upDown1_->setObjectName(QStringLiteral("UpDown1"));
-    upDown1_->setGeometry(65, 36, 16, 21);
-    makeLabel(g2, QStringLiteral("Label7"), QStringLiteral("Время:"), 88, 44);
-    dateTimePicker2_ = new QTimeEdit(g2);
-    dateTimePicker2_->setObjectName(QStringLiteral("DateTimePicker2"));
+    upDown1_ = placed(new DayCounter(edit4_, g2), QStringLiteral("UpDown1"), QRect(65, 36, 16, 21));
+    textLabel(g2, QStringLiteral("Label7"), QStringLiteral("Время:"), 88, 44);
+    dateTimePicker2_ = named(new QTimeEdit(g2), QStringLiteral("DateTimePicker2"));
     dateTimePicker2_->setDisplayFormat(QStringLiteral("H:mm"));
     dateTimePicker2_->setGeometry(128, 36, 57, 21);
-    checkBox3_ = new QCheckBox(QStringLiteral("несколько"), g2);
-    checkBox3_->setObjectName(QStringLiteral("CheckBox3"));
-    checkBox3_->setGeometry(360, 9, 81, 17);
+    checkBox3_ = placed(new QCheckBox(QStringLiteral("несколько"), g2), QStringLiteral("CheckBox3"),
+                        QRect(360, 9, 81, 17));
     bitBtn5_ =
-        makeButton(g2, QStringLiteral("BitBtn5"), QStringLiteral("Отмена"),
-                   kx::art::buttonIcon(kx::art::ButtonGlyph::Cancel), QRect(304, 32, 73, 25));
-    bitBtn4_ = makeButton(g2, QStringLiteral("BitBtn4"), QStringLiteral("OK"),
-                          kx::art::buttonIcon(kx::art::ButtonGlyph::Ok), QRect(384, 32, 57, 25));
+        pushButton(g2, QStringLiteral("BitBtn5"), QRect(304, 32, 73, 25), QStringLiteral("Отмена"),
+                   kx::art::buttonIcon(kx::art::ButtonGlyph::Cancel));
+    bitBtn4_ = pushButton(g2, QStringLiteral("BitBtn4"), QRect(384, 32, 57, 25),
+                          QStringLiteral("OK"), kx::art::buttonIcon(kx::art::ButtonGlyph::Ok));
 
     connect(bitBtn4_, &QPushButton::clicked, this, &EntryPanels::BitBtn4Click);
     connect(bitBtn5_, &QPushButton::clicked, this, &EntryPanels::BitBtn5Click);
@@ -241,40 +201,38 @@ void EntryPanels::buildExpensePanel(QWidget* area) {
 void EntryPanels::buildIncomePanel(QWidget* area) {
     panel4_ = makePanel(area, QStringLiteral("Panel4"));
 
-    groupBox4_ = makeGroup(panel4_, QStringLiteral("GroupBox4"), QRect(8, 8, 449, 113));
+    groupBox4_ = placed(new QGroupBox(panel4_), QStringLiteral("GroupBox4"), QRect(8, 8, 449, 113));
     QGroupBox* g = groupBox4_;
-    makePicture(g, QStringLiteral("Image2"), art::money(105, 105), 8, 16);
-    makeLabel(g, QStringLiteral("Label17"), QStringLiteral("Доход:"), 104, 24);
+    pictureLabel(g, QStringLiteral("Image2"), art::money(105, 105), 8, 16)
+        ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    textLabel(g, QStringLiteral("Label17"), QStringLiteral("Доход:"), 104, 24);
     comboBox4_ = makeBox(g, QStringLiteral("ComboBox4"), QRect(176, 18, 257, 21));
-    makeLabel(g, QStringLiteral("Label18"), QStringLiteral("Получатель:"), 104, 56);
+    textLabel(g, QStringLiteral("Label18"), QStringLiteral("Получатель:"), 104, 56);
     comboBox5_ = makeBox(g, QStringLiteral("ComboBox5"), QRect(176, 48, 121, 21));
     comboBox5_->setFocusPolicy(Qt::ClickFocus); // not in the tab order
-    bitBtn12_ = makeButton(g, QStringLiteral("BitBtn12"), QString(), art::addUserIcon(),
-                           QRect(301, 48, 21, 21));
+    bitBtn12_ = pushButton(g, QStringLiteral("BitBtn12"), QRect(301, 48, 21, 21), QString(),
+                           art::addUserIcon());
     bitBtn12_->setToolTip(kAddUserHint);
-    makeLabel(g, QStringLiteral("Label19"), QStringLiteral("Сумма:"), 328, 56);
+    textLabel(g, QStringLiteral("Label19"), QStringLiteral("Сумма:"), 328, 56);
     edit1_ = makeEdit(g, QStringLiteral("Edit1"), QRect(368, 48, 41, 21));
     edit1_->setToolTip(kCommaHint);
-    label20_ = makeLabel(g, QStringLiteral("Label20"), model_.currency(), 416, 56);
-    makeLabel(g, QStringLiteral("Label22"), QStringLiteral("Примечание:"), 104, 88);
+    label20_ = textLabel(g, QStringLiteral("Label20"), model_.currency(), 416, 56);
+    textLabel(g, QStringLiteral("Label22"), QStringLiteral("Примечание:"), 104, 88);
     edit2_ = makeEdit(g, QStringLiteral("Edit2"), QRect(176, 80, 257, 21));
 
-    auto* g5 = makeGroup(panel4_, QStringLiteral("GroupBox5"), QRect(8, 128, 449, 65));
+    auto* g5 = placed(new QGroupBox(panel4_), QStringLiteral("GroupBox5"), QRect(8, 128, 449, 65));
     makeRequiredLabel(g5, QStringLiteral("Label25"),
                       QStringLiteral("Обязательные поля: доход, получатель, сумма"), 8, 8, 283, 13);
-    makeLabel(g5, QStringLiteral("Label10"), QStringLiteral("Дата:"), 8, 44);
+    textLabel(g5, QStringLiteral("Label10"), QStringLiteral("Дата:"), 8, 44);
     edit5_ = makeEdit(g5, QStringLiteral("Edit5"), QRect(40, 36, 25, 21));
-    upDown2_ = new DayCounter(edit5_, g5);
-    upDown2_->setObjectName(QStringLiteral("UpDown2"));
-    upDown2_->setGeometry(65, 36, 16, 21);
-    checkBox2_ = new QCheckBox(QStringLiteral("несколько"), g5);
-    checkBox2_->setObjectName(QStringLiteral("CheckBox2"));
-    checkBox2_->setGeometry(360, 9, 81, 17);
+    upDown2_ = placed(new DayCounter(edit5_, g5), QStringLiteral("UpDown2"), QRect(65, 36, 16, 21));
+    checkBox2_ = placed(new QCheckBox(QStringLiteral("несколько"), g5), QStringLiteral("CheckBox2"),
+                        QRect(360, 9, 81, 17));
     bitBtn13_ =
-        makeButton(g5, QStringLiteral("BitBtn13"), QStringLiteral("Отмена"),
-                   kx::art::buttonIcon(kx::art::ButtonGlyph::Cancel), QRect(304, 32, 73, 25));
-    bitBtn14_ = makeButton(g5, QStringLiteral("BitBtn14"), QStringLiteral("OK"),
-                           kx::art::buttonIcon(kx::art::ButtonGlyph::Ok), QRect(384, 32, 57, 25));
+        pushButton(g5, QStringLiteral("BitBtn13"), QRect(304, 32, 73, 25), QStringLiteral("Отмена"),
+                   kx::art::buttonIcon(kx::art::ButtonGlyph::Cancel));
+    bitBtn14_ = pushButton(g5, QStringLiteral("BitBtn14"), QRect(384, 32, 57, 25),
+                           QStringLiteral("OK"), kx::art::buttonIcon(kx::art::ButtonGlyph::Ok));
 
     connect(bitBtn14_, &QPushButton::clicked, this, &EntryPanels::BitBtn14Click);
     connect(bitBtn13_, &QPushButton::clicked, this, &EntryPanels::BitBtn13Click);

@@ -10,6 +10,7 @@
 #include "storage/settingskeys.h"
 #include "widgets/artwork.h"
 #include "widgets/colorpicker.h"
+#include "widgets/controls.h"
 #include "widgets/modal.h"
 
 #include <QCheckBox>
@@ -65,8 +66,7 @@ void setBoxText(QComboBox* box, const QString& text) {
 }
 
 QLabel* picture(QWidget* parent, const QString& name, const QPixmap& pm) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
+    auto* l = kx::named(new QLabel(parent), name);
     l->setPixmap(pm);
     return l;
 }
@@ -83,8 +83,7 @@ QPixmap banner(const QSize& size, const QColor& from, const QColor& to) {
 
 QPushButton* smallButton(const QString& text, const QString& name, const QString& hint,
                          QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
+    auto* b = kx::named(new QPushButton(text, parent), name);
     b->setToolTip(hint);
     return b;
 }
