@@ -8,7 +8,7 @@ class QWidget;
 class Terror;
 
 // The program's own modal seam: the message window, Yes/No message boxes, the general error
-// report and modal windows.
+// report and modal dialogs.
 class RealModal : public kx::Modal {
 public:
     // The main window owns the message boxes; the message window shows messages. Until the

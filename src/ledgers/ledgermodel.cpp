@@ -232,6 +232,7 @@ LedgerModel::MonthLoad LedgerModel::LoadMon(const LedgerReadReport& report) {
     const QString oldExpensePath = expensePath_;
     const QString oldIncomePath = incomePath_;
     const int month = monthIndex(month_);
+    Q_ASSERT(month < static_cast<int>(monthTable().size()));
     if (month >= 0) {
         const QString& fileName = monthTable()[static_cast<size_t>(month)].fileName;
         expensePath_ = expenseLedgerPath(dataFolder_, fileName);

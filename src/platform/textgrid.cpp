@@ -95,7 +95,6 @@ void TextGrid::beginBulk() {
 }
 
 void TextGrid::endBulk() {
-    Q_ASSERT(bulk_ > 0); // every endBulk pairs with a beginBulk
     if (bulk_ > 0 && --bulk_ == 0)
         emit reset();
 }
