@@ -1,6 +1,6 @@
 #include "viewer/viewerwin.h"
 
-#include "platform/modal.h"
+#include "widgets/modal.h"
 #include "storage/archive.h"
 #include "storage/inifile.h"
 #include "storage/months.h"
