@@ -2,7 +2,6 @@
 
 #include "dialogs/dialogsupport.h"
 #include "ledgers/ledgermodel.h"
-#include "widgets/modal.h"
 #include "storage/namelist.h"
 #include "widgets/modal.h"
 

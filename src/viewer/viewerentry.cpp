@@ -1,8 +1,8 @@
 #include "viewer/viewerentry.h"
 
-#include "widgets/modal.h"
 #include "viewer/viewercmd.h"
 #include "viewer/viewerwin.h"
+#include "widgets/modal.h"
 
 #include <QApplication>
 #include <QDir>
