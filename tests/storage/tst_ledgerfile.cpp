@@ -208,7 +208,7 @@ private slots:
             readLedgerFile(path(), g);
             QFAIL("no error");
         } catch (const Error& e) {
-            QVERIFY2(e.text().startsWith(QStringLiteral("Cannot open file \"") + path()),
+            QVERIFY2(e.text().startsWith(QStringLiteral("Не удалось прочитать файл \"") + path()),
                      qPrintable(e.text()));
         }
     }
@@ -251,7 +251,7 @@ private slots:
             writeLedgerFile(p, g);
             QFAIL("no error");
         } catch (const Error& e) {
-            QVERIFY2(e.text().startsWith(QStringLiteral("Cannot create file \"") + p),
+            QVERIFY2(e.text().startsWith(QStringLiteral("Не удалось записать файл \"") + p),
                      qPrintable(e.text()));
         }
     }
