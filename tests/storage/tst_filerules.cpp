@@ -406,7 +406,7 @@ void TestFileRules::leftoversOfOurOwnOnly() {
     QCOMPARE(removeLeftovers(program, dir.filePath(QStringLiteral("nothing"))), QStringList());
 }
 
-// "10000000\r\n1\r\n" asks for ten million empty cells in a 14-byte file; a loaded month of
+// "10000000\r\n1\r\nx" asks for ten million cells in a 14-byte file; a loaded month of
 // that file must not cost a gigabyte.
 void TestFileRules::shortFileWithHugeCountsStaysSmall() {
     const long limitKb = 150 * 1024;
@@ -418,7 +418,7 @@ void TestFileRules::shortFileWithHugeCountsStaysSmall() {
         rusage before{};
         ::getrusage(RUSAGE_SELF, &before);
         TextGrid g;
-        const LedgerRead r = parseLedger(QByteArrayView("10000000\r\n1\r\n"), g);
+        const LedgerRead r = parseLedger(QByteArrayView("10000000\r\n1\r\nx"), g);
         rusage after{};
         ::getrusage(RUSAGE_SELF, &after);
         const long grown[2] = {after.ru_maxrss - before.ru_maxrss,
