@@ -32,6 +32,14 @@ using namespace kx;
 using kx::test::readAll;
 using kx::test::writeAll;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KX_UNDER_ASAN
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KX_UNDER_ASAN
+#endif
+#endif
+
 namespace {
 
 // Runs the check in a child with a time and memory bound: a read that blocks on a pipe or
@@ -45,8 +53,10 @@ QString bounded(const std::function<QString()>& check) {
     if (pid == 0) {
         ::close(fds[0]);
         ::alarm(10);
+#ifndef KX_UNDER_ASAN // its shadow memory alone passes any address-space limit
         const rlimit mem{1ul << 30, 1ul << 30};
         ::setrlimit(RLIMIT_AS, &mem);
+#endif
         QString failure;
         try {
             failure = check();
@@ -409,6 +419,9 @@ void TestFileRules::leftoversOfOurOwnOnly() {
 // "10000000\r\n1\r\nx" asks for ten million cells in a 14-byte file; a loaded month of
 // that file must not cost a gigabyte.
 void TestFileRules::shortFileWithHugeCountsStaysSmall() {
+#ifdef KX_UNDER_ASAN
+    QSKIP("the sanitizer's allocator makes the memory figure meaningless");
+#endif
     const long limitKb = 150 * 1024;
     int fds[2];
     QVERIFY(::pipe(fds) == 0);
