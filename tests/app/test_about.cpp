@@ -3,6 +3,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app/about_constants.h"
 #include "app/aboutwin.h"
 #include "support/fakeservices.h"
@@ -141,6 +144,14 @@ void TestAbout::refilledAtEveryShowing() {
     // A license.txt that cannot be opened reads as missing.
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("license.txt")));
     QCOMPARE(w.showAndClose(), kUnavailable);
+    // So does a pipe, without waiting for a writer that never comes.
+    QVERIFY(QDir(folder.path()).rmdir(QStringLiteral("license.txt")));
+    QCOMPARE(
+        ::mkfifo(QFile::encodeName(folder.file(QStringLiteral("license.txt"))).constData(), 0600),
+        0);
+    ::alarm(30);
+    QCOMPARE(w.showAndClose(), kUnavailable);
+    ::alarm(0);
 }
 
 void TestAbout::links_data() {
