@@ -158,6 +158,7 @@ class TestMainWin : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void clickAfterMonthChangeSelectsHighlightedRow();
     void frame();
     void windowsCreatedOnceInOrder();
     void controls_data();
@@ -706,6 +707,29 @@ void TestMainWin::rowCommands() {
     w.BitBtn2->click();
     QCOMPARE(w.model().expenses().rowCount(), 2);
     QCOMPARE(w.StringGrid1->model()->rowCount(), 1);
+}
+
+// After a month change the expense selected row is 0 while the grid still highlights its
+// current row; a click on that row selects it, and the row commands then act on it.
+void TestMainWin::clickAfterMonthChangeSelectsHighlightedRow() {
+    Main m;
+    for (const char* month : {"march.kpx", "april.kpx"})
+        writeLedger(m.charges(month), 8,
+                    {expense(QStringLiteral("Хлеб"), "1", "10"),
+                     expense(QStringLiteral("Сыр"), "1", "20")});
+    TMainWin& w = m.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    m.pickMonth(3);
+    QCOMPARE(w.model().selectedExpenseRow(), 0);
+    QCOMPARE(w.StringGrid1->currentIndex().row(), 0);
+    m.modal.log.clear();
+    const QRect r = w.StringGrid1->visualRect(w.StringGrid1->model()->index(0, 2));
+    QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(w.model().selectedExpenseRow(), 1);
+    w.BitBtn2->click();
+    QCOMPARE(m.modal.log, QStringList());
+    QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("Сыр"));
 }
 
 // The road of one record: the add button, the fields, OK, the grid and the totals.
