@@ -1,4 +1,5 @@
 #include "app/mainwin.h"
+#include "app/framecentring.h"
 
 #include "app/aboutwin.h"
 #include "app/entrypanels.h"
@@ -122,6 +123,7 @@ TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::Fol
 
     adjustSize();
     N20Click(); // centred at first; the start-up moves it to the stored place
+    kx::recentreWhenFramed(this, [this] { N20Click(); });
 }
 
 TMainWin::~TMainWin() = default;

@@ -192,6 +192,7 @@ private slots:
     void skipCloseHandling();
     void queryEndSession();
     void centre();
+    void centredByFrameWhenFirstShown();
     void opacity_data();
     void opacity();
     void noneKeepsAlphaForSettings();
@@ -1119,6 +1120,31 @@ void TestMainWin::centre() {
     const QRect f = w.frameGeometry();
     QCOMPARE(f.left(), s.left() + std::max(0, (s.width() - f.width()) / 2));
     QCOMPARE(f.top(), s.top() + std::max(0, (s.height() - f.height()) / 2));
+}
+
+// The first showing centres the frame, as "Окно по центру" does, not the client area; a
+// window the start-up has moved to its stored place stays there.
+void TestMainWin::centredByFrameWhenFirstShown() {
+    Main m;
+    TMainWin& w = m.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect s = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY2(w.frameGeometry() != w.geometry(), "the platform gives no frame");
+    const auto centred = [&] {
+        const QRect f = w.frameGeometry();
+        return f.topLeft() == QPoint(s.left() + std::max(0, (s.width() - f.width()) / 2),
+                                     s.top() + std::max(0, (s.height() - f.height()) / 2));
+    };
+    QTRY_VERIFY(centred());
+
+    Main stored;
+    TMainWin& v = stored.start();
+    v.move(40, 30);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QTest::qWait(50);
+    QCOMPARE(v.pos(), QPoint(40, 30));
 }
 
 void TestMainWin::opacity_data() {
