@@ -5,6 +5,7 @@
 #include "platform/modal.h"
 #include "storage/namelist.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -167,6 +168,13 @@ void NameListEditor::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+// The window manager's close (Alt+F4) is the OK button, the only way out: the main window's
+// boxes are refreshed and, where OK saves, the list is saved. A failed OK keeps it open.
+void NameListEditor::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    Button1Click();
 }
 
 SavedOnOkEditor::SavedOnOkEditor(MainAccess& main, const Look& look, QString listFile,
