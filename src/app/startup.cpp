@@ -1,6 +1,7 @@
 #include "app/mainwin.h"
 
 #include "app/aboutwin.h"
+#include "app/startupreport.h"
 #include "dialogs/enterwin.h"
 #include "platform/clock.h"
 #include "platform/filetype.h"
@@ -34,10 +35,8 @@ public:
     template <class F> void attempt(F&& step) {
         try {
             std::forward<F>(step)();
-        } catch (const kx::Error& e) {
-            report(e.text());
         } catch (const std::exception& e) {
-            report(QString::fromLocal8Bit(e.what()));
+            report(kx::startupErrorText(e));
         }
     }
 
