@@ -378,8 +378,8 @@ void TestMainWin::gridsAndMenus() {
     QStringList menus;
     for (QAction* a : w.MainMenu1->actions())
         menus << a->text();
-    QCOMPARE(menus, (QStringList{QStringLiteral("Инструменты"), QStringLiteral("Списки"),
-                                 QStringLiteral("Вид"), QStringLiteral("Помощь")}));
+    QCOMPARE(menus, (QStringList{QStringLiteral("Инс&трументы"), QStringLiteral("Спис&ки"),
+                                 QStringLiteral("&Вид"), QStringLiteral("По&мощь")}));
     auto items = [](QMenu* menu) {
         QStringList out;
         for (QAction* a : menu->actions())
