@@ -1,8 +1,12 @@
 #include "app/framecentring.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace kx {
 
@@ -10,8 +14,8 @@ namespace {
 
 class FrameCentring : public QObject {
 public:
-    FrameCentring(QWidget* window, std::function<void()> centre)
-        : QObject(window), window_(window), centre_(std::move(centre)), placed_(window->pos()),
+    explicit FrameCentring(QWidget* window)
+        : QObject(window), window_(window), placed_(window->pos()),
           frame_(window->frameGeometry().size()) {
         window->installEventFilter(this);
     }
@@ -50,12 +54,29 @@ private:
         if (frame == frame_)
             return;
         frame_ = frame;
-        centre_();
+        // Not while the window manager is still placing the new frame: a move then is
+        // taken for the client's position by some of them.
+        QTimer::singleShot(200, this, [this] {
+            if (window_->pos() == placed_)
+                centre();
+        });
+    }
+
+    // As "Окно по центру" centres: the frame on the whole primary screen, never off its top
+    // or left edge.
+    void centre() {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect s = screen->geometry();
+        const QRect f = window_->frameGeometry();
+        const QPoint frameAt(s.x() + std::max(0, (s.width() - f.width()) / 2),
+                             s.y() + std::max(0, (s.height() - f.height()) / 2));
+        window_->move(frameAt);
         placed_ = window_->pos();
     }
 
     QWidget* window_;
-    std::function<void()> centre_;
     QPoint placed_;
     QSize frame_;
     bool timing_ = false;
@@ -63,8 +84,8 @@ private:
 
 } // namespace
 
-void recentreWhenFramed(QWidget* window, std::function<void()> centre) {
-    new FrameCentring(window, std::move(centre));
+void recentreWhenFramed(QWidget* window) {
+    new FrameCentring(window);
 }
 
 } // namespace kx

@@ -125,7 +125,7 @@ TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::Fol
 
     adjustSize();
     N20Click(); // centred at first; the start-up moves it to the stored place
-    kx::recentreWhenFramed(this, [this] { N20Click(); });
+    kx::recentreWhenFramed(this);
 }
 
 TMainWin::~TMainWin() = default;
