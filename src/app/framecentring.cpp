@@ -24,6 +24,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != window_)
             return false;
+        // QWidget::pos() gives the frame's place only after frameGeometry() has taken the
+        // frame's new extents; until then it gives the client's, and a move(pos()) (the
+        // start-up's move to the stored place) would push the window down by its title bar.
+        window_->frameGeometry();
         switch (event->type()) {
         case QEvent::Show:
             if (!timing_) {
