@@ -1,5 +1,6 @@
 #include "app/aboutwin.h"
 
+#include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
@@ -174,6 +175,12 @@ void Taboutform::FormActivate() {
 
 void Taboutform::BitBtn1Click() {
     accept();
+}
+
+// The window manager's close is the OK button, the window's only way out.
+void Taboutform::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    BitBtn1Click();
 }
 
 void Taboutform::Label2Click() {

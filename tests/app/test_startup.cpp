@@ -463,6 +463,15 @@ void TestStartup::unwritableFolderReportedOnce() {
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QCOMPARE(s.modal.errors.size(), 1);
+    // Reported in Russian: apart from the file's path, no Latin word in it.
+    const QString error = s.modal.errors.first();
+    QVERIFY2(
+        error.contains(QRegularExpression(QStringLiteral("^Не удалось (прочитать|записать) файл \"") +
+                                          QRegularExpression::escape(folder.path()))),
+        qPrintable(error));
+    QString rest = error;
+    rest.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"")));
+    QVERIFY2(!rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(error));
     // The start went on: the stored month is shown.
     QCOMPARE(s.win->ComboBox6->currentText(), QStringLiteral("Март"));
     QCOMPARE(s.win->model().expenses().cell(1, 1), QStringLiteral("Хлеб"));
