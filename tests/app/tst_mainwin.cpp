@@ -241,9 +241,11 @@ void TestMainWin::windowsCreatedOnceInOrder() {
             order << dialog->objectName();
             QVERIFY(dialog->isHidden());
         }
-    QCOMPARE(order,
-             (QStringList{"Taboutform", "Tusercont", "Tprimechanie", "Terror", "Tlist_charges",
-                          "Tlist_incomes", "Tsettings", "Tenter", "Tdelmenager"}));
+    QCOMPARE(order, (QStringList{QStringLiteral("Taboutform"), QStringLiteral("Tusercont"),
+                                 QStringLiteral("Tprimechanie"), QStringLiteral("Terror"),
+                                 QStringLiteral("Tlist_charges"), QStringLiteral("Tlist_incomes"),
+                                 QStringLiteral("Tsettings"), QStringLiteral("Tenter"),
+                                 QStringLiteral("Tdelmenager")}));
     const TMainWin::Windows before = w.windows();
     w.createWindows(); // a second call makes none
     QCOMPARE(w.windows().settings, before.settings);
@@ -421,8 +423,10 @@ void TestMainWin::gridsAndMenus() {
 
 void TestMainWin::labelsFollowModel() {
     Main m;
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "2", "125")});
-    writeLedger(m.incomes("march.kpx"), 6, {income(QStringLiteral("Зарплата"), "100")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("2"), QStringLiteral("125"))});
+    writeLedger(m.incomes("march.kpx"), 6,
+                {income(QStringLiteral("Зарплата"), QStringLiteral("100"))});
     TMainWin& w = m.start();
     QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 250 руб."));
     QCOMPARE(w.Label16->text(), QStringLiteral("Всего: 100 руб."));
@@ -452,7 +456,8 @@ void TestMainWin::labelsFollowModel() {
 
 void TestMainWin::visibleLedgerButtonDoesNothing() {
     Main m;
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"))});
     TMainWin& w = m.start();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -473,7 +478,8 @@ void TestMainWin::visibleLedgerButtonDoesNothing() {
 
 void TestMainWin::ledgerSwitchAsksThenClosesPanel() {
     Main m;
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"))});
     writeLedger(m.incomes("march.kpx"), 6, {});
     TMainWin& w = m.start();
     // A record added with "several" ticked: the ledger is changed, the panel stays open.
@@ -525,7 +531,8 @@ void TestMainWin::ledgerSwitchAsksThenClosesPanel() {
 
 void TestMainWin::ledgerSwitchFailedSaveStays() {
     Main m;
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"))});
     TMainWin& w = m.start();
     w.model().expenses().setCell(1, 1, QStringLiteral("Изменено"));
     w.model().setDirty(true);
@@ -543,10 +550,11 @@ void TestMainWin::ledgerSwitchFailedSaveStays() {
 
 void TestMainWin::monthChangeClosesPanelThenAsks() {
     Main m;
-    writeLedger(
-        m.charges("march.kpx"), 8,
-        {expense(QStringLiteral("Хлеб"), "1", "10"), expense(QStringLiteral("Сыр"), "1", "20")});
-    writeLedger(m.incomes("march.kpx"), 6, {income(QStringLiteral("Зарплата"), "100")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10")),
+                 expense(QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("20"))});
+    writeLedger(m.incomes("march.kpx"), 6,
+                {income(QStringLiteral("Зарплата"), QStringLiteral("100"))});
     TMainWin& w = m.start();
     QVERIFY(w.model().incomes().setCurrentRow(1));
     // A record moved, then the panel opened for editing it.
@@ -590,10 +598,11 @@ void TestMainWin::monthChangeSavesTheMonthLeft_data() {
 void TestMainWin::monthChangeSavesTheMonthLeft() {
     QFETCH(bool, emptyIt);
     Main m;
-    writeLedger(
-        m.charges("march.kpx"), 8,
-        {expense(QStringLiteral("Хлеб"), "1", "10"), expense(QStringLiteral("Сыр"), "1", "20")});
-    writeLedger(m.charges("april.kpx"), 8, {expense(QStringLiteral("Апрельское"), "1", "5")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10")),
+                 expense(QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("20"))});
+    writeLedger(m.charges("april.kpx"), 8,
+                {expense(QStringLiteral("Апрельское"), QStringLiteral("1"), QStringLiteral("5"))});
     const QByteArray april = m.folder.read(QStringLiteral("data/charges/april.kpx"));
     TMainWin& w = m.start();
     if (emptyIt) {
@@ -655,7 +664,8 @@ void TestMainWin::dayRange() {
 
 void TestMainWin::saveCommand() {
     Main m;
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"))});
     TMainWin& w = m.start();
     QFile::remove(m.charges("march.kpx"));
     // Unchanged, it still writes.
@@ -684,8 +694,9 @@ void TestMainWin::saveCommand() {
 void TestMainWin::rowCommands() {
     Main m;
     writeLedger(m.charges("march.kpx"), 8,
-                {expense(QStringLiteral("Хлеб"), "1", "10", QStringLiteral("к чаю")),
-                 expense(QStringLiteral("Сыр"), "1", "20")});
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"),
+                         QStringLiteral("к чаю")),
+                 expense(QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("20"))});
     TMainWin& w = m.start();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -719,7 +730,8 @@ void TestMainWin::rowCommands() {
 // The road of one record: the add button, the fields, OK, the grid and the totals.
 void TestMainWin::addRecordThroughPanel() {
     Main m;
-    writeLedger(m.incomes("march.kpx"), 6, {income(QStringLiteral("Зарплата"), "1000")});
+    writeLedger(m.incomes("march.kpx"), 6,
+                {income(QStringLiteral("Зарплата"), QStringLiteral("1000"))});
     TMainWin& w = m.start();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -771,8 +783,10 @@ void TestMainWin::panelsLieOnTop() {
     QFETCH(bool, empty);
     Main m;
     if (!empty) {
-        writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
-        writeLedger(m.incomes("march.kpx"), 6, {income(QStringLiteral("Зарплата"), "100")});
+        writeLedger(m.charges("march.kpx"), 8,
+                    {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"))});
+        writeLedger(m.incomes("march.kpx"), 6,
+                    {income(QStringLiteral("Зарплата"), QStringLiteral("100"))});
     }
     TMainWin& w = m.start();
     w.show();
@@ -824,12 +838,13 @@ void TestMainWin::rowCommandsWaitForEditPanel() {
     QFETCH(bool, refused);
     Main m;
     writeLedger(m.charges("march.kpx"), 8,
-                {expense(QStringLiteral("Хлеб"), "1", "10"),
-                 expense(QStringLiteral("Сыр"), "1", "20"),
-                 expense(QStringLiteral("Чай"), "1", "30")});
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10")),
+                 expense(QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("20")),
+                 expense(QStringLiteral("Чай"), QStringLiteral("1"), QStringLiteral("30"))});
     writeLedger(m.incomes("march.kpx"), 6,
-                {income(QStringLiteral("Зарплата"), "100"), income(QStringLiteral("Премия"), "5"),
-                 income(QStringLiteral("Подарок"), "7")});
+                {income(QStringLiteral("Зарплата"), QStringLiteral("100")),
+                 income(QStringLiteral("Премия"), QStringLiteral("5")),
+                 income(QStringLiteral("Подарок"), QStringLiteral("7"))});
     TMainWin& w = m.start();
     if (page == 1)
         w.SpeedButton2->click();
@@ -874,11 +889,12 @@ void TestMainWin::wizardReloadClosesPanels_data() {
 void TestMainWin::wizardReloadClosesPanels() {
     QFETCH(int, page);
     Main m;
-    writeLedger(
-        m.charges("march.kpx"), 8,
-        {expense(QStringLiteral("Хлеб"), "1", "10"), expense(QStringLiteral("Сыр"), "1", "20")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10")),
+                 expense(QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("20"))});
     writeLedger(m.incomes("march.kpx"), 6,
-                {income(QStringLiteral("Зарплата"), "100"), income(QStringLiteral("Премия"), "5")});
+                {income(QStringLiteral("Зарплата"), QStringLiteral("100")),
+                 income(QStringLiteral("Премия"), QStringLiteral("5"))});
     TMainWin& w = m.start();
     if (page == 1)
         w.SpeedButton2->click();
@@ -995,7 +1011,8 @@ void TestMainWin::closeWritesSettings() {
 void TestMainWin::closeAsksAboutVisibleLedger() {
     Main m;
     writeLedger(m.incomes("march.kpx"), 6,
-                {income(QStringLiteral("Зарплата"), "100"), income(QStringLiteral("Премия"), "5")});
+                {income(QStringLiteral("Зарплата"), QStringLiteral("100")),
+                 income(QStringLiteral("Премия"), QStringLiteral("5"))});
     TMainWin& w = m.start();
     w.SpeedButton2->click();
     w.BitBtn10->click(); // delete Зарплата
@@ -1013,7 +1030,8 @@ void TestMainWin::closeAsksAboutVisibleLedger() {
 
 void TestMainWin::closeWithFailedSaveStaysOpen() {
     Main m;
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"))});
     TMainWin& w = m.start();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -1055,7 +1073,8 @@ void TestMainWin::skipCloseHandling() {
 
 void TestMainWin::queryEndSession() {
     Main m;
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"))});
     TMainWin& w = m.start();
     // Nothing to save: nothing asked.
     QVERIFY(w.WMQueryEndSession());
@@ -1269,7 +1288,8 @@ void TestMainWin::lookAndReloads() {
     QCOMPARE(m.find<QComboBox>("ComboBox4")->itemText(0), QStringLiteral("Пенсия"));
 
     // After the deletion wizard: both ledgers reloaded, the expense page shown.
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"))});
     w.SpeedButton2->click();
     access.reloadAfterDeletion();
     QCOMPARE(w.model().page(), int(LedgerModel::ExpensePage));
@@ -1318,7 +1338,8 @@ void TestMainWin::listEditorOkRefreshesBoxes() {
 
 void TestMainWin::settingsSaveAppliesLookAndTotals() {
     Main m;
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "2", "125")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("2"), QStringLiteral("125"))});
     TMainWin& w = m.start();
     w.setFixColor(0x0000FF);
     Tsettings* s = w.windows().settings;
@@ -1372,8 +1393,10 @@ void TestMainWin::settingsFolderChangeRestarts() {
 
 void TestMainWin::deletionReloadsMonth() {
     Main m;
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "2", "125")});
-    writeLedger(m.incomes("march.kpx"), 6, {income(QStringLiteral("Зарплата"), "100")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("2"), QStringLiteral("125"))});
+    writeLedger(m.incomes("march.kpx"), 6,
+                {income(QStringLiteral("Зарплата"), QStringLiteral("100"))});
     TMainWin& w = m.start();
     w.SpeedButton2->click();
     QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 250 руб."));
