@@ -29,13 +29,17 @@ void note(const kx::Outcome& outcome) {
 }
 
 void writeMonth(const QString& data) {
-    QDir().mkpath(data + "/charges");
-    QDir().mkpath(data + "/incomes");
+    QDir().mkpath(data + QStringLiteral("/charges"));
+    QDir().mkpath(data + QStringLiteral("/incomes"));
     kx::TextGrid expenses(8, kRecords + 1);
     kx::TextGrid incomes(6, kRecords + 1);
-    const QStringList eh{"№",          "Наименование", "Кол-во", "Цена",
-                         "Покупатель", "Дата",         "Время",  "Примечание"};
-    const QStringList ih{"№", "Наименование", "Получатель", "Сумма", "Дата", "Примечание"};
+    const QStringList eh{QStringLiteral("№"),          QStringLiteral("Наименование"),
+                         QStringLiteral("Кол-во"),     QStringLiteral("Цена"),
+                         QStringLiteral("Покупатель"), QStringLiteral("Дата"),
+                         QStringLiteral("Время"),      QStringLiteral("Примечание")};
+    const QStringList ih{QStringLiteral("№"),          QStringLiteral("Наименование"),
+                         QStringLiteral("Получатель"), QStringLiteral("Сумма"),
+                         QStringLiteral("Дата"),       QStringLiteral("Примечание")};
     for (int c = 0; c < 8; ++c)
         expenses.setCell(c, 0, eh[c]);
     for (int c = 0; c < 6; ++c)
@@ -43,22 +47,22 @@ void writeMonth(const QString& data) {
     for (int r = 1; r <= kRecords; ++r) {
         const QString n = QString::number(r);
         expenses.setCell(0, r, n);
-        expenses.setCell(1, r, "Молоко пастеризованное " + n);
+        expenses.setCell(1, r, QStringLiteral("Молоко пастеризованное ") + n);
         expenses.setCell(2, r, QString::number(r % 5 + 1));
-        expenses.setCell(3, r, QString::number(r % 1000) + ",25");
-        expenses.setCell(4, r, "Иван");
+        expenses.setCell(3, r, QString::number(r % 1000) + QStringLiteral(",25"));
+        expenses.setCell(4, r, QStringLiteral("Иван"));
         expenses.setCell(5, r, QString::number(r % 28 + 1));
-        expenses.setCell(6, r, "14:30");
-        expenses.setCell(7, r, r % 3 ? QString() : "к празднику");
+        expenses.setCell(6, r, QStringLiteral("14:30"));
+        expenses.setCell(7, r, r % 3 ? QString() : QStringLiteral("к празднику"));
         incomes.setCell(0, r, n);
-        incomes.setCell(1, r, "Зарплата " + n);
-        incomes.setCell(2, r, "Мария");
-        incomes.setCell(3, r, QString::number(r % 5000) + ",5");
+        incomes.setCell(1, r, QStringLiteral("Зарплата ") + n);
+        incomes.setCell(2, r, QStringLiteral("Мария"));
+        incomes.setCell(3, r, QString::number(r % 5000) + QStringLiteral(",5"));
         incomes.setCell(4, r, QString::number(r % 28 + 1));
-        incomes.setCell(5, r, r % 4 ? QString() : "аванс");
+        incomes.setCell(5, r, r % 4 ? QString() : QStringLiteral("аванс"));
     }
-    kx::writeLedgerFile(data + "/charges/may.kpx", expenses);
-    kx::writeLedgerFile(data + "/incomes/may.kpx", incomes);
+    kx::writeLedgerFile(data + QStringLiteral("/charges/may.kpx"), expenses);
+    kx::writeLedgerFile(data + QStringLiteral("/incomes/may.kpx"), incomes);
 }
 
 // Median of kRuns timings; prepare runs untimed before each.
@@ -80,9 +84,9 @@ double median(const std::function<void()>& prepare, const std::function<void()>&
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString data = dir.path() + "/data";
+    const QString data = dir.path() + QStringLiteral("/data");
     writeMonth(data);
-    const QString expenseFile = data + "/charges/may.kpx";
+    const QString expenseFile = data + QStringLiteral("/charges/may.kpx");
 
     int lines = 0;
     const double floor = median([] {},

@@ -46,13 +46,13 @@ void writeExpenses(const QString& path) {
     for (int r = 1; r <= kRecords; ++r) {
         const QString n = QString::number(r);
         g.setCell(0, r, n);
-        g.setCell(1, r, "Молоко пастеризованное " + n);
+        g.setCell(1, r, QStringLiteral("Молоко пастеризованное ") + n);
         g.setCell(2, r, QString::number(r % 5 + 1));
-        g.setCell(3, r, QString::number(r % 1000) + ",25");
-        g.setCell(4, r, "Иван");
+        g.setCell(3, r, QString::number(r % 1000) + QStringLiteral(",25"));
+        g.setCell(4, r, QStringLiteral("Иван"));
         g.setCell(5, r, QString::number(r % 28 + 1));
-        g.setCell(6, r, "14:30");
-        g.setCell(7, r, r % 3 ? QString() : "к празднику");
+        g.setCell(6, r, QStringLiteral("14:30"));
+        g.setCell(7, r, r % 3 ? QString() : QStringLiteral("к празднику"));
     }
     kx::writeLedgerFile(path, g);
 }
@@ -88,13 +88,13 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString data = dir.path() + "/data";
-    const QString file = data + "/charges/may.kpx";
+    const QString data = dir.path() + QStringLiteral("/data");
+    const QString file = data + QStringLiteral("/charges/may.kpx");
     writeExpenses(file);
     // A small month to stand on between runs.
     kx::TextGrid small(8, 2);
     small.setCell(1, 1, QStringLiteral("Хлеб"));
-    kx::writeLedgerFile(data + "/charges/june.kpx", small);
+    kx::writeLedgerFile(data + QStringLiteral("/charges/june.kpx"), small);
 
     SilentModal modal;
     auto model = makeModel<kx::LedgerModel>(modal);
@@ -118,8 +118,9 @@ int main(int argc, char** argv) {
     kx::ViewerWindow viewer(modal, kx::viewerFolders(dir.path()));
     viewer.showBrowser(false);
     viewer.show();
-    const double viewerMs = median([&] { viewer.openFile(data + "/charges/june.kpx"); },
-                                   [&] { viewer.openFile(file); });
+    const double viewerMs =
+        median([&] { viewer.openFile(data + QStringLiteral("/charges/june.kpx")); },
+               [&] { viewer.openFile(file); });
 
     std::printf("%d expense records, median of %d runs\n", kRecords, kRuns);
     std::printf("%-40s %9.3f ms  %s\n", "main program: LoadMon + Summ", mainMs,

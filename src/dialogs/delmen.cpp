@@ -166,15 +166,15 @@ void Tdelmenager::Button1Click() {
             remove(services_.paths.file(kx::kIncomesList));
         if (CheckBox3->isChecked())
             remove(services_.paths.file(kx::kChargesList));
-        const QString data = model_.dataFolder();
+        const QString dataDir = model_.dataFolder();
         const auto& months = kx::monthTable();
         for (size_t m = 0; m < 12; ++m) {
             if (expenseMonths[m]->isChecked())
-                remove(kx::expenseLedgerPath(data, months[m].fileName));
+                remove(kx::expenseLedgerPath(dataDir, months[m].fileName));
         }
         for (size_t m = 0; m < 12; ++m) {
             if (incomeMonths[m]->isChecked())
-                remove(kx::incomeLedgerPath(data, months[m].fileName));
+                remove(kx::incomeLedgerPath(dataDir, months[m].fileName));
         }
         accept();
         emit dataDeleted();

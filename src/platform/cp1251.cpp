@@ -37,7 +37,7 @@ QString decode(QByteArrayView bytes) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     for (qsizetype i = 0, n = bytes.size(); i < n; ++i) {
         const unsigned char b = s[i];
-        d[i] = b < 0x80 ? QChar(b) : QChar(kHigh[b - 0x80]);
+        d[i] = b < 0x80 ? QChar(char16_t(b)) : QChar(kHigh[b - 0x80]);
     }
     return out;
 }

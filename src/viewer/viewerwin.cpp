@@ -124,8 +124,8 @@ void ViewerWindow::addLedger(QTreeWidgetItem* monthItem, LedgerKind kind, const 
 
 void ViewerWindow::refreshBrowser() {
     sources->clear();
-    auto* data = new QTreeWidgetItem(sources, {QStringLiteral("Данные")});
-    data->setToolTip(0, folders_.dataFolder);
+    auto* dataItem = new QTreeWidgetItem(sources, {QStringLiteral("Данные")});
+    dataItem->setToolTip(0, folders_.dataFolder);
     for (int m = 1; m <= 12; ++m) {
         for (LedgerKind kind : {LedgerKind::Expenses, LedgerKind::Incomes}) {
             const QString& file = monthTable()[static_cast<size_t>(m - 1)].fileName;
@@ -135,7 +135,8 @@ void ViewerWindow::refreshBrowser() {
             if (!QFileInfo(path).isFile())
                 continue;
             const int year = viewedYear(path, m);
-            addLedger(addMonth(data, m, monthName(m) + u' ' + QString::number(year)), kind, path);
+            addLedger(addMonth(dataItem, m, monthName(m) + u' ' + QString::number(year)), kind,
+                      path);
         }
     }
     const Archive archive(folders_.programFolder, folders_.dataFolder);

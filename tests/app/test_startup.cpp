@@ -243,14 +243,19 @@ void TestStartup::passwordGate_data() {
     QTest::newRow("no key") << QByteArray() << QStringList() << false << true;
     QTest::newRow("nil") << QByteArray("Password=nil") << QStringList() << false << true;
     QTest::newRow("Nil is not nil")
-        << QByteArray("Password=Nil") << QStringList{"Nil"} << true << false;
-    QTest::newRow("empty value") << QByteArray("Password=") << QStringList{"", "x"} << true
+        << QByteArray("Password=Nil") << QStringList{QStringLiteral("Nil")} << true << false;
+    QTest::newRow("empty value") << QByteArray("Password=")
+                                 << QStringList{QStringLiteral(""), QStringLiteral("x")} << true
                                  << false;
-    QTest::newRow("right") << stored << QStringList{"pw"} << true << true;
+    QTest::newRow("right") << stored << QStringList{QStringLiteral("pw")} << true << true;
     QTest::newRow("three wrong, then right")
-        << stored << QStringList{"PW", " pw", ""} + QStringList{"pw"} << true << true;
+        << stored
+        << QStringList{QStringLiteral("PW"), QStringLiteral(" pw"), QStringLiteral("")} +
+               QStringList{QStringLiteral("pw")}
+        << true << true;
     QTest::newRow("Закрыть at once") << stored << QStringList() << true << false;
-    QTest::newRow("wrong, then Закрыть") << stored << QStringList{"pw "} << true << false;
+    QTest::newRow("wrong, then Закрыть")
+        << stored << QStringList{QStringLiteral("pw ")} << true << false;
 }
 
 void TestStartup::passwordGate() {
@@ -465,10 +470,10 @@ void TestStartup::unwritableFolderReportedOnce() {
     QCOMPARE(s.modal.errors.size(), 1);
     // Reported in Russian: apart from the file's path, no Latin word in it.
     const QString error = s.modal.errors.first();
-    QVERIFY2(
-        error.contains(QRegularExpression(QStringLiteral("^Не удалось (прочитать|записать) файл \"") +
-                                          QRegularExpression::escape(folder.path()))),
-        qPrintable(error));
+    QVERIFY2(error.contains(
+                 QRegularExpression(QStringLiteral("^Не удалось (прочитать|записать) файл \"") +
+                                    QRegularExpression::escape(folder.path()))),
+             qPrintable(error));
     QString rest = error;
     rest.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"")));
     QVERIFY2(!rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(error));

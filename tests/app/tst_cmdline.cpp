@@ -46,21 +46,27 @@ void TestCmdline::answers_data() {
     QTest::addColumn<QString>("out"); // a help text is compared by its first line
     QTest::addColumn<QString>("err");
     const QString version = QStringLiteral("kopilax 3.1.0.3\n");
-    QTest::newRow("--help") << QStringList{"--help"} << 0 << kHelpStart << QString();
-    QTest::newRow("-h") << QStringList{"-h"} << 0 << kHelpStart << QString();
-    QTest::newRow("--version") << QStringList{"--version"} << 0 << version << QString();
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << kHelpStart
+                            << QString();
+    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << kHelpStart << QString();
+    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0 << version
+                               << QString();
     QTest::newRow("help wins over version")
-        << QStringList{"--version", "--help"} << 0 << kHelpStart << QString();
-    QTest::newRow("unknown option")
-        << QStringList{"--frobnicate"} << 2 << QString() << unknown(QStringLiteral("--frobnicate"));
+        << QStringList{QStringLiteral("--version"), QStringLiteral("--help")} << 0 << kHelpStart
+        << QString();
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << 2 << QString()
+                                    << unknown(QStringLiteral("--frobnicate"));
     QTest::newRow("unknown after help")
-        << QStringList{"--help", "-x"} << 2 << QString() << unknown(QStringLiteral("-x"));
+        << QStringList{QStringLiteral("--help"), QStringLiteral("-x")} << 2 << QString()
+        << unknown(QStringLiteral("-x"));
     QTest::newRow("a file is no option either")
-        << QStringList{"январь.kpx"} << 2 << QString() << unknown(QStringLiteral("январь.kpx"));
+        << QStringList{QStringLiteral("январь.kpx")} << 2 << QString()
+        << unknown(QStringLiteral("январь.kpx"));
     QTest::newRow("Qt's own options are not taken")
-        << QStringList{"-platform", "xcb"} << 2 << QString()
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")} << 2 << QString()
         << unknown(QStringLiteral("-platform"));
-    QTest::newRow("empty argument") << QStringList{""} << 2 << QString() << unknown(QString());
+    QTest::newRow("empty argument")
+        << QStringList{QStringLiteral("")} << 2 << QString() << unknown(QString());
 }
 
 void TestCmdline::answers() {

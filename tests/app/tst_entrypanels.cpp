@@ -103,8 +103,13 @@ struct Panels {
     }
     // A plain record of the ledger of a page.
     static QStringList someRecord(int page) {
-        return page == 0 ? QStringList{"Запись", "1", "5", "Иван", "1", "8:00", ""}
-                         : QStringList{"Запись", "Иван", "5", "1", ""};
+        return page == 0
+                   ? QStringList{QStringLiteral("Запись"), QStringLiteral("1"),
+                                 QStringLiteral("5"),      QStringLiteral("Иван"),
+                                 QStringLiteral("1"),      QStringLiteral("8:00"),
+                                 QStringLiteral("")}
+                   : QStringList{QStringLiteral("Запись"), QStringLiteral("Иван"),
+                                 QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("")};
     }
     static QStringList rowOf(const TextGrid& grid, int row) {
         QStringList out;
@@ -241,7 +246,9 @@ void TestEntryPanels::layout() {
 void TestEntryPanels::openingForAddResets() {
     Panels t;
     Panels::putRecord(t.model.expenses(), 1,
-                      {"Сыр", "1", "300", "Мария", "3", "18:00", "на праздник"});
+                      {QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("300"),
+                       QStringLiteral("Мария"), QStringLiteral("3"), QStringLiteral("18:00"),
+                       QStringLiteral("на праздник")});
     t.model.setSelectedExpenseRow(1);
     t.panels.BitBtn3Click(); // edit mode, box disabled, fields from the record
     t.w<QCheckBox>(QStringLiteral("CheckBox3"))->setChecked(true);
@@ -267,8 +274,10 @@ void TestEntryPanels::openingForAddResets() {
     QCOMPARE(t.edit(QStringLiteral("Edit7"))->text(), QStringLiteral("1"));
     QCOMPARE(t.edit(QStringLiteral("Edit4"))->text(), QStringLiteral("15"));
     QCOMPARE(t.w<QTimeEdit>(QStringLiteral("DateTimePicker2"))->time(), QTime(14, 30));
-    QCOMPARE(t.items(QStringLiteral("ComboBox1")), QStringList({"Хлеб", "Молоко"}));
-    QCOMPARE(t.items(QStringLiteral("ComboBox3")), QStringList({"Иван", "Мария"}));
+    QCOMPARE(t.items(QStringLiteral("ComboBox1")),
+             QStringList({QStringLiteral("Хлеб"), QStringLiteral("Молоко")}));
+    QCOMPARE(t.items(QStringLiteral("ComboBox3")),
+             QStringList({QStringLiteral("Иван"), QStringLiteral("Мария")}));
 
     // A second add command resets again and closes the panel.
     t.fillExpense(QStringLiteral("Чай"), QStringLiteral("2"), QStringLiteral("5"),
@@ -282,8 +291,9 @@ void TestEntryPanels::openingForAddResets() {
     QVERIFY(!t.panel(QStringLiteral("Panel4"))->isHidden());
     QCOMPARE(t.w<QGroupBox>(QStringLiteral("GroupBox4"))->title(),
              QStringLiteral(" Создание записи "));
-    QCOMPARE(t.items(QStringLiteral("ComboBox4")), QStringList({"Зарплата"}));
-    QCOMPARE(t.items(QStringLiteral("ComboBox5")), QStringList({"Иван", "Мария"}));
+    QCOMPARE(t.items(QStringLiteral("ComboBox4")), QStringList({QStringLiteral("Зарплата")}));
+    QCOMPARE(t.items(QStringLiteral("ComboBox5")),
+             QStringList({QStringLiteral("Иван"), QStringLiteral("Мария")}));
     QCOMPARE(t.edit(QStringLiteral("Edit5"))->text(), QStringLiteral("15"));
     QVERIFY(t.modal.log.isEmpty());
 }
@@ -310,7 +320,10 @@ void TestEntryPanels::addRecord() {
     TextGrid& g = t.model.expenses();
     g.setRowCount(rowsBefore);
     for (int r : records)
-        Panels::putRecord(g, r, {"Запись", "1", "1", "Иван", "1", "8:00", ""});
+        Panels::putRecord(g, r,
+                          {QStringLiteral("Запись"), QStringLiteral("1"), QStringLiteral("1"),
+                           QStringLiteral("Иван"), QStringLiteral("1"), QStringLiteral("8:00"),
+                           QStringLiteral("")});
     t.model.NoSpace();
 
     t.panels.BitBtn1Click();
@@ -320,8 +333,10 @@ void TestEntryPanels::addRecord() {
 
     QCOMPARE(g.rowCount(), rowsAfter);
     QCOMPARE(g.fixedRows(), 1);
-    QCOMPARE(Panels::rowOf(g, target), QStringList({QString::number(target), "Хлеб", "2", "12,50",
-                                                    "Иван", "15", "9:05", "свежий"}));
+    QCOMPARE(Panels::rowOf(g, target),
+             QStringList({QString::number(target), QStringLiteral("Хлеб"), QStringLiteral("2"),
+                          QStringLiteral("12,50"), QStringLiteral("Иван"), QStringLiteral("15"),
+                          QStringLiteral("9:05"), QStringLiteral("свежий")}));
     QVERIFY(t.model.dirty());
     QVERIFY(!t.model.emptyShown());
     QVERIFY(t.panel(QStringLiteral("Panel1"))->isHidden());
@@ -400,7 +415,10 @@ void TestEntryPanels::requiredFields() {
     QFETCH(bool, accepted);
     Panels t;
     TextGrid& g = t.model.expenses();
-    const QStringList record = {"1", "Сыр", "2", "5", "Мария", "3", "18:00", ""};
+    const QStringList record = {QStringLiteral("1"),     QStringLiteral("Сыр"),
+                                QStringLiteral("2"),     QStringLiteral("5"),
+                                QStringLiteral("Мария"), QStringLiteral("3"),
+                                QStringLiteral("18:00"), QStringLiteral("")};
     if (edit) {
         Panels::putRecord(g, 1, record.mid(1));
         t.model.setSelectedExpenseRow(1);
@@ -591,9 +609,18 @@ void TestEntryPanels::editRefused() {
 void TestEntryPanels::editRewritesEditedRow() {
     Panels t;
     TextGrid& g = t.model.expenses();
-    Panels::putRecord(g, 1, {"Сыр", "1", "300", "Мария", "3", "18:00", ""});
-    Panels::putRecord(g, 2, {"Чай", "2", "45,5", "Иван", "4", "7:05", "зелёный"});
-    Panels::putRecord(g, 3, {"Мыло", "3", "20", "Иван", "5", "12:00", ""});
+    Panels::putRecord(g, 1,
+                      {QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("300"),
+                       QStringLiteral("Мария"), QStringLiteral("3"), QStringLiteral("18:00"),
+                       QStringLiteral("")});
+    Panels::putRecord(g, 2,
+                      {QStringLiteral("Чай"), QStringLiteral("2"), QStringLiteral("45,5"),
+                       QStringLiteral("Иван"), QStringLiteral("4"), QStringLiteral("7:05"),
+                       QStringLiteral("зелёный")});
+    Panels::putRecord(g, 3,
+                      {QStringLiteral("Мыло"), QStringLiteral("3"), QStringLiteral("20"),
+                       QStringLiteral("Иван"), QStringLiteral("5"), QStringLiteral("12:00"),
+                       QStringLiteral("")});
     const QStringList third = Panels::rowOf(g, 3);
     g.setCurrentRow(2);
     t.panels.BitBtn3Click();
@@ -609,7 +636,8 @@ void TestEntryPanels::editRewritesEditedRow() {
     QCOMPARE(t.edit(QStringLiteral("Edit4"))->text(), QStringLiteral("4"));
     QCOMPARE(t.w<QTimeEdit>(QStringLiteral("DateTimePicker2"))->time(), QTime(7, 5));
     QCOMPARE(t.edit(QStringLiteral("Edit6"))->text(), QStringLiteral("зелёный"));
-    QCOMPARE(t.items(QStringLiteral("ComboBox3")), QStringList({"Иван", "Мария"}));
+    QCOMPARE(t.items(QStringLiteral("ComboBox3")),
+             QStringList({QStringLiteral("Иван"), QStringLiteral("Мария")}));
 
     g.setCurrentRow(3); // another row selected meanwhile
     t.w<QCheckBox>(QStringLiteral("CheckBox3"))->setChecked(true);
@@ -619,7 +647,9 @@ void TestEntryPanels::editRewritesEditedRow() {
 
     // Buyer as typed; no new-user step in edit mode, so no question and no list write.
     QCOMPARE(Panels::rowOf(g, 2),
-             QStringList({"2", "Кофе", "2", "45,5", "Анна ", "4", "7:05", "зелёный"}));
+             QStringList({QStringLiteral("2"), QStringLiteral("Кофе"), QStringLiteral("2"),
+                          QStringLiteral("45,5"), QStringLiteral("Анна "), QStringLiteral("4"),
+                          QStringLiteral("7:05"), QStringLiteral("зелёный")}));
     QCOMPARE(Panels::rowOf(g, 3), third);
     QVERIFY(t.modal.log.isEmpty());
     QCOMPARE(t.folder.read(QStringLiteral("users.kpx")), cp(QStringLiteral("Иван\r\nМария\r\n")));
@@ -632,7 +662,9 @@ void TestEntryPanels::incomeEditAndAdd() {
     Panels t;
     t.model.setPage(LedgerModel::IncomePage);
     TextGrid& g = t.model.incomes();
-    Panels::putRecord(g, 1, {"Зарплата", "Иван", "1000", "10", "аванс"});
+    Panels::putRecord(g, 1,
+                      {QStringLiteral("Зарплата"), QStringLiteral("Иван"), QStringLiteral("1000"),
+                       QStringLiteral("10"), QStringLiteral("аванс")});
     g.setCurrentRow(1);
     t.panels.BitBtn9Click();
     QCOMPARE(t.w<QGroupBox>(QStringLiteral("GroupBox4"))->title(),
@@ -647,8 +679,9 @@ void TestEntryPanels::incomeEditAndAdd() {
     t.fillIncome(QStringLiteral(" Премия "), QStringLiteral("Мария "), QStringLiteral(" 12,50"),
                  QStringLiteral(" к отпуску "));
     t.click(QStringLiteral("BitBtn14"));
-    QCOMPARE(Panels::rowOf(g, 1),
-             QStringList({"1", "Премия", "Мария ", " 12,50", "10", "к отпуску"}));
+    QCOMPARE(Panels::rowOf(g, 1), QStringList({QStringLiteral("1"), QStringLiteral("Премия"),
+                                               QStringLiteral("Мария "), QStringLiteral(" 12,50"),
+                                               QStringLiteral("10"), QStringLiteral("к отпуску")}));
     QVERIFY(t.panel(QStringLiteral("Panel4"))->isHidden());
     QVERIFY(t.modal.log.isEmpty());
 
@@ -657,7 +690,9 @@ void TestEntryPanels::incomeEditAndAdd() {
     t.panels.BitBtn8Click();
     t.fillIncome(QStringLiteral("Подарок"), QStringLiteral("Мария "), QStringLiteral(" 12,50"));
     t.click(QStringLiteral("BitBtn14"));
-    QCOMPARE(Panels::rowOf(g, 2), QStringList({"2", "Подарок", "Мария", " 12,50", "15", ""}));
+    QCOMPARE(Panels::rowOf(g, 2),
+             QStringList({QStringLiteral("2"), QStringLiteral("Подарок"), QStringLiteral("Мария"),
+                          QStringLiteral(" 12,50"), QStringLiteral("15"), QStringLiteral("")}));
     QCOMPARE(t.modal.log, QStringList{kNewUserQuestion}); // "Мария " is not "Мария"
     QCOMPARE(t.model.incomeLabel(), QStringLiteral("Всего: 25 руб."));
 }
@@ -665,7 +700,10 @@ void TestEntryPanels::incomeEditAndAdd() {
 void TestEntryPanels::editBadTime() {
     Panels t;
     TextGrid& g = t.model.expenses();
-    Panels::putRecord(g, 1, {"Сыр", "1", "300", "Мария", "3", "25:10", "новая"});
+    Panels::putRecord(g, 1,
+                      {QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("300"),
+                       QStringLiteral("Мария"), QStringLiteral("3"), QStringLiteral("25:10"),
+                       QStringLiteral("новая")});
     t.edit(QStringLiteral("Edit6"))->setText(QStringLiteral("прежняя"));
     t.w<QTimeEdit>(QStringLiteral("DateTimePicker2"))->setTime(QTime(6, 40));
     g.setCurrentRow(1);
@@ -751,7 +789,10 @@ void TestEntryPanels::totalsAtNewUserPrompt() {
 void TestEntryPanels::failedTotalKeepsRecord() {
     Panels t;
     // A record with a bad price arrived after the empty state was last evaluated.
-    Panels::putRecord(t.model.expenses(), 1, {"Сыр", "1", "1,2,3", "Мария", "3", "8:00", ""});
+    Panels::putRecord(t.model.expenses(), 1,
+                      {QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("1,2,3"),
+                       QStringLiteral("Мария"), QStringLiteral("3"), QStringLiteral("8:00"),
+                       QStringLiteral("")});
     QVERIFY(t.model.emptyShown());
     t.panels.BitBtn1Click();
     t.fillExpense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("30"),
@@ -954,8 +995,13 @@ void TestEntryPanels::cp1251Filter() {
 
 void TestEntryPanels::rowCommandsRefusedWhileEditing() {
     Panels t;
-    Panels::putRecord(t.model.expenses(), 1, {"Сыр", "1", "300", "Мария", "3", "18:00", ""});
-    Panels::putRecord(t.model.incomes(), 1, {"Зарплата", "Иван", "1000", "10", ""});
+    Panels::putRecord(t.model.expenses(), 1,
+                      {QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("300"),
+                       QStringLiteral("Мария"), QStringLiteral("3"), QStringLiteral("18:00"),
+                       QStringLiteral("")});
+    Panels::putRecord(t.model.incomes(), 1,
+                      {QStringLiteral("Зарплата"), QStringLiteral("Иван"), QStringLiteral("1000"),
+                       QStringLiteral("10"), QStringLiteral("")});
     t.model.expenses().setCurrentRow(1);
     t.model.incomes().setCurrentRow(1);
     QVERIFY(!t.panels.refuseRowCommand(LedgerModel::ExpensePage));
@@ -1035,10 +1081,12 @@ void TestEntryPanels::refreshAndCurrency() {
     t.panels.refreshUserBoxes();
     t.panels.refreshChargesBox();
     t.panels.refreshIncomesBox();
-    QCOMPARE(t.items(QStringLiteral("ComboBox3")), QStringList({"Анна", "Борис"}));
-    QCOMPARE(t.items(QStringLiteral("ComboBox5")), QStringList({"Анна", "Борис"}));
+    QCOMPARE(t.items(QStringLiteral("ComboBox3")),
+             QStringList({QStringLiteral("Анна"), QStringLiteral("Борис")}));
+    QCOMPARE(t.items(QStringLiteral("ComboBox5")),
+             QStringList({QStringLiteral("Анна"), QStringLiteral("Борис")}));
     QCOMPARE(t.items(QStringLiteral("ComboBox1")), QStringList());
-    QCOMPARE(t.items(QStringLiteral("ComboBox4")), QStringList({"Пенсия"}));
+    QCOMPARE(t.items(QStringLiteral("ComboBox4")), QStringList({QStringLiteral("Пенсия")}));
     QCOMPARE(t.box(QStringLiteral("ComboBox3"))->currentText(), QStringLiteral("Пе"));
     QCOMPARE(t.box(QStringLiteral("ComboBox1"))->currentText(), QStringLiteral("Ча"));
     QCOMPARE(t.box(QStringLiteral("ComboBox5"))->currentText(), QString());

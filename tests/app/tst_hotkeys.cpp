@@ -268,8 +268,10 @@ void TestHotKeys::popupMenu() {
     };
     QFrame* panel = page == 0 ? m.w->Panel1 : m.w->Panel4;
     QFrame* other = page == 0 ? m.w->Panel4 : m.w->Panel1;
-    auto* group = m.find<QGroupBox>(page == 0 ? "GroupBox1" : "GroupBox4");
-    auto* name = m.find<QComboBox>(page == 0 ? "ComboBox1" : "ComboBox4");
+    auto* group =
+        m.find<QGroupBox>(page == 0 ? QStringLiteral("GroupBox1") : QStringLiteral("GroupBox4"));
+    auto* name =
+        m.find<QComboBox>(page == 0 ? QStringLiteral("ComboBox1") : QStringLiteral("ComboBox4"));
     const QString record = page == 0 ? QStringLiteral("Хлеб") : QStringLiteral("Зарплата");
 
     item("N11");
@@ -298,9 +300,13 @@ void TestHotKeys::popupMenu() {
     QVERIFY(!m.w->Panel3->isHidden());
 
     // Add twice, edit, note, delete: each a press of this ledger's button, none of the other's.
-    QStringList expected =
-        page == 0 ? QStringList{"BitBtn1", "BitBtn1", "BitBtn3", "BitBtn2", "BitBtn6"}
-                  : QStringList{"BitBtn8", "BitBtn8", "BitBtn9", "BitBtn10", "BitBtn11"};
+    QStringList expected = page == 0
+                               ? QStringList{QStringLiteral("BitBtn1"), QStringLiteral("BitBtn1"),
+                                             QStringLiteral("BitBtn3"), QStringLiteral("BitBtn2"),
+                                             QStringLiteral("BitBtn6")}
+                               : QStringList{QStringLiteral("BitBtn8"), QStringLiteral("BitBtn8"),
+                                             QStringLiteral("BitBtn9"), QStringLiteral("BitBtn10"),
+                                             QStringLiteral("BitBtn11")};
     QCOMPARE(m.clicked(), expected);
 }
 

@@ -154,9 +154,11 @@ void TestMainWin::windowsCreatedOnceInOrder() {
             order << dialog->objectName();
             QVERIFY(dialog->isHidden());
         }
-    QCOMPARE(order,
-             (QStringList{"Taboutform", "Tusercont", "Tprimechanie", "Terror", "Tlist_charges",
-                          "Tlist_incomes", "Tsettings", "Tenter", "Tdelmenager"}));
+    QCOMPARE(order, (QStringList{QStringLiteral("Taboutform"), QStringLiteral("Tusercont"),
+                                 QStringLiteral("Tprimechanie"), QStringLiteral("Terror"),
+                                 QStringLiteral("Tlist_charges"), QStringLiteral("Tlist_incomes"),
+                                 QStringLiteral("Tsettings"), QStringLiteral("Tenter"),
+                                 QStringLiteral("Tdelmenager")}));
     const TMainWin::Windows before = w.windows();
     w.createWindows(); // a second call makes none
     QCOMPARE(w.windows().settings, before.settings);
@@ -335,8 +337,10 @@ void TestMainWin::gridsAndMenus() {
 
 void TestMainWin::labelsFollowModel() {
     Main m;
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "2", "125")});
-    writeLedger(m.incomes("march.kpx"), 6, {income(QStringLiteral("Зарплата"), "100")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("2"), QStringLiteral("125"))});
+    writeLedger(m.incomes("march.kpx"), 6,
+                {income(QStringLiteral("Зарплата"), QStringLiteral("100"))});
     TMainWin& w = m.start();
     QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 250 руб."));
     QCOMPARE(w.Label16->text(), QStringLiteral("Всего: 100 руб."));
@@ -366,7 +370,8 @@ void TestMainWin::labelsFollowModel() {
 
 void TestMainWin::visibleLedgerButtonDoesNothing() {
     Main m;
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"))});
     TMainWin& w = m.start();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -388,7 +393,8 @@ void TestMainWin::visibleLedgerButtonDoesNothing() {
 
 void TestMainWin::ledgerSwitchAsksThenClosesPanel() {
     Main m;
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"))});
     writeLedger(m.incomes("march.kpx"), 6, {});
     TMainWin& w = m.start();
     // A record added with "several" ticked: the ledger is changed, the panel stays open.
@@ -442,7 +448,8 @@ void TestMainWin::ledgerSwitchAsksThenClosesPanel() {
 
 void TestMainWin::ledgerSwitchFailedSaveStays() {
     Main m;
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"))});
     TMainWin& w = m.start();
     w.model().expenses().setCell(1, 1, QStringLiteral("Изменено"));
     w.model().setDirty(true);
@@ -460,10 +467,11 @@ void TestMainWin::ledgerSwitchFailedSaveStays() {
 
 void TestMainWin::monthChangeClosesPanelThenAsks() {
     Main m;
-    writeLedger(
-        m.charges("march.kpx"), 8,
-        {expense(QStringLiteral("Хлеб"), "1", "10"), expense(QStringLiteral("Сыр"), "1", "20")});
-    writeLedger(m.incomes("march.kpx"), 6, {income(QStringLiteral("Зарплата"), "100")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10")),
+                 expense(QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("20"))});
+    writeLedger(m.incomes("march.kpx"), 6,
+                {income(QStringLiteral("Зарплата"), QStringLiteral("100"))});
     TMainWin& w = m.start();
     QVERIFY(w.model().incomes().setCurrentRow(1));
     // A record moved, then the panel opened for editing it.
@@ -508,10 +516,11 @@ void TestMainWin::monthChangeSavesTheMonthLeft_data() {
 void TestMainWin::monthChangeSavesTheMonthLeft() {
     QFETCH(bool, emptyIt);
     Main m;
-    writeLedger(
-        m.charges("march.kpx"), 8,
-        {expense(QStringLiteral("Хлеб"), "1", "10"), expense(QStringLiteral("Сыр"), "1", "20")});
-    writeLedger(m.charges("april.kpx"), 8, {expense(QStringLiteral("Апрельское"), "1", "5")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10")),
+                 expense(QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("20"))});
+    writeLedger(m.charges("april.kpx"), 8,
+                {expense(QStringLiteral("Апрельское"), QStringLiteral("1"), QStringLiteral("5"))});
     const QByteArray april = m.folder.read(QStringLiteral("data/charges/april.kpx"));
     TMainWin& w = m.start();
     if (emptyIt) {
@@ -573,7 +582,8 @@ void TestMainWin::dayRange() {
 
 void TestMainWin::saveCommand() {
     Main m;
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"))});
     TMainWin& w = m.start();
     QFile::remove(m.charges("march.kpx"));
     // Unchanged, it still writes.
@@ -602,8 +612,9 @@ void TestMainWin::saveCommand() {
 void TestMainWin::rowCommands() {
     Main m;
     writeLedger(m.charges("march.kpx"), 8,
-                {expense(QStringLiteral("Хлеб"), "1", "10", QStringLiteral("к чаю")),
-                 expense(QStringLiteral("Сыр"), "1", "20")});
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"),
+                         QStringLiteral("к чаю")),
+                 expense(QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("20"))});
     TMainWin& w = m.start();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -640,8 +651,8 @@ void TestMainWin::clickAfterMonthChangeSelectsHighlightedRow() {
     Main m;
     for (const char* month : {"march.kpx", "april.kpx"})
         writeLedger(m.charges(month), 8,
-                    {expense(QStringLiteral("Хлеб"), "1", "10"),
-                     expense(QStringLiteral("Сыр"), "1", "20")});
+                    {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10")),
+                     expense(QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("20"))});
     TMainWin& w = m.start();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -660,7 +671,8 @@ void TestMainWin::clickAfterMonthChangeSelectsHighlightedRow() {
 // The road of one record: the add button, the fields, OK, the grid and the totals.
 void TestMainWin::addRecordThroughPanel() {
     Main m;
-    writeLedger(m.incomes("march.kpx"), 6, {income(QStringLiteral("Зарплата"), "1000")});
+    writeLedger(m.incomes("march.kpx"), 6,
+                {income(QStringLiteral("Зарплата"), QStringLiteral("1000"))});
     TMainWin& w = m.start();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -712,8 +724,10 @@ void TestMainWin::panelsLieOnTop() {
     QFETCH(bool, empty);
     Main m;
     if (!empty) {
-        writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
-        writeLedger(m.incomes("march.kpx"), 6, {income(QStringLiteral("Зарплата"), "100")});
+        writeLedger(m.charges("march.kpx"), 8,
+                    {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"))});
+        writeLedger(m.incomes("march.kpx"), 6,
+                    {income(QStringLiteral("Зарплата"), QStringLiteral("100"))});
     }
     TMainWin& w = m.start();
     w.show();
@@ -765,12 +779,13 @@ void TestMainWin::rowCommandsWaitForEditPanel() {
     QFETCH(bool, refused);
     Main m;
     writeLedger(m.charges("march.kpx"), 8,
-                {expense(QStringLiteral("Хлеб"), "1", "10"),
-                 expense(QStringLiteral("Сыр"), "1", "20"),
-                 expense(QStringLiteral("Чай"), "1", "30")});
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10")),
+                 expense(QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("20")),
+                 expense(QStringLiteral("Чай"), QStringLiteral("1"), QStringLiteral("30"))});
     writeLedger(m.incomes("march.kpx"), 6,
-                {income(QStringLiteral("Зарплата"), "100"), income(QStringLiteral("Премия"), "5"),
-                 income(QStringLiteral("Подарок"), "7")});
+                {income(QStringLiteral("Зарплата"), QStringLiteral("100")),
+                 income(QStringLiteral("Премия"), QStringLiteral("5")),
+                 income(QStringLiteral("Подарок"), QStringLiteral("7"))});
     TMainWin& w = m.start();
     if (page == 1)
         w.SpeedButton2->click();
@@ -815,11 +830,12 @@ void TestMainWin::wizardReloadClosesPanels_data() {
 void TestMainWin::wizardReloadClosesPanels() {
     QFETCH(int, page);
     Main m;
-    writeLedger(
-        m.charges("march.kpx"), 8,
-        {expense(QStringLiteral("Хлеб"), "1", "10"), expense(QStringLiteral("Сыр"), "1", "20")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10")),
+                 expense(QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("20"))});
     writeLedger(m.incomes("march.kpx"), 6,
-                {income(QStringLiteral("Зарплата"), "100"), income(QStringLiteral("Премия"), "5")});
+                {income(QStringLiteral("Зарплата"), QStringLiteral("100")),
+                 income(QStringLiteral("Премия"), QStringLiteral("5"))});
     TMainWin& w = m.start();
     if (page == 1)
         w.SpeedButton2->click();
@@ -936,7 +952,8 @@ void TestMainWin::closeWritesSettings() {
 void TestMainWin::closeAsksAboutVisibleLedger() {
     Main m;
     writeLedger(m.incomes("march.kpx"), 6,
-                {income(QStringLiteral("Зарплата"), "100"), income(QStringLiteral("Премия"), "5")});
+                {income(QStringLiteral("Зарплата"), QStringLiteral("100")),
+                 income(QStringLiteral("Премия"), QStringLiteral("5"))});
     TMainWin& w = m.start();
     w.SpeedButton2->click();
     w.BitBtn10->click(); // delete Зарплата
@@ -954,7 +971,8 @@ void TestMainWin::closeAsksAboutVisibleLedger() {
 
 void TestMainWin::closeWithFailedSaveStaysOpen() {
     Main m;
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"))});
     TMainWin& w = m.start();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -996,7 +1014,8 @@ void TestMainWin::skipCloseHandling() {
 
 void TestMainWin::queryEndSession() {
     Main m;
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"))});
     TMainWin& w = m.start();
     // Nothing to save: nothing asked.
     QVERIFY(w.WMQueryEndSession());
@@ -1238,7 +1257,8 @@ void TestMainWin::lookAndReloads() {
     QCOMPARE(m.find<QComboBox>("ComboBox4")->itemText(0), QStringLiteral("Пенсия"));
 
     // After the deletion wizard: both ledgers reloaded, the expense page shown.
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "1", "10")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"))});
     w.SpeedButton2->click();
     access.reloadAfterDeletion();
     QCOMPARE(w.model().page(), int(LedgerModel::ExpensePage));
@@ -1287,7 +1307,8 @@ void TestMainWin::listEditorOkRefreshesBoxes() {
 
 void TestMainWin::settingsSaveAppliesLookAndTotals() {
     Main m;
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "2", "125")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("2"), QStringLiteral("125"))});
     TMainWin& w = m.start();
     w.setFixColor(0x0000FF);
     Tsettings* s = w.windows().settings;
@@ -1341,8 +1362,10 @@ void TestMainWin::settingsFolderChangeRestarts() {
 
 void TestMainWin::deletionReloadsMonth() {
     Main m;
-    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "2", "125")});
-    writeLedger(m.incomes("march.kpx"), 6, {income(QStringLiteral("Зарплата"), "100")});
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Хлеб"), QStringLiteral("2"), QStringLiteral("125"))});
+    writeLedger(m.incomes("march.kpx"), 6,
+                {income(QStringLiteral("Зарплата"), QStringLiteral("100"))});
     TMainWin& w = m.start();
     w.SpeedButton2->click();
     QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 250 руб."));

@@ -333,7 +333,7 @@ void TestYears::archiveCommandMovesChosenYear() {
     item->trigger();
 
     QCOMPARE(shown, 2);
-    QCOMPARE(years, (QStringList{"2026", "2025"}));
+    QCOMPARE(years, (QStringList{QStringLiteral("2026"), QStringLiteral("2025")}));
     QVERIFY2(summary.startsWith(QStringLiteral("Перенесено в архив файлов: 4.")),
              qPrintable(summary));
     for (const char* file : {"january.kpx", "march.kpx", "december.kpx"})
@@ -364,7 +364,8 @@ void TestYears::archiveCommandWithoutFiles() {
     Main m;
     TMainWin& w = m.start();
     w.NArchive->trigger();
-    QCOMPARE(m.modal.log, QStringList{"message: Нет месяцев для переноса в архив."});
+    QCOMPARE(m.modal.log,
+             QStringList{QStringLiteral("message: Нет месяцев для переноса в архив.")});
 }
 
 QTEST_MAIN(TestYears)

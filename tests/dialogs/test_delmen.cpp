@@ -101,9 +101,11 @@ void TestDelmenager::boxesNamedAndPlaced() {
     QCOMPARE(f.w.size(), QSize(378, 313));
     QCOMPARE(f.w.Label1->text(), QStringLiteral("Данные удаляются безвозвратно!"));
     QCOMPARE(f.w.Button1->text(), QStringLiteral("Удалить"));
-    const QStringList expenseNames = {"CheckBox4",  "CheckBox5",  "CheckBox18", "CheckBox19",
-                                      "CheckBox20", "CheckBox21", "CheckBox22", "CheckBox23",
-                                      "CheckBox24", "CheckBox25", "CheckBox26", "CheckBox27"};
+    const QStringList expenseNames = {
+        QStringLiteral("CheckBox4"),  QStringLiteral("CheckBox5"),  QStringLiteral("CheckBox18"),
+        QStringLiteral("CheckBox19"), QStringLiteral("CheckBox20"), QStringLiteral("CheckBox21"),
+        QStringLiteral("CheckBox22"), QStringLiteral("CheckBox23"), QStringLiteral("CheckBox24"),
+        QStringLiteral("CheckBox25"), QStringLiteral("CheckBox26"), QStringLiteral("CheckBox27")};
     for (int m = 0; m < 12; ++m) {
         QCOMPARE(f.w.expenseMonths[size_t(m)]->objectName(), expenseNames[m]);
         QCOMPARE(f.w.incomeMonths[size_t(m)]->objectName(),

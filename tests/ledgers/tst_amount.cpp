@@ -34,7 +34,8 @@ void TestAmount::readsNumbers_data() {
     QTest::newRow("exponent with plus") << "1E+2" << 100.0;
     QTest::newRow("leading zeros") << "007,0" << 7.0;
     QTest::newRow("too small is zero") << "1E-400" << 0.0;
-    QTest::newRow("many digits") << QString(40, u'1') + ",0" << 1.1111111111111111e39;
+    QTest::newRow("many digits") << QString(40, u'1') + QStringLiteral(",0")
+                                 << 1.1111111111111111e39;
 }
 
 void TestAmount::readsNumbers() {
@@ -72,7 +73,8 @@ void TestAmount::rejectsNonNumbers() {
         readLedgerNumber(text);
         QFAIL("no error");
     } catch (const Error& e) {
-        QCOMPARE(e.text(), "'" + text + "' is not a valid floating point value");
+        QCOMPARE(e.text(), QStringLiteral("'") + text +
+                               QStringLiteral("' is not a valid floating point value"));
     }
 }
 

@@ -22,7 +22,7 @@ using Rows = QList<QStringList>;
 void fill(TextGrid& g, const Rows& rows) {
     g.setRowCount(int(rows.size()) + 1);
     for (int r = 1; r <= rows.size(); ++r) {
-        g.setCell(0, r, "#" + QString::number(r));
+        g.setCell(0, r, QStringLiteral("#") + QString::number(r));
         for (int c = 1; c < g.colCount(); ++c)
             g.setCell(c, r, rows[r - 1].value(c - 1));
     }
@@ -32,7 +32,13 @@ void fill(TextGrid& g, const Rows& rows) {
 QStringList rec(const QString& name) {
     if (name.isEmpty())
         return {};
-    return {name, "1", "1", name + "-buyer", "3", "9:05", name + "-note"};
+    return {name,
+            QStringLiteral("1"),
+            QStringLiteral("1"),
+            name + QStringLiteral("-buyer"),
+            QStringLiteral("3"),
+            QStringLiteral("9:05"),
+            name + QStringLiteral("-note")};
 }
 
 Rows recs(const QStringList& names) {
@@ -63,21 +69,28 @@ QStringList dump(const TextGrid& g) {
 
 // A ledger file: the counts, then the cells column by column.
 QByteArray fileBytes(int cols, const Rows& rows) {
-    QString s = QString::number(cols) + "\r\n" + QString::number(rows.size()) + "\r\n";
+    QString s = QString::number(cols) + QStringLiteral("\r\n") + QString::number(rows.size()) +
+                QStringLiteral("\r\n");
     for (int c = 0; c < cols; ++c)
         for (const QStringList& row : rows)
-            s += row.value(c) + "\r\n";
+            s += row.value(c) + QStringLiteral("\r\n");
     return cp1251::encode(s);
 }
 
 const Rows kStoredExpenses = {
-    {"№", "Наименование", "Кол-во", "Цена", "Покупатель", "Дата", "Время", "Примечание"},
-    {"1", "Хлеб", "2", "12,5", "Иван", "3", "9:05", ""},
+    {QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("Кол-во"),
+     QStringLiteral("Цена"), QStringLiteral("Покупатель"), QStringLiteral("Дата"),
+     QStringLiteral("Время"), QStringLiteral("Примечание")},
+    {QStringLiteral("1"), QStringLiteral("Хлеб"), QStringLiteral("2"), QStringLiteral("12,5"),
+     QStringLiteral("Иван"), QStringLiteral("3"), QStringLiteral("9:05"), QStringLiteral("")},
 };
 const Rows kStoredIncomes = {
-    {"№", "Наименование", "Получатель", "Сумма", "Дата", "Примечание"},
-    {"1", "Зарплата", "Иван", "100", "5", ""},
-    {"2", "Премия", "Иван", "50", "6", "квартал"},
+    {QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("Получатель"),
+     QStringLiteral("Сумма"), QStringLiteral("Дата"), QStringLiteral("Примечание")},
+    {QStringLiteral("1"), QStringLiteral("Зарплата"), QStringLiteral("Иван"), QStringLiteral("100"),
+     QStringLiteral("5"), QStringLiteral("")},
+    {QStringLiteral("2"), QStringLiteral("Премия"), QStringLiteral("Иван"), QStringLiteral("50"),
+     QStringLiteral("6"), QStringLiteral("квартал")},
 };
 
 // The model with what a window would have shown of its outcomes, in order.
@@ -167,7 +180,8 @@ private slots:
 void TestLedgerModel::deletingRecordClosesTheGap() {
     Fixture f;
     TextGrid& g = f.model.expenses();
-    fill(g, recs({"a", "b", "c", "d"}));
+    fill(g, recs({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                  QStringLiteral("d")}));
     QCOMPARE(g.rowCount(), 5);
     g.setCurrentRow(2);
     QCOMPARE(f.model.selectedExpenseRow(), 2);
@@ -175,51 +189,60 @@ void TestLedgerModel::deletingRecordClosesTheGap() {
     f.deleteRecord(LedgerModel::ExpensePage);
 
     QCOMPARE(g.rowCount(), 4);
-    QCOMPARE(column(g, 0), QStringList({"#1", "2", "3"}));
-    QCOMPARE(column(g, 1), QStringList({"a", "c", "d"}));
-    QCOMPARE(column(g, 7), QStringList({"a-note", "c-note", "d-note"}));
+    QCOMPARE(column(g, 0),
+             QStringList({QStringLiteral("#1"), QStringLiteral("2"), QStringLiteral("3")}));
+    QCOMPARE(column(g, 1),
+             QStringList({QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")}));
+    QCOMPARE(column(g, 7), QStringList({QStringLiteral("a-note"), QStringLiteral("c-note"),
+                                        QStringLiteral("d-note")}));
     QCOMPARE(f.model.selectedExpenseRow(), 2); // the next record now stands there
     QVERIFY(f.model.dirty());
     QVERIFY(!f.model.emptyShown());
-    QCOMPARE(f.model.expenseLabel(), "Всего: 3 руб.");
+    QCOMPARE(f.model.expenseLabel(), QStringLiteral("Всего: 3 руб."));
     QVERIFY(f.messages.isEmpty());
 }
 
 void TestLedgerModel::deletingTheLastRecordPullsTheSelectionUp() {
     Fixture f;
     TextGrid& g = f.model.incomes();
-    fill(g, {{"a", "x", "1"}, {"b", "x", "2"}, {"c", "x", "3"}});
+    fill(g, {{QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("1")},
+             {QStringLiteral("b"), QStringLiteral("x"), QStringLiteral("2")},
+             {QStringLiteral("c"), QStringLiteral("x"), QStringLiteral("3")}});
     g.setCurrentRow(3);
 
     f.deleteRecord(LedgerModel::IncomePage);
 
     QCOMPARE(g.rowCount(), 3);
-    QCOMPARE(column(g, 1), QStringList({"a", "b"}));
+    QCOMPARE(column(g, 1), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
     QCOMPARE(g.currentRow(), 2);
     QCOMPARE(f.model.selectedIncomeRow(), 2);
-    QCOMPARE(f.model.incomeLabel(), "Всего: 3 руб.");
+    QCOMPARE(f.model.incomeLabel(), QStringLiteral("Всего: 3 руб."));
 }
 
 void TestLedgerModel::deletingTheLastRecordTakesNothingFromAnEarlierLedger() {
     Fixture f;
     TextGrid& g = f.model.expenses();
-    fill(g, recs({"old1", "old2", "old3", "old4", "old5"}));
-    fill(g, recs({"new1", "new2"})); // a shorter month shown in the same grid
+    fill(g, recs({QStringLiteral("old1"), QStringLiteral("old2"), QStringLiteral("old3"),
+                  QStringLiteral("old4"), QStringLiteral("old5")}));
+    fill(g, recs({QStringLiteral("new1"),
+                  QStringLiteral("new2")})); // a shorter month shown in the same grid
     f.model.setSelectedExpenseRow(2);
 
     f.deleteRecord(LedgerModel::ExpensePage);
 
     QCOMPARE(g.rowCount(), 2);
-    QCOMPARE(column(g, 1), QStringList({"new1"}));
+    QCOMPARE(column(g, 1), QStringList({QStringLiteral("new1")}));
     g.setRowCount(6);
-    QCOMPARE(column(g, 1), QStringList({"new1", "", "", "", ""}));
+    QCOMPARE(column(g, 1),
+             QStringList({QStringLiteral("new1"), QStringLiteral(""), QStringLiteral(""),
+                          QStringLiteral(""), QStringLiteral("")}));
 }
 
 void TestLedgerModel::deletingTheOnlyRecordLeavesTheHeadingAlone() {
     Fixture f;
     TextGrid& g = f.model.expenses();
     f.model.StringHeadings();
-    fill(g, recs({"a"}));
+    fill(g, recs({QStringLiteral("a")}));
     f.model.setSelectedExpenseRow(1);
     QSignalSpy empty(&f.model, &LedgerModel::emptyChanged);
     QSignalSpy moved(&g, &TextGrid::currentRowMoved);
@@ -227,13 +250,13 @@ void TestLedgerModel::deletingTheOnlyRecordLeavesTheHeadingAlone() {
     f.deleteRecord(LedgerModel::ExpensePage);
 
     QCOMPARE(g.rowCount(), 1);
-    QCOMPARE(g.cell(1, 0), "Наименование");
+    QCOMPARE(g.cell(1, 0), QStringLiteral("Наименование"));
     QVERIFY(f.model.emptyShown());
     QCOMPARE(empty.size(), 1);
     QCOMPARE(empty.at(0).at(0).toBool(), true);
     QCOMPARE(moved.size(), 0);
     QCOMPARE(f.model.selectedExpenseRow(), 1);
-    QCOMPARE(f.model.expenseLabel(), "Всего: 0 руб.");
+    QCOMPARE(f.model.expenseLabel(), QStringLiteral("Всего: 0 руб."));
 
     // The selection now lies below the table: a second delete only marks the ledger changed,
     // the note finds nothing and the moves leave the grid alone.
@@ -246,35 +269,39 @@ void TestLedgerModel::deletingTheOnlyRecordLeavesTheHeadingAlone() {
     f.moveUp(LedgerModel::ExpensePage);
     f.moveDown(LedgerModel::ExpensePage);
     QCOMPARE(dump(g), before);
-    QCOMPARE(f.messages, QStringList({"Примечание отсутствует!"}));
+    QCOMPARE(f.messages, QStringList({QStringLiteral("Примечание отсутствует!")}));
 }
 
 void TestLedgerModel::deleteNeedsASelectedRow() {
     Fixture f;
-    fill(f.model.incomes(), {{"a", "x", "1"}});
-    fill(f.model.expenses(), recs({"e"}));
+    fill(f.model.incomes(), {{QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("1")}});
+    fill(f.model.expenses(), recs({QStringLiteral("e")}));
     f.model.setSelectedIncomeRow(0);
     f.model.setSelectedExpenseRow(1);
     const QStringList before = dump(f.model.incomes());
 
     f.deleteRecord(LedgerModel::IncomePage);
 
-    QCOMPARE(f.messages, QStringList({"Перед удалением необходимо выбрать строку!"}));
+    QCOMPARE(f.messages,
+             QStringList({QStringLiteral("Перед удалением необходимо выбрать строку!")}));
     QCOMPARE(dump(f.model.incomes()), before);
-    QCOMPARE(column(f.model.expenses(), 1), QStringList({"e"}));
+    QCOMPARE(column(f.model.expenses(), 1), QStringList({QStringLiteral("e")}));
     QVERIFY(!f.model.dirty());
 }
 
 void TestLedgerModel::deleteStopsWhenATotalFails() {
     Fixture f;
     TextGrid& g = f.model.expenses();
-    fill(g, {rec("a"), {"b", "1", "1,2,3"}, rec("c")});
+    fill(g, {rec(QStringLiteral("a")),
+             {QStringLiteral("b"), QStringLiteral("1"), QStringLiteral("1,2,3")},
+             rec(QStringLiteral("c"))});
     f.model.setSelectedExpenseRow(1);
 
     QVERIFY_THROWS_EXCEPTION(Error, f.deleteRecord(LedgerModel::ExpensePage));
 
     QCOMPARE(g.rowCount(), 4); // not compacted
-    QCOMPARE(column(g, 1), QStringList({"", "b", "c"}));
+    QCOMPARE(column(g, 1),
+             QStringList({QStringLiteral(""), QStringLiteral("b"), QStringLiteral("c")}));
     QVERIFY(!f.model.dirty());
 }
 
@@ -283,7 +310,7 @@ void TestLedgerModel::deleteIsOneResetNotACellStorm() {
     TextGrid& g = f.model.expenses();
     QStringList names;
     for (int i = 0; i < 1000; ++i)
-        names.append("r" + QString::number(i));
+        names.append(QStringLiteral("r") + QString::number(i));
     fill(g, recs(names));
     f.model.setSelectedExpenseRow(1);
     QSignalSpy cells(&g, &TextGrid::cellChanged);
@@ -292,8 +319,8 @@ void TestLedgerModel::deleteIsOneResetNotACellStorm() {
     f.deleteRecord(LedgerModel::ExpensePage);
 
     QCOMPARE(g.rowCount(), 1000);
-    QCOMPARE(g.cell(1, 1), "r1");
-    QCOMPARE(g.cell(0, 999), "999");
+    QCOMPARE(g.cell(1, 1), QStringLiteral("r1"));
+    QCOMPARE(g.cell(0, 999), QStringLiteral("999"));
     QVERIFY(cells.size() <= g.colCount()); // the blanked row, nothing per moved cell
     QCOMPARE(resets.size(), 1);
 }
@@ -302,19 +329,30 @@ void TestLedgerModel::compaction_data() {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("namesAfter");
     QTest::addColumn<QStringList>("numbersAfter");
-    QTest::newRow("gap in the middle") << QStringList{"a", "", "b", "c"}
-                                       << QStringList{"a", "b", "c"} << QStringList{"#1", "2", "3"};
+    QTest::newRow("gap in the middle")
+        << QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b"),
+                       QStringLiteral("c")}
+        << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}
+        << QStringList{QStringLiteral("#1"), QStringLiteral("2"), QStringLiteral("3")};
     QTest::newRow("first row empty")
-        << QStringList{"", "b"} << QStringList{"b"} << QStringList{"1"};
+        << QStringList{QStringLiteral(""), QStringLiteral("b")} << QStringList{QStringLiteral("b")}
+        << QStringList{QStringLiteral("1")};
     QTest::newRow("two empty rows above the last record keep one")
-        << QStringList{"a", "", "", "b"} << QStringList{"a", "", "b"}
-        << QStringList{"#1", "2", "3"};
+        << QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral(""),
+                       QStringLiteral("b")}
+        << QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")}
+        << QStringList{QStringLiteral("#1"), QStringLiteral("2"), QStringLiteral("3")};
     QTest::newRow("empty rows at the end all go")
-        << QStringList{"a", "", "", "b", "", ""} << QStringList{"a", "", "b"}
-        << QStringList{"#1", "2", "3"};
-    QTest::newRow("no empty row") << QStringList{"a", "b"} << QStringList{"a", "b"}
-                                  << QStringList{"#1", "#2"};
-    QTest::newRow("only empty rows") << QStringList{"", "", ""} << QStringList{} << QStringList{};
+        << QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral(""),
+                       QStringLiteral("b"), QStringLiteral(""), QStringLiteral("")}
+        << QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")}
+        << QStringList{QStringLiteral("#1"), QStringLiteral("2"), QStringLiteral("3")};
+    QTest::newRow("no empty row") << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+                                  << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+                                  << QStringList{QStringLiteral("#1"), QStringLiteral("#2")};
+    QTest::newRow("only empty rows")
+        << QStringList{QStringLiteral(""), QStringLiteral(""), QStringLiteral("")} << QStringList{}
+        << QStringList{};
 }
 
 void TestLedgerModel::compaction() {
@@ -326,7 +364,8 @@ void TestLedgerModel::compaction() {
     Rows rows;
     for (const QString& n : names)
         rows.append(n.isEmpty() ? QStringList{}
-                                : QStringList{n, n + "2", n + "3", n + "4", n + "5"});
+                                : QStringList{n, n + QStringLiteral("2"), n + QStringLiteral("3"),
+                                              n + QStringLiteral("4"), n + QStringLiteral("5")});
     fill(g, rows);
 
     f.model.Lines2();
@@ -336,7 +375,7 @@ void TestLedgerModel::compaction() {
     QCOMPARE(column(g, 0), numbersAfter);
     for (int r = 1; r < g.rowCount(); ++r)
         if (!g.cell(1, r).isEmpty())
-            QCOMPARE(g.cell(5, r), g.cell(1, r) + "5"); // whole records move
+            QCOMPARE(g.cell(5, r), g.cell(1, r) + QStringLiteral("5")); // whole records move
 }
 
 // ---- headings, empty state, icons
@@ -344,11 +383,14 @@ void TestLedgerModel::compaction() {
 void TestLedgerModel::headingsAndIcons() {
     Fixture f;
     f.model.StringHeadings();
-    const QStringList expense{"№",          "Наименование", "Кол-во", "Цена",
-                              "Покупатель", "Дата",         "Время",  "Примечание"};
+    const QStringList expense{QStringLiteral("№"),          QStringLiteral("Наименование"),
+                              QStringLiteral("Кол-во"),     QStringLiteral("Цена"),
+                              QStringLiteral("Покупатель"), QStringLiteral("Дата"),
+                              QStringLiteral("Время"),      QStringLiteral("Примечание")};
     QCOMPARE(dump(f.model.expenses()).first(), expense.join(u'|'));
     QCOMPARE(dump(f.model.filter()).first(), expense.join(u'|'));
-    QCOMPARE(dump(f.model.incomes()).first(), "№|Наименование|Получатель|Сумма|Дата|Примечание");
+    QCOMPARE(dump(f.model.incomes()).first(),
+             QStringLiteral("№|Наименование|Получатель|Сумма|Дата|Примечание"));
 
     // A stored heading row without a name heading is never compacted away.
     TextGrid& g = f.model.expenses();
@@ -372,12 +414,14 @@ void TestLedgerModel::headingsAndIcons() {
 
 void TestLedgerModel::emptyStateCountsNamesOnly() {
     Fixture f;
-    fill(f.model.expenses(), {{"", "2", "12,5", "Иван", "3", "9:05", "note"}});
-    fill(f.model.incomes(), {{"a", "x", "1"}});
+    fill(f.model.expenses(),
+         {{QStringLiteral(""), QStringLiteral("2"), QStringLiteral("12,5"), QStringLiteral("Иван"),
+           QStringLiteral("3"), QStringLiteral("9:05"), QStringLiteral("note")}});
+    fill(f.model.incomes(), {{QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("1")}});
     f.model.NoSpace();
     QVERIFY(f.model.emptyShown());
     f.model.Summ();
-    QCOMPARE(f.model.expenseLabel(), "Всего: 0 руб.");
+    QCOMPARE(f.model.expenseLabel(), QStringLiteral("Всего: 0 руб."));
 
     f.model.setPage(LedgerModel::IncomePage);
     f.model.NoSpace();
@@ -394,16 +438,28 @@ void TestLedgerModel::expenseTotal_data() {
     QTest::addColumn<double>("total");
     QTest::addColumn<QString>("label");
     QTest::newRow("no record") << Rows{} << 0.0 << "Всего: 0 руб.";
-    QTest::newRow("2 x 12,5") << Rows{{"a", "2", "12,5"}} << 25.0 << "Всего: 25 руб.";
-    QTest::newRow("0,1 + 0,2") << Rows{{"a", "1", "0,1"}, {"b", "1", "0,2"}} << 0.1 + 0.2
-                               << "Всего: 0,3 руб.";
-    QTest::newRow("lone comma price") << Rows{{"a", "3", ","}} << 0.0 << "Всего: 0 руб.";
+    QTest::newRow("2 x 12,5") << Rows{{QStringLiteral("a"), QStringLiteral("2"),
+                                       QStringLiteral("12,5")}}
+                              << 25.0 << "Всего: 25 руб.";
+    QTest::newRow("0,1 + 0,2")
+        << Rows{{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("0,1")},
+                {QStringLiteral("b"), QStringLiteral("1"), QStringLiteral("0,2")}}
+        << 0.1 + 0.2 << "Всего: 0,3 руб.";
+    QTest::newRow("lone comma price")
+        << Rows{{QStringLiteral("a"), QStringLiteral("3"), QStringLiteral(",")}} << 0.0
+        << "Всего: 0 руб.";
     QTest::newRow("unnamed row not counted")
-        << Rows{{"a", "1", "5"}, {"", "1", "100"}, {"", "", "abc"}} << 5.0 << "Всего: 5 руб.";
+        << Rows{{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("5")},
+                {QStringLiteral(""), QStringLiteral("1"), QStringLiteral("100")},
+                {QStringLiteral(""), QStringLiteral(""), QStringLiteral("abc")}}
+        << 5.0 << "Всего: 5 руб.";
     QTest::newRow("cancelling rows")
-        << Rows{{"a", "1", "5"}, {"b", "-1", "5"}} << 0.0 << "Всего: 0 руб.";
-    QTest::newRow("scientific") << Rows{{"a", "1000", "1000000000000"}} << 1e15
-                                << "Всего: 1E15 руб.";
+        << Rows{{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("5")},
+                {QStringLiteral("b"), QStringLiteral("-1"), QStringLiteral("5")}}
+        << 0.0 << "Всего: 0 руб.";
+    QTest::newRow("scientific") << Rows{{QStringLiteral("a"), QStringLiteral("1000"),
+                                         QStringLiteral("1000000000000")}}
+                                << 1e15 << "Всего: 1E15 руб.";
 }
 
 void TestLedgerModel::expenseTotal() {
@@ -442,12 +498,12 @@ void TestLedgerModel::incomeTotalAndBalance() {
     QFETCH(bool, negative);
     Fixture f;
     // The income total reads the amount alone; column 2 is the recipient.
-    fill(f.model.incomes(), {{"a", "Иван", income}});
-    fill(f.model.expenses(), {{"b", "1", expense}});
+    fill(f.model.incomes(), {{QStringLiteral("a"), QStringLiteral("Иван"), income}});
+    fill(f.model.expenses(), {{QStringLiteral("b"), QStringLiteral("1"), expense}});
     f.model.Summ();
     f.model.Summ3();
     f.model.Balan();
-    QCOMPARE(f.model.incomeLabel(), "Всего: " + income + " руб.");
+    QCOMPARE(f.model.incomeLabel(), QStringLiteral("Всего: ") + income + QStringLiteral(" руб."));
     QCOMPARE(f.model.balanceLabel(), balance);
     QCOMPARE(f.model.balanceNegative(), negative);
 }
@@ -458,128 +514,133 @@ void TestLedgerModel::badNumberStopsTheTotal() {
     QSignalSpy labels(&f.model, &LedgerModel::labelsChanged);
 
     // A bad row after counted rows: the label shows the running total.
-    fill(g, {{"a", "2", "5"}, {"b", "1", "1,2,3"}, {"c", "1", "100"}});
+    fill(g, {{QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("5")},
+             {QStringLiteral("b"), QStringLiteral("1"), QStringLiteral("1,2,3")},
+             {QStringLiteral("c"), QStringLiteral("1"), QStringLiteral("100")}});
     try {
         f.model.Summ();
         QFAIL("Summ did not throw");
     } catch (const Error& e) {
-        QCOMPARE(e.text(), "'1,2,3' is not a valid floating point value");
+        QCOMPARE(e.text(), QStringLiteral("'1,2,3' is not a valid floating point value"));
     }
     QCOMPARE(f.model.expenseTotal(), 10.0);
-    QCOMPARE(f.model.expenseLabel(), "Всего: 10 руб.");
+    QCOMPARE(f.model.expenseLabel(), QStringLiteral("Всего: 10 руб."));
     QCOMPARE(labels.size(), 1);
 
     // The bad row counted first: the label keeps its text; the price is read first.
-    fill(g, {{"a", "x", "y"}, {"b", "1", "100"}});
+    fill(g, {{QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("y")},
+             {QStringLiteral("b"), QStringLiteral("1"), QStringLiteral("100")}});
     try {
         f.model.Summ();
         QFAIL("Summ did not throw");
     } catch (const Error& e) {
-        QCOMPARE(e.text(), "'y' is not a valid floating point value");
+        QCOMPARE(e.text(), QStringLiteral("'y' is not a valid floating point value"));
     }
     QCOMPARE(f.model.expenseTotal(), 0.0);
-    QCOMPARE(f.model.expenseLabel(), "Всего: 10 руб.");
+    QCOMPARE(f.model.expenseLabel(), QStringLiteral("Всего: 10 руб."));
     QCOMPARE(labels.size(), 2);
 
-    fill(g, {{"a", "", "1"}});
+    fill(g, {{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("1")}});
     QVERIFY_THROWS_EXCEPTION(Error, f.model.Summ());
-    QCOMPARE(f.model.expenseLabel(), "Всего: 10 руб.");
+    QCOMPARE(f.model.expenseLabel(), QStringLiteral("Всего: 10 руб."));
 
     // refreshAllTotals stops with it: the balance keeps its text.
     QVERIFY_THROWS_EXCEPTION(Error, f.model.refreshAllTotals());
-    QCOMPARE(f.model.balanceLabel(), "Баланс: 0");
+    QCOMPARE(f.model.balanceLabel(), QStringLiteral("Баланс: 0"));
 }
 
 void TestLedgerModel::filterTotalFollowsItsSelector() {
     Fixture f;
-    fill(f.model.filter(), {{"a", "2", "3"}});
+    fill(f.model.filter(), {{QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("3")}});
     f.model.Summ2();
-    QCOMPARE(f.model.filterLabel(), "Всего: 6 руб.");
+    QCOMPARE(f.model.filterLabel(), QStringLiteral("Всего: 6 руб."));
     f.model.setFilterKind(1);
     f.model.Summ2();
-    QCOMPARE(f.model.filterLabel(), "Всего: 3 руб.");
+    QCOMPARE(f.model.filterLabel(), QStringLiteral("Всего: 3 руб."));
     f.model.setFilterKind(-1);
-    f.model.filter().setCell(3, 1, "10");
+    f.model.filter().setCell(3, 1, QStringLiteral("10"));
     f.model.Summ2();
     QCOMPARE(f.model.filterTotal(), 3.0);
 }
 
 void TestLedgerModel::newCurrencyReachesEveryLabel() {
     Fixture f;
-    fill(f.model.expenses(), {{"a", "1", "4"}});
-    fill(f.model.incomes(), {{"a", "x", "10"}});
-    f.model.setCurrency("$");
+    fill(f.model.expenses(), {{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("4")}});
+    fill(f.model.incomes(), {{QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("10")}});
+    f.model.setCurrency(QStringLiteral("$"));
     f.model.refreshAllTotals();
-    QCOMPARE(f.model.expenseLabel(), "Всего: 4 $");
-    QCOMPARE(f.model.incomeLabel(), "Всего: 10 $");
-    QCOMPARE(f.model.filterLabel(), "Всего: 0 $");
-    QCOMPARE(f.model.balanceLabel(), "Баланс: 6 $");
+    QCOMPARE(f.model.expenseLabel(), QStringLiteral("Всего: 4 $"));
+    QCOMPARE(f.model.incomeLabel(), QStringLiteral("Всего: 10 $"));
+    QCOMPARE(f.model.filterLabel(), QStringLiteral("Всего: 0 $"));
+    QCOMPARE(f.model.balanceLabel(), QStringLiteral("Баланс: 6 $"));
 }
 
 // ---- month files
 
 void TestLedgerModel::loadMonSetsPathsAndKeepsThePage() {
     TempProgramFolder folder;
-    folder.write("data/charges/may.kpx", fileBytes(8, kStoredExpenses));
-    folder.write("data/incomes/may.kpx", fileBytes(6, kStoredIncomes));
+    folder.write(QStringLiteral("data/charges/may.kpx"), fileBytes(8, kStoredExpenses));
+    folder.write(QStringLiteral("data/incomes/may.kpx"), fileBytes(6, kStoredIncomes));
     Fixture f;
-    const QString data = folder.file("data");
+    const QString data = folder.file(QStringLiteral("data"));
     f.model.setDataFolder(data);
-    f.model.setMonthText("Май");
+    f.model.setMonthText(QStringLiteral("Май"));
     f.model.setPage(LedgerModel::FilterPage);
     f.model.setDirty(true);
     QSignalSpy pages(&f.model, &LedgerModel::pageChanged);
 
     f.LoadMon();
 
-    QCOMPARE(f.model.expensePath(), data + "/charges/may.kpx");
-    QCOMPARE(f.model.incomePath(), data + "/incomes/may.kpx");
+    QCOMPARE(f.model.expensePath(), data + QStringLiteral("/charges/may.kpx"));
+    QCOMPARE(f.model.incomePath(), data + QStringLiteral("/incomes/may.kpx"));
     QCOMPARE(f.model.page(), LedgerModel::FilterPage);
     QCOMPARE(pages.size(), 0);
-    QCOMPARE(column(f.model.expenses(), 1), QStringList({"Хлеб"}));
-    QCOMPARE(column(f.model.incomes(), 1), QStringList({"Зарплата", "Премия"}));
+    QCOMPARE(column(f.model.expenses(), 1), QStringList({QStringLiteral("Хлеб")}));
+    QCOMPARE(column(f.model.incomes(), 1),
+             QStringList({QStringLiteral("Зарплата"), QStringLiteral("Премия")}));
     QVERIFY(f.model.dirty());
     f.model.Summ();
     f.model.Summ3();
     f.model.Balan();
-    QCOMPARE(f.model.balanceLabel(), "Баланс: 125 руб.");
+    QCOMPARE(f.model.balanceLabel(), QStringLiteral("Баланс: 125 руб."));
 
     // A text outside the month table leaves both paths as they were.
-    f.model.setMonthText("май");
+    f.model.setMonthText(QStringLiteral("май"));
     f.LoadMon();
-    QCOMPARE(f.model.expensePath(), data + "/charges/may.kpx");
+    QCOMPARE(f.model.expensePath(), data + QStringLiteral("/charges/may.kpx"));
     QVERIFY(f.messages.isEmpty());
 }
 
 void TestLedgerModel::loadMonWithoutFilesClearsBothLedgers() {
     TempProgramFolder folder;
-    QDir().mkpath(folder.file("data/charges"));
-    QDir().mkpath(folder.file("data/incomes"));
+    QDir().mkpath(folder.file(QStringLiteral("data/charges")));
+    QDir().mkpath(folder.file(QStringLiteral("data/incomes")));
     Fixture f;
-    f.model.setDataFolder(folder.file("data"));
-    f.model.setMonthText("Июнь");
+    f.model.setDataFolder(folder.file(QStringLiteral("data")));
+    f.model.setMonthText(QStringLiteral("Июнь"));
     TextGrid& e = f.model.expenses();
     e.setColCount(9);
-    fill(e, recs({"a", "b", "c"}));
-    e.setCell(8, 1, "extra");
-    fill(f.model.incomes(), {{"a", "x", "1"}, {"b", "x", "2"}});
+    fill(e, recs({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    e.setCell(8, 1, QStringLiteral("extra"));
+    fill(f.model.incomes(), {{QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("1")},
+                             {QStringLiteral("b"), QStringLiteral("x"), QStringLiteral("2")}});
     f.model.setPage(LedgerModel::IncomePage);
 
     f.LoadMon();
 
     QCOMPARE(e.rowCount(), 2);
     QCOMPARE(e.colCount(), 9);
-    QCOMPARE(dump(e).last(), "||||||||");
-    QCOMPARE(e.cell(1, 0), "Наименование");
+    QCOMPARE(dump(e).last(), QStringLiteral("||||||||"));
+    QCOMPARE(e.cell(1, 0), QStringLiteral("Наименование"));
     QCOMPARE(f.model.incomes().rowCount(), 2);
     QCOMPARE(f.model.incomes().cell(1, 1), QString());
     QCOMPARE(f.model.page(), LedgerModel::IncomePage);
 
     // Clearing on the third page touches no grid.
-    fill(e, recs({"a"}));
+    fill(e, recs({QStringLiteral("a")}));
     f.model.setPage(LedgerModel::FilterPage);
     f.model.ClearData();
-    QCOMPARE(column(e, 1), QStringList({"a"}));
+    QCOMPARE(column(e, 1), QStringList({QStringLiteral("a")}));
 }
 
 void TestLedgerModel::unreadableFileKeepsEachLedgerWithItsPath_data() {
@@ -591,20 +652,22 @@ void TestLedgerModel::unreadableFileKeepsEachLedgerWithItsPath_data() {
 void TestLedgerModel::unreadableFileKeepsEachLedgerWithItsPath() {
     QFETCH(bool, expenseFails);
     TempProgramFolder folder;
-    for (const QString month : {"may", "june"}) {
-        folder.write("data/charges/" + month + ".kpx", fileBytes(8, kStoredExpenses));
-        folder.write("data/incomes/" + month + ".kpx", fileBytes(6, kStoredIncomes));
+    for (const QString& month : {QStringLiteral("may"), QStringLiteral("june")}) {
+        folder.write(QStringLiteral("data/charges/") + month + QStringLiteral(".kpx"),
+                     fileBytes(8, kStoredExpenses));
+        folder.write(QStringLiteral("data/incomes/") + month + QStringLiteral(".kpx"),
+                     fileBytes(6, kStoredIncomes));
     }
-    const QString data = folder.file("data");
+    const QString data = folder.file(QStringLiteral("data"));
     Fixture f;
     f.model.setDataFolder(data);
-    f.model.setMonthText("Май");
+    f.model.setMonthText(QStringLiteral("Май"));
     f.LoadMon();
-    f.model.expenses().setCell(1, 1, "май");
-    f.model.incomes().setCell(1, 1, "май");
+    f.model.expenses().setCell(1, 1, QStringLiteral("май"));
+    f.model.incomes().setCell(1, 1, QStringLiteral("май"));
     // A file that exists but cannot be opened: the read runs as a user it is closed to.
-    const QString unreadable =
-        folder.file(expenseFails ? "data/charges/june.kpx" : "data/incomes/june.kpx");
+    const QString unreadable = folder.file(expenseFails ? QStringLiteral("data/charges/june.kpx")
+                                                        : QStringLiteral("data/incomes/june.kpx"));
     QVERIFY(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
     QVERIFY(kx::test::handOver(folder.path()));
 
@@ -613,29 +676,29 @@ void TestLedgerModel::unreadableFileKeepsEachLedgerWithItsPath() {
         QVERIFY(probe.exists());
         QVERIFY(!probe.open(QIODevice::ReadOnly));
 
-        f.model.setMonthText("Июнь");
+        f.model.setMonthText(QStringLiteral("Июнь"));
         f.model.setPage(LedgerModel::FilterPage);
         QVERIFY_THROWS_EXCEPTION(Error, f.LoadMon());
 
         QCOMPARE(f.model.page(), LedgerModel::FilterPage);
-        QCOMPARE(f.model.incomes().cell(1, 1), "май");
-        QCOMPARE(f.model.incomePath(), data + "/incomes/may.kpx");
+        QCOMPARE(f.model.incomes().cell(1, 1), QStringLiteral("май"));
+        QCOMPARE(f.model.incomePath(), data + QStringLiteral("/incomes/may.kpx"));
         if (expenseFails) {
-            QCOMPARE(f.model.expenses().cell(1, 1), "май");
-            QCOMPARE(f.model.expensePath(), data + "/charges/may.kpx");
+            QCOMPARE(f.model.expenses().cell(1, 1), QStringLiteral("май"));
+            QCOMPARE(f.model.expensePath(), data + QStringLiteral("/charges/may.kpx"));
         } else {
-            QCOMPARE(f.model.expenses().cell(1, 1), "Хлеб");
-            QCOMPARE(f.model.expensePath(), data + "/charges/june.kpx");
+            QCOMPARE(f.model.expenses().cell(1, 1), QStringLiteral("Хлеб"));
+            QCOMPARE(f.model.expensePath(), data + QStringLiteral("/charges/june.kpx"));
         }
     }));
 }
 
 void TestLedgerModel::damagedFileShowsMessageOncePerRead() {
     TempProgramFolder folder;
-    folder.write("data/charges/march.kpx", "abc\r\n2\r\n");
+    folder.write(QStringLiteral("data/charges/march.kpx"), "abc\r\n2\r\n");
     Fixture f;
-    f.model.setDataFolder(folder.file("data"));
-    f.model.setMonthText("Март");
+    f.model.setDataFolder(folder.file(QStringLiteral("data")));
+    f.model.setMonthText(QStringLiteral("Март"));
     f.LoadMon();
     QCOMPARE(f.messages, QStringList({kBadLedgerFormat}));
     f.LoadMon();
@@ -656,12 +719,14 @@ void TestLedgerModel::loadMonReportsEachLedgerAsItIsRead() {
     QFETCH(bool, incomesDamaged);
     const QByteArray damaged = "abc\r\n2\r\n";
     TempProgramFolder folder;
-    folder.write("data/charges/may.kpx", expensesDamaged ? damaged : fileBytes(8, kStoredExpenses));
-    folder.write("data/incomes/may.kpx", incomesDamaged ? damaged : fileBytes(6, kStoredIncomes));
+    folder.write(QStringLiteral("data/charges/may.kpx"),
+                 expensesDamaged ? damaged : fileBytes(8, kStoredExpenses));
+    folder.write(QStringLiteral("data/incomes/may.kpx"),
+                 incomesDamaged ? damaged : fileBytes(6, kStoredIncomes));
     LedgerModel model;
-    model.setDataFolder(folder.file("data"));
-    model.setMonthText("Май");
-    fill(model.incomes(), {{"прежний", "x", "1"}});
+    model.setDataFolder(folder.file(QStringLiteral("data")));
+    model.setMonthText(QStringLiteral("Май"));
+    fill(model.incomes(), {{QStringLiteral("прежний"), QStringLiteral("x"), QStringLiteral("1")}});
     // Each report comes before the next ledger is read: what the income grid held then.
     QList<Outcome> reported;
     QStringList incomeAtReport;
@@ -675,25 +740,25 @@ void TestLedgerModel::loadMonReportsEachLedgerAsItIsRead() {
     QCOMPARE(load.expenses, expensesDamaged ? bad : ok);
     QCOMPARE(load.incomes, incomesDamaged ? bad : ok);
     QCOMPARE(reported, QList<Outcome>({load.expenses, load.incomes}));
-    QCOMPARE(incomeAtReport.first(), "прежний");
+    QCOMPARE(incomeAtReport.first(), QStringLiteral("прежний"));
     if (!incomesDamaged)
-        QCOMPARE(incomeAtReport.last(), "Зарплата");
+        QCOMPARE(incomeAtReport.last(), QStringLiteral("Зарплата"));
     if (!expensesDamaged)
-        QCOMPARE(column(model.expenses(), 1), QStringList({"Хлеб"}));
+        QCOMPARE(column(model.expenses(), 1), QStringList({QStringLiteral("Хлеб")}));
 }
 
 void TestLedgerModel::damagedExpensesAreReportedBeforeAnUnreadableIncomeFile() {
     TempProgramFolder folder;
-    folder.write("data/charges/may.kpx", "abc\r\n2\r\n");
-    folder.write("data/incomes/may.kpx", fileBytes(6, kStoredIncomes));
-    const QString unreadable = folder.file("data/incomes/may.kpx");
+    folder.write(QStringLiteral("data/charges/may.kpx"), "abc\r\n2\r\n");
+    folder.write(QStringLiteral("data/incomes/may.kpx"), fileBytes(6, kStoredIncomes));
+    const QString unreadable = folder.file(QStringLiteral("data/incomes/may.kpx"));
     QVERIFY(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
     QVERIFY(kx::test::handOver(folder.path()));
     QVERIFY(kx::test::runUnprivileged([&] {
         QVERIFY(!QFile(unreadable).open(QIODevice::ReadOnly));
         Fixture f;
-        f.model.setDataFolder(folder.file("data"));
-        f.model.setMonthText("Май");
+        f.model.setDataFolder(folder.file(QStringLiteral("data")));
+        f.model.setMonthText(QStringLiteral("Май"));
         QVERIFY_THROWS_EXCEPTION(Error, f.LoadMon());
         QCOMPARE(f.messages, QStringList({kBadLedgerFormat}));
     }));
@@ -701,31 +766,34 @@ void TestLedgerModel::damagedExpensesAreReportedBeforeAnUnreadableIncomeFile() {
 
 void TestLedgerModel::saveDataWritesTheLedger() {
     TempProgramFolder folder;
-    QDir().mkpath(folder.file("data/charges"));
-    QDir().mkpath(folder.file("data/incomes"));
+    QDir().mkpath(folder.file(QStringLiteral("data/charges")));
+    QDir().mkpath(folder.file(QStringLiteral("data/incomes")));
     Fixture f;
-    f.model.setDataFolder(folder.file("data"));
-    f.model.setMonthText("Январь");
+    f.model.setDataFolder(folder.file(QStringLiteral("data")));
+    f.model.setMonthText(QStringLiteral("Январь"));
     f.LoadMon();
     f.model.StringHeadings();
     f.model.writeExpenseRow(f.model.addTargetRow(LedgerModel::ExpensePage),
-                            {"Хлеб", "2", "12,5", "Иван", "3", 9, 5, ""}, false);
+                            {QStringLiteral("Хлеб"), QStringLiteral("2"), QStringLiteral("12,5"),
+                             QStringLiteral("Иван"), QStringLiteral("3"), 9, 5, QStringLiteral("")},
+                            false);
     f.model.NoSpace();
     f.model.setDirty(true);
 
     f.model.SaveData();
 
-    QCOMPARE(folder.read("data/charges/january.kpx"), fileBytes(8, kStoredExpenses));
+    QCOMPARE(folder.read(QStringLiteral("data/charges/january.kpx")),
+             fileBytes(8, kStoredExpenses));
     QVERIFY(f.model.dirty()); // the save command clears it, not the writer
 }
 
 void TestLedgerModel::savingAnEmptyLedgerRemovesItsFile() {
     TempProgramFolder folder;
-    folder.write("data/charges/may.kpx", fileBytes(8, kStoredExpenses));
-    folder.write("data/incomes/may.kpx", fileBytes(6, kStoredIncomes));
+    folder.write(QStringLiteral("data/charges/may.kpx"), fileBytes(8, kStoredExpenses));
+    folder.write(QStringLiteral("data/incomes/may.kpx"), fileBytes(6, kStoredIncomes));
     Fixture f;
-    f.model.setDataFolder(folder.file("data"));
-    f.model.setMonthText("Май");
+    f.model.setDataFolder(folder.file(QStringLiteral("data")));
+    f.model.setMonthText(QStringLiteral("Май"));
     f.LoadMon();
 
     // The expense page: its only record deleted, then saved.
@@ -733,24 +801,24 @@ void TestLedgerModel::savingAnEmptyLedgerRemovesItsFile() {
     f.deleteRecord(LedgerModel::ExpensePage);
     QVERIFY(f.model.emptyShown());
     f.model.SaveData();
-    QVERIFY(!folder.exists("data/charges/may.kpx"));
-    QVERIFY(folder.exists("data/incomes/may.kpx"));
+    QVERIFY(!folder.exists(QStringLiteral("data/charges/may.kpx")));
+    QVERIFY(folder.exists(QStringLiteral("data/incomes/may.kpx")));
     f.LoadMon();
     QCOMPARE(f.model.expenses().rowCount(), 2);
-    QCOMPARE(f.model.expenses().cell(2, 0), "Кол-во");
+    QCOMPARE(f.model.expenses().cell(2, 0), QStringLiteral("Кол-во"));
 
     // The income page with records keeps its file.
     f.model.setPage(LedgerModel::IncomePage);
     f.model.NoSpace();
     f.model.SaveData2();
-    QCOMPARE(folder.read("data/incomes/may.kpx"), fileBytes(6, kStoredIncomes));
+    QCOMPARE(folder.read(QStringLiteral("data/incomes/may.kpx")), fileBytes(6, kStoredIncomes));
 }
 
 void TestLedgerModel::failedSaveIsReported() {
     TempProgramFolder folder;
     Fixture f;
-    f.model.setDataFolder(folder.file("missing"));
-    f.model.setMonthText("Май");
+    f.model.setDataFolder(folder.file(QStringLiteral("missing")));
+    f.model.setMonthText(QStringLiteral("Май"));
     f.LoadMon();
     QVERIFY_THROWS_EXCEPTION(Error, f.model.SaveData());
     QVERIFY_THROWS_EXCEPTION(Error, f.model.SaveData2());
@@ -774,7 +842,7 @@ void TestLedgerModel::movesSetDirtyEvenWhenNothingMoves() {
     QFETCH(bool, down);
     Fixture f;
     f.model.StringHeadings();
-    fill(f.model.expenses(), recs({"a", "b", "c"}));
+    fill(f.model.expenses(), recs({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     f.model.setSelectedExpenseRow(row);
     const QStringList before = dump(f.model.expenses());
 
@@ -791,16 +859,23 @@ void TestLedgerModel::movesSetDirtyEvenWhenNothingMoves() {
 void TestLedgerModel::downTwiceUpTwiceRestoresTheGrid() {
     Fixture f;
     TextGrid& g = f.model.incomes();
-    fill(g, {{"a", "x", "1"}, {"b", "y", "2"}, {"c", "z", "3"}, {"d", "w", "4"}});
+    fill(g, {{QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("1")},
+             {QStringLiteral("b"), QStringLiteral("y"), QStringLiteral("2")},
+             {QStringLiteral("c"), QStringLiteral("z"), QStringLiteral("3")},
+             {QStringLiteral("d"), QStringLiteral("w"), QStringLiteral("4")}});
     const QStringList before = dump(g);
     g.setCurrentRow(1);
 
     f.moveDown(LedgerModel::IncomePage);
-    QCOMPARE(column(g, 1), QStringList({"b", "a", "c", "d"}));
-    QCOMPARE(column(g, 2), QStringList({"y", "x", "z", "w"}));
+    QCOMPARE(column(g, 1), QStringList({QStringLiteral("b"), QStringLiteral("a"),
+                                        QStringLiteral("c"), QStringLiteral("d")}));
+    QCOMPARE(column(g, 2), QStringList({QStringLiteral("y"), QStringLiteral("x"),
+                                        QStringLiteral("z"), QStringLiteral("w")}));
     f.moveDown(LedgerModel::IncomePage);
-    QCOMPARE(column(g, 1), QStringList({"b", "c", "a", "d"}));
-    QCOMPARE(column(g, 0), QStringList({"#1", "#2", "#3", "#4"}));
+    QCOMPARE(column(g, 1), QStringList({QStringLiteral("b"), QStringLiteral("c"),
+                                        QStringLiteral("a"), QStringLiteral("d")}));
+    QCOMPARE(column(g, 0), QStringList({QStringLiteral("#1"), QStringLiteral("#2"),
+                                        QStringLiteral("#3"), QStringLiteral("#4")}));
     QCOMPARE(f.model.selectedIncomeRow(), 3);
     QCOMPARE(g.currentRow(), 3);
     f.moveUp(LedgerModel::IncomePage);
@@ -814,32 +889,38 @@ void TestLedgerModel::downTwiceUpTwiceRestoresTheGrid() {
 
 void TestLedgerModel::noteChecks() {
     Fixture f;
-    fill(f.model.expenses(), {rec("a"), {"b", "1", "1", "", "", "", "   "}, {"c"}});
-    fill(f.model.incomes(), {{"a", "x", "1", "5", "квартал"}});
-    QString label = "-", note = "-";
+    fill(f.model.expenses(),
+         {rec(QStringLiteral("a")),
+          {QStringLiteral("b"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral(""),
+           QStringLiteral(""), QStringLiteral(""), QStringLiteral("   ")},
+          {QStringLiteral("c")}});
+    fill(f.model.incomes(), {{QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("1"),
+                              QStringLiteral("5"), QStringLiteral("квартал")}});
+    QString label = QStringLiteral("-"), note = QStringLiteral("-");
 
     f.model.setSelectedExpenseRow(0);
     QVERIFY(!f.noteOf(LedgerModel::ExpensePage, label, note));
     f.model.setSelectedExpenseRow(3);
     QVERIFY(!f.noteOf(LedgerModel::ExpensePage, label, note));
-    QCOMPARE(f.messages, QStringList({"Необходимо выбрать строку!", "Примечание отсутствует!"}));
-    QCOMPARE(label, "-");
+    QCOMPARE(f.messages, QStringList({QStringLiteral("Необходимо выбрать строку!"),
+                                      QStringLiteral("Примечание отсутствует!")}));
+    QCOMPARE(label, QStringLiteral("-"));
 
     f.model.setSelectedExpenseRow(2);
     QVERIFY(f.noteOf(LedgerModel::ExpensePage, label, note));
-    QCOMPARE(label, "Таблица расходов, строка: 2");
-    QCOMPARE(note, "   ");
+    QCOMPARE(label, QStringLiteral("Таблица расходов, строка: 2"));
+    QCOMPARE(note, QStringLiteral("   "));
     f.model.setSelectedIncomeRow(1);
     QVERIFY(f.noteOf(LedgerModel::IncomePage, label, note));
-    QCOMPARE(label, "Таблица доходов, строка: 1");
-    QCOMPARE(note, "квартал");
+    QCOMPARE(label, QStringLiteral("Таблица доходов, строка: 1"));
+    QCOMPARE(note, QStringLiteral("квартал"));
     QCOMPARE(f.messages.size(), 2);
     QVERIFY(!f.model.dirty());
 }
 
 void TestLedgerModel::thirdPageCommandsDoNothing() {
     Fixture f;
-    fill(f.model.filter(), recs({"a", "b"}));
+    fill(f.model.filter(), recs({QStringLiteral("a"), QStringLiteral("b")}));
     const QStringList before = dump(f.model.filter());
     QString label, note;
     f.deleteRecord(LedgerModel::FilterPage);
@@ -861,9 +942,9 @@ void TestLedgerModel::rowCommandOutcomes_data() {
     const auto E = LedgerModel::ExpensePage;
     const auto I = LedgerModel::IncomePage;
     const auto F = LedgerModel::FilterPage;
-    const QString selectFirst = "Перед удалением необходимо выбрать строку!";
-    const QString select = "Необходимо выбрать строку!";
-    const QString noNote = "Примечание отсутствует!";
+    const QString selectFirst = QStringLiteral("Перед удалением необходимо выбрать строку!");
+    const QString select = QStringLiteral("Необходимо выбрать строку!");
+    const QString noNote = QStringLiteral("Примечание отсутствует!");
     // Expense rows: 1 and 2 with notes, 3 without; income row 1 with a note.
     QTest::newRow("delete, expense row") << "delete" << E << 2 << Outcome::Done << "";
     QTest::newRow("delete, income row") << "delete" << I << 1 << Outcome::Done << "";
@@ -894,18 +975,21 @@ void TestLedgerModel::rowCommandOutcomes() {
     QFETCH(Outcome::Kind, kind);
     QFETCH(QString, message);
     LedgerModel model;
-    fill(model.expenses(), {rec("a"), rec("b"), {"c", "1", "1"}});
-    fill(model.incomes(), {{"a", "x", "1", "5", "квартал"}});
-    fill(model.filter(), recs({"a", "b"}));
+    fill(model.expenses(), {rec(QStringLiteral("a")),
+                            rec(QStringLiteral("b")),
+                            {QStringLiteral("c"), QStringLiteral("1"), QStringLiteral("1")}});
+    fill(model.incomes(), {{QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("1"),
+                            QStringLiteral("5"), QStringLiteral("квартал")}});
+    fill(model.filter(), recs({QStringLiteral("a"), QStringLiteral("b")}));
     model.setSelectedExpenseRow(page == LedgerModel::ExpensePage ? row : 1);
     model.setSelectedIncomeRow(page == LedgerModel::IncomePage ? row : 1);
 
     Outcome outcome;
-    if (command == "delete") {
+    if (command == QStringLiteral("delete")) {
         outcome = model.deleteRecord(page);
-    } else if (command == "up") {
+    } else if (command == QStringLiteral("up")) {
         outcome = model.moveUp(page);
-    } else if (command == "down") {
+    } else if (command == QStringLiteral("down")) {
         outcome = model.moveDown(page);
     } else {
         const LedgerModel::Note note = model.noteOf(page);
@@ -928,8 +1012,13 @@ void TestLedgerModel::addTargetRow_data() {
     QTest::addColumn<int>("target");
     QTest::addColumn<int>("rowCountAfter");
     QTest::newRow("fresh table") << 2 << QStringList{} << 1 << 2;
-    QTest::newRow("full table grows") << 4 << QStringList{"a", "b", "c"} << 4 << 5;
-    QTest::newRow("first empty row") << 5 << QStringList{"a", "", "b", ""} << 2 << 5;
+    QTest::newRow("full table grows")
+        << 4 << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")} << 4
+        << 5;
+    QTest::newRow("first empty row") << 5
+                                     << QStringList{QStringLiteral("a"), QStringLiteral(""),
+                                                    QStringLiteral("b"), QStringLiteral("")}
+                                     << 2 << 5;
     QTest::newRow("heading row alone") << 1 << QStringList{} << 1 << 2;
 }
 
@@ -953,18 +1042,24 @@ void TestLedgerModel::addTargetRow() {
 void TestLedgerModel::writesExpenseRows() {
     Fixture f;
     TextGrid& g = f.model.expenses();
-    fill(g, recs({"a", "b", "c"}));
+    fill(g, recs({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     g.setCurrentRow(1);
     QSignalSpy moved(&g, &TextGrid::currentRowMoved);
-    const LedgerModel::ExpenseFields typed{" Хлеб\t", " 2 ", " 12,50 ", " Иван ",
-                                           "7",       9,     5,         "\r\n свежий  хлеб "};
+    const LedgerModel::ExpenseFields typed{QStringLiteral(" Хлеб\t"),
+                                           QStringLiteral(" 2 "),
+                                           QStringLiteral(" 12,50 "),
+                                           QStringLiteral(" Иван "),
+                                           QStringLiteral("7"),
+                                           9,
+                                           5,
+                                           QStringLiteral("\r\n свежий  хлеб ")};
 
     const int row = f.model.addTargetRow(LedgerModel::ExpensePage);
     f.model.writeExpenseRow(row, typed, false);
-    QCOMPARE(dump(g).at(4), "4|Хлеб|2|12,50|Иван|7|9:05|свежий  хлеб");
+    QCOMPARE(dump(g).at(4), QStringLiteral("4|Хлеб|2|12,50|Иван|7|9:05|свежий  хлеб"));
 
     f.model.writeExpenseRow(2, typed, true); // an edit keeps the buyer as typed
-    QCOMPARE(dump(g).at(2), "2|Хлеб|2|12,50| Иван |7|9:05|свежий  хлеб");
+    QCOMPARE(dump(g).at(2), QStringLiteral("2|Хлеб|2|12,50| Иван |7|9:05|свежий  хлеб"));
 
     QCOMPARE(moved.size(), 0);
     QCOMPARE(g.currentRow(), 1);
@@ -974,12 +1069,15 @@ void TestLedgerModel::writesExpenseRows() {
 void TestLedgerModel::writesIncomeRows() {
     Fixture f;
     TextGrid& g = f.model.incomes();
-    const LedgerModel::IncomeFields typed{"  Зарплата ", " Иван ", " 12,50 ", "15", " аванс "};
+    const LedgerModel::IncomeFields typed{QStringLiteral("  Зарплата "), QStringLiteral(" Иван "),
+                                          QStringLiteral(" 12,50 "), QStringLiteral("15"),
+                                          QStringLiteral(" аванс ")};
     f.model.writeIncomeRow(f.model.addTargetRow(LedgerModel::IncomePage), typed, false);
-    QCOMPARE(dump(g).at(1), "1|Зарплата|Иван| 12,50 |15|аванс");
+    QCOMPARE(dump(g).at(1), QStringLiteral("1|Зарплата|Иван| 12,50 |15|аванс"));
     f.model.writeIncomeRow(1, typed, true);
-    QCOMPARE(dump(g).at(1), "1|Зарплата| Иван | 12,50 |15|аванс");
-    QCOMPARE(LedgerModel::trimmed(QString(u'\u00a0') + "a\u00a0"), QString(u'\u00a0') + "a\u00a0");
+    QCOMPARE(dump(g).at(1), QStringLiteral("1|Зарплата| Иван | 12,50 |15|аванс"));
+    QCOMPARE(LedgerModel::trimmed(QString(u'\u00a0') + QStringLiteral("a\u00a0")),
+             QString(u'\u00a0') + QStringLiteral("a\u00a0"));
 }
 
 void TestLedgerModel::timeText_data() {

@@ -212,7 +212,7 @@ void TestArchive::monthMovesBothFilesWithLists() {
 
     Archive a = f.archive();
     const ArchiveOutcome out = a.archiveMonth(1, QDate(2026, 1, 1));
-    QVERIFY2(out.ok(), qPrintable(out.errors().join('\n')));
+    QVERIFY2(out.ok(), qPrintable(out.errors().join(u'\n')));
     QCOMPARE(out.movedCount(), 2);
     QCOMPARE(out.newYears, QList<int>{2025});
     QCOMPARE(kx::test::readAll(f.archived(2025, "charges", "january.kpx")), kJanExpenses);
@@ -380,8 +380,10 @@ void TestArchive::listing() {
         got.append(QStringLiteral("%1 %2 %3")
                        .arg(m.month)
                        .arg(kx::ledgerFolderName(m.kind), QFileInfo(m.path).fileName()));
-    QCOMPARE(got, (QStringList{"1 charges january (2).kpx", "1 charges january.kpx",
-                               "1 incomes january.kpx", "5 charges may.kpx"}));
+    QCOMPARE(got, (QStringList{QStringLiteral("1 charges january (2).kpx"),
+                               QStringLiteral("1 charges january.kpx"),
+                               QStringLiteral("1 incomes january.kpx"),
+                               QStringLiteral("5 charges may.kpx")}));
     QVERIFY(a.archivedMonths(2025).isEmpty());
 }
 

@@ -154,9 +154,10 @@ void TestFileRules::nonFileIsNoFileAndNeverWritten() {
     QFETCH(QString, kind);
     QFETCH(QString, thing);
     QTemporaryDir dir;
-    const QString path = dir.filePath(kind == QLatin1String("settings") ? "settings.ini"
-                                      : kind == QLatin1String("ledger") ? "march.kpx"
-                                                                        : "users.kpx");
+    const QString path =
+        dir.filePath(kind == QLatin1String("settings") ? QStringLiteral("settings.ini")
+                     : kind == QLatin1String("ledger") ? QStringLiteral("march.kpx")
+                                                       : QStringLiteral("users.kpx"));
     QVERIFY(makeNonFile(thing, path));
     const mode_t before = typeOf(path);
     const bool dangling = thing == QLatin1String("dangling link");

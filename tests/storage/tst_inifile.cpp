@@ -170,57 +170,64 @@ private slots:
         QTest::addColumn<QByteArray>("after");
 
         auto str = [](const char* s, const char* k, const QString& v) {
-            return IniOp([=](IniFile& i) { i.writeString(s, k, v); });
+            return IniOp(
+                [=](IniFile& i) { i.writeString(QString::fromUtf8(s), QString::fromUtf8(k), v); });
         };
         QTest::newRow("first write creates the file")
-            << QByteArray() << str("Kopix", "Dir", "/a") << QByteArray("[Kopix]\r\nDir=/a\r\n");
+            << QByteArray() << str("Kopix", "Dir", QStringLiteral("/a"))
+            << QByteArray("[Kopix]\r\nDir=/a\r\n");
         QTest::newRow("new key at the end of its section")
-            << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=2\r\n") << str("a", "z", "3")
+            << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=2\r\n") << str("a", "z", QStringLiteral("3"))
             << QByteArray("[A]\r\nx=1\r\nz=3\r\n[B]\r\ny=2\r\n");
         QTest::newRow("new key above the blank lines before the next section")
-            << QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\n") << str("A", "z", "3")
+            << QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\n") << str("A", "z", QStringLiteral("3"))
             << QByteArray("[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\n");
         QTest::newRow("new key into an empty section at the end without line end")
-            << QByteArray("[A]") << str("A", "z", "3") << QByteArray("[A]\r\nz=3\r\n");
+            << QByteArray("[A]") << str("A", "z", QStringLiteral("3"))
+            << QByteArray("[A]\r\nz=3\r\n");
         QTest::newRow("new section at the end of the file")
-            << QByteArray("[A]\r\nx=1\r\n") << str("B", "y", "2")
+            << QByteArray("[A]\r\nx=1\r\n") << str("B", "y", QStringLiteral("2"))
             << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
         QTest::newRow("new section after a last line without line end")
-            << QByteArray("[A]\r\nx=1") << str("B", "y", "2")
+            << QByteArray("[A]\r\nx=1") << str("B", "y", QStringLiteral("2"))
             << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
         QTest::newRow("value replaced in place, key keeps its spelling")
             << QByteArray("; note\r\n[kopix]\r\n  VERSION = 2 \r\nodd line\r\nK=1\r\n")
-            << str("Kopix", "version", "3")
+            << str("Kopix", "version", QStringLiteral("3"))
             << QByteArray("; note\r\n[kopix]\r\nVERSION=3\r\nodd line\r\nK=1\r\n");
         QTest::newRow("other lines keep their bytes and line ends")
-            << QByteArray("[A]\nx=\x98\x88\xFF\n\n[B]\ny=1") << str("B", "y", "2")
+            << QByteArray("[A]\nx=\x98\x88\xFF\n\n[B]\ny=1") << str("B", "y", QStringLiteral("2"))
             << QByteArray("[A]\nx=\x98\x88\xFF\n\n[B]\ny=2");
         QTest::newRow("cp1251 value")
             << QByteArray() << str("MainSettings", "Currency", QStringLiteral("руб."))
             << QByteArray("[MainSettings]\r\nCurrency=\xF0\xF3\xE1.\r\n");
-        QTest::newRow("integer") << QByteArray()
-                                 << IniOp([](IniFile& i) { i.writeInteger("S", "K", -16777201); })
-                                 << QByteArray("[S]\r\nK=-16777201\r\n");
-        QTest::newRow("boolean true")
-            << QByteArray() << IniOp([](IniFile& i) { i.writeBool("S", "K", true); })
-            << QByteArray("[S]\r\nK=1\r\n");
-        QTest::newRow("boolean false") << QByteArray("[S]\r\nK=1\r\n")
-                                       << IniOp([](IniFile& i) { i.writeBool("S", "K", false); })
-                                       << QByteArray("[S]\r\nK=0\r\n");
-        QTest::newRow("number three")
-            << QByteArray() << IniOp([](IniFile& i) { i.writeNumber("S", "K", 3.0); })
-            << QByteArray("[S]\r\nK=3\r\n");
-        QTest::newRow("number with fraction")
-            << QByteArray() << IniOp([](IniFile& i) { i.writeNumber("S", "K", 2.5); })
-            << QByteArray("[S]\r\nK=2.5\r\n");
-        QTest::newRow("delete key") << QByteArray("[A]\r\nx=1\r\nX=2\r\ny=3\r\n")
-                                    << IniOp([](IniFile& i) { i.deleteKey("a", "x"); })
-                                    << QByteArray("[A]\r\nX=2\r\ny=3\r\n");
-        QTest::newRow("delete missing key") << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=1")
-                                            << IniOp([](IniFile& i) { i.deleteKey("A", "y"); })
-                                            << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=1");
+        QTest::newRow("integer") << QByteArray() << IniOp([](IniFile& i) {
+            i.writeInteger(QStringLiteral("S"), QStringLiteral("K"), -16777201);
+        }) << QByteArray("[S]\r\nK=-16777201\r\n");
+        QTest::newRow("boolean true") << QByteArray() << IniOp([](IniFile& i) {
+            i.writeBool(QStringLiteral("S"), QStringLiteral("K"), true);
+        }) << QByteArray("[S]\r\nK=1\r\n");
+        QTest::newRow("boolean false") << QByteArray("[S]\r\nK=1\r\n") << IniOp([](IniFile& i) {
+            i.writeBool(QStringLiteral("S"), QStringLiteral("K"), false);
+        }) << QByteArray("[S]\r\nK=0\r\n");
+        QTest::newRow("number three") << QByteArray() << IniOp([](IniFile& i) {
+            i.writeNumber(QStringLiteral("S"), QStringLiteral("K"), 3.0);
+        }) << QByteArray("[S]\r\nK=3\r\n");
+        QTest::newRow("number with fraction") << QByteArray() << IniOp([](IniFile& i) {
+            i.writeNumber(QStringLiteral("S"), QStringLiteral("K"), 2.5);
+        }) << QByteArray("[S]\r\nK=2.5\r\n");
+        QTest::newRow("delete key")
+            << QByteArray("[A]\r\nx=1\r\nX=2\r\ny=3\r\n")
+            << IniOp([](IniFile& i) { i.deleteKey(QStringLiteral("a"), QStringLiteral("x")); })
+            << QByteArray("[A]\r\nX=2\r\ny=3\r\n");
+        QTest::newRow("delete missing key")
+            << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=1")
+            << IniOp([](IniFile& i) { i.deleteKey(QStringLiteral("A"), QStringLiteral("y")); })
+            << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=1");
         QTest::newRow("delete in a missing file creates none")
-            << QByteArray() << IniOp([](IniFile& i) { i.deleteKey("A", "y"); }) << QByteArray();
+            << QByteArray()
+            << IniOp([](IniFile& i) { i.deleteKey(QStringLiteral("A"), QStringLiteral("y")); })
+            << QByteArray();
     }
 
     void write() {
@@ -237,10 +244,11 @@ private slots:
 
     void writeThenReadBack() {
         IniFile ini(path());
-        ini.writeString("S", "K", QStringLiteral("  padded  "));
-        QCOMPARE(ini.readString("S", "K", "d"), QStringLiteral("padded"));
-        ini.writeInteger("S", "C", keys::kButtonFace);
-        QCOMPARE(ini.readInteger("S", "C", 0), keys::kButtonFace);
+        ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("  padded  "));
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d")),
+                 QStringLiteral("padded"));
+        ini.writeInteger(QStringLiteral("S"), QStringLiteral("C"), keys::kButtonFace);
+        QCOMPARE(ini.readInteger(QStringLiteral("S"), QStringLiteral("C"), 0), keys::kButtonFace);
     }
 
     // Every read looks at the file: a change made behind the object's back is seen.

@@ -31,17 +31,23 @@ private slots:
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("empty") << QByteArray() << QStringList();
         QTest::newRow("CR LF, last line without line end")
-            << QByteArray("A\r\nB") << QStringList{"A", "B"};
+            << QByteArray("A\r\nB") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
         QTest::newRow("final line end adds nothing")
-            << QByteArray("A\r\nB\r\n") << QStringList{"A", "B"};
+            << QByteArray("A\r\nB\r\n") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
         QTest::newRow("LF LF: empty middle entry")
-            << QByteArray("A\n\nB\r\n") << QStringList{"A", "", "B"};
-        QTest::newRow("CR alone") << QByteArray("A\rB\r") << QStringList{"A", "B"};
-        QTest::newRow("LF CR ends two lines") << QByteArray("A\n\rB") << QStringList{"A", "", "B"};
-        QTest::newRow("CR CR LF") << QByteArray("A\r\r\nB") << QStringList{"A", "", "B"};
-        QTest::newRow("only a line end") << QByteArray("\r\n") << QStringList{""};
-        QTest::newRow("NUL ends the list")
-            << QByteArray("A\r\nB\0C\r\nD\r\n", 12) << QStringList{"A", "B"};
+            << QByteArray("A\n\nB\r\n")
+            << QStringList{QStringLiteral("A"), QStringLiteral(""), QStringLiteral("B")};
+        QTest::newRow("CR alone") << QByteArray("A\rB\r")
+                                  << QStringList{QStringLiteral("A"), QStringLiteral("B")};
+        QTest::newRow("LF CR ends two lines")
+            << QByteArray("A\n\rB")
+            << QStringList{QStringLiteral("A"), QStringLiteral(""), QStringLiteral("B")};
+        QTest::newRow("CR CR LF") << QByteArray("A\r\r\nB")
+                                  << QStringList{QStringLiteral("A"), QStringLiteral(""),
+                                                 QStringLiteral("B")};
+        QTest::newRow("only a line end") << QByteArray("\r\n") << QStringList{QStringLiteral("")};
+        QTest::newRow("NUL ends the list") << QByteArray("A\r\nB\0C\r\nD\r\n", 12)
+                                           << QStringList{QStringLiteral("A"), QStringLiteral("B")};
         QTest::newRow("NUL first") << QByteArray("\0A\r\n", 4) << QStringList();
         QTest::newRow("cp1251") << QByteArray("\xCC\xE0\xEC\xE0\r\n\xCF\xE0\xEF\xE0")
                                 << QStringList{QStringLiteral("Мама"), QStringLiteral("Папа")};

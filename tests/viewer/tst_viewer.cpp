@@ -46,8 +46,11 @@ void writeLedger(const QString& path, int cols, const QList<QStringList>& record
     setModified(path, when);
 }
 
-const QStringList kBread{"Хлеб", "2", "12,5", "Маша", "3", "9:05", "к чаю"};
-const QStringList kPay{"Зарплата", "Петя", "1000", "5", ""};
+const QStringList kBread{QStringLiteral("Хлеб"), QStringLiteral("2"), QStringLiteral("12,5"),
+                         QStringLiteral("Маша"), QStringLiteral("3"), QStringLiteral("9:05"),
+                         QStringLiteral("к чаю")};
+const QStringList kPay{QStringLiteral("Зарплата"), QStringLiteral("Петя"), QStringLiteral("1000"),
+                       QStringLiteral("5"), QStringLiteral("")};
 
 QDateTime at(int y, int m, int d) {
     return QDateTime(QDate(y, m, d), QTime(12, 0));
@@ -84,8 +87,9 @@ struct Accounts {
                                                         "Currency=грн.\r\n")
                                              .arg(dir.path())));
         const QString data = settings ? QStringLiteral("books") : QStringLiteral("data");
-        writeLedger(dir.file(data + "/charges/january.kpx"), 8, {kBread}, at(2026, 1, 20));
-        writeLedger(dir.file(data + "/incomes/may.kpx"), 6, {kPay}, at(2025, 6, 1));
+        writeLedger(dir.file(data + QStringLiteral("/charges/january.kpx")), 8, {kBread},
+                    at(2026, 1, 20));
+        writeLedger(dir.file(data + QStringLiteral("/incomes/may.kpx")), 6, {kPay}, at(2025, 6, 1));
         writeLedger(dir.file(QStringLiteral("Архив/2024/charges/march.kpx")), 8, {kBread, kBread},
                     at(2026, 1, 2));
         writeLedger(dir.file(QStringLiteral("Архив/2024/incomes/march (2).kpx")), 6, {kPay},
@@ -139,18 +143,23 @@ void TestViewer::commandLine_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("exitCode");
     QTest::newRow("nothing") << QStringList{} << int(ViewerCommand::Open) << "" << 0;
-    QTest::newRow("file") << QStringList{"a.kpx"} << int(ViewerCommand::Open) << "a.kpx" << 0;
-    QTest::newRow("help") << QStringList{"--help"} << int(ViewerCommand::Help) << "" << 0;
-    QTest::newRow("-h after a file")
-        << QStringList{"a.kpx", "-h"} << int(ViewerCommand::Help) << "" << 0;
-    QTest::newRow("version") << QStringList{"--version"} << int(ViewerCommand::Version) << "" << 0;
-    QTest::newRow("unknown") << QStringList{"--open"} << int(ViewerCommand::Fail) << "" << 2;
-    QTest::newRow("two files") << QStringList{"a.kpx", "b.kpx"} << int(ViewerCommand::Fail) << ""
-                               << 2;
+    QTest::newRow("file") << QStringList{QStringLiteral("a.kpx")} << int(ViewerCommand::Open)
+                          << QStringLiteral("a.kpx") << 0;
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << int(ViewerCommand::Help)
+                          << QStringLiteral("") << 0;
+    QTest::newRow("-h after a file") << QStringList{QStringLiteral("a.kpx"), QStringLiteral("-h")}
+                                     << int(ViewerCommand::Help) << QStringLiteral("") << 0;
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")}
+                             << int(ViewerCommand::Version) << QStringLiteral("") << 0;
+    QTest::newRow("unknown") << QStringList{QStringLiteral("--open")} << int(ViewerCommand::Fail)
+                             << QStringLiteral("") << 2;
+    QTest::newRow("two files") << QStringList{QStringLiteral("a.kpx"), QStringLiteral("b.kpx")}
+                               << int(ViewerCommand::Fail) << QStringLiteral("") << 2;
     QTest::newRow("dash file after --")
-        << QStringList{"--", "-x.kpx"} << int(ViewerCommand::Open) << "-x.kpx" << 0;
+        << QStringList{QStringLiteral("--"), QStringLiteral("-x.kpx")} << int(ViewerCommand::Open)
+        << QStringLiteral("-x.kpx") << 0;
     QTest::newRow("lone dash is a name")
-        << QStringList{"-"} << int(ViewerCommand::Open) << "-" << 0;
+        << QStringList{QStringLiteral("-")} << int(ViewerCommand::Open) << QStringLiteral("-") << 0;
 }
 
 void TestViewer::commandLine() {
@@ -275,7 +284,10 @@ void TestViewer::damagedFileGivesMessageAndEmptyView() {
 void TestViewer::badNumberShowsInTotal() {
     Accounts a;
     const QString path = a.dir.file(QStringLiteral("loose/april.kpx"));
-    writeLedger(path, 6, {{"Премия", "Петя", "1,2,3", "1", ""}}, at(2026, 4, 2));
+    writeLedger(path, 6,
+                {{QStringLiteral("Премия"), QStringLiteral("Петя"), QStringLiteral("1,2,3"),
+                  QStringLiteral("1"), QStringLiteral("")}},
+                at(2026, 4, 2));
     ViewerWindow& w = a.open();
     w.openFile(path);
     QCOMPARE(w.viewed().kind, LedgerKind::Incomes);
@@ -290,9 +302,12 @@ void TestViewer::browsesDataAndArchive() {
     QStringList items;
     for (int i = 0; i < w.sources->topLevelItemCount(); ++i)
         listItems(w.sources->topLevelItem(i), 0, items);
-    QCOMPARE(items, (QStringList{"Данные", "  Январь 2026", "    Расходы", "  Май 2025",
-                                 "    Доходы", "Архив", "  2024", "    Март", "      Расходы",
-                                 "      Доходы (march (2).kpx)"}));
+    QCOMPARE(items, (QStringList{QStringLiteral("Данные"), QStringLiteral("  Январь 2026"),
+                                 QStringLiteral("    Расходы"), QStringLiteral("  Май 2025"),
+                                 QStringLiteral("    Доходы"), QStringLiteral("Архив"),
+                                 QStringLiteral("  2024"), QStringLiteral("    Март"),
+                                 QStringLiteral("      Расходы"),
+                                 QStringLiteral("      Доходы (march (2).kpx)")}));
 
     const QList<QTreeWidgetItem*> files = leaves(w.sources);
     w.sources->setCurrentItem(files.at(3));
