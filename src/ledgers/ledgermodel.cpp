@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -112,27 +113,23 @@ void LedgerModel::compact(TextGrid& grid, int lastCol) {
     const int n = grid.rowCount() - 1;
     if (lastCol < 1 || n < 1)
         return;
+    // The pass moves every row below the first empty data row up by one (each row it reaches
+    // is empty at that moment) and numbers every row from there on; the last one reads the
+    // empty row below the table.
+    int first = 1;
+    while (first <= n && !grid.isEmpty(1, first))
+        ++first;
     grid.beginBulk();
-    std::vector<QString*> col(static_cast<size_t>(lastCol) + 1);
-    for (int c = 0; c <= lastCol; ++c)
-        col[static_cast<size_t>(c)] = grid.columnData(c);
-    QString* names = col[1];
-    for (int r = 1; r <= n; ++r) {
-        if (!names[r].isEmpty())
-            continue;
-        col[0][r] = QString::number(r);
-        for (int c = 1; c <= lastCol; ++c) {
-            QString* cells = col[static_cast<size_t>(c)];
-            if (r < n) {
-                cells[r] = std::move(cells[r + 1]);
-                cells[r + 1] = QString();
-            } else {
-                cells[r] = QString(); // the row below the table reads empty
-            }
+    if (first <= n) {
+        grid.shiftUp(1, lastCol, first);
+        char number[16];
+        for (int r = first; r <= n; ++r) {
+            const char* end = std::to_chars(number, number + sizeof number, r).ptr;
+            grid.setCellBytes(0, r, QByteArrayView(number, end - number));
         }
     }
     int rows = n + 1;
-    while (rows > 1 && names[rows - 1].isEmpty())
+    while (rows > 1 && grid.isEmpty(1, rows - 1))
         --rows;
     grid.endBulk();
     // After the reset, so the view knows the cells before the current row is pulled up.
@@ -145,7 +142,7 @@ void LedgerModel::NoSpace() {
         return;
     bool any = false;
     for (int r = 1; r < g->rowCount() && !any; ++r)
-        any = !g->cell(1, r).isEmpty();
+        any = !g->isEmpty(1, r);
     emptyShown_ = !any;
     emit emptyChanged(emptyShown_);
 }
@@ -390,7 +387,7 @@ int LedgerModel::addTargetRow(int page) {
         return 0;
     TextGrid& g = *grid(page);
     for (int r = 1; r < g.rowCount(); ++r)
-        if (g.cell(1, r).isEmpty())
+        if (g.isEmpty(1, r))
             return r;
     g.setRowCount(std::max(g.rowCount() + 1, 2));
     return g.rowCount() - 1;

@@ -121,7 +121,7 @@ private slots:
         QSignalSpy reset(&g, &TextGrid::reset);
         g.beginBulk();
         g.setRowCount(3);
-        g.columnData(1)[2] = QStringLiteral("z");
+        g.setCell(1, 2, QStringLiteral("z"));
         g.setCell(0, 2, QStringLiteral("y"));
         QCOMPARE(reset.count(), 0);
         g.endBulk();
