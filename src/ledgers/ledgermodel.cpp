@@ -52,6 +52,35 @@ LedgerModel::LedgerModel(Modal& modal, QObject* parent)
             [this](int row) { selectedExpense_ = row; });
     connect(&incomes_, &TextGrid::currentRowMoved, this,
             [this](int row) { selectedIncome_ = row; });
+    watch(expenses_, expenseSums_);
+    watch(incomes_, incomeSums_);
+}
+
+// Every change of the grid marks the rows whose part of the total it may have changed.
+void LedgerModel::watch(TextGrid& grid, RowSums& sums) {
+    sums.invalidate(grid.rowCount());
+    connect(&grid, &TextGrid::cellChanged, this, [&sums](int col, int row) {
+        if (col >= 1 && col <= 3 && static_cast<size_t>(row) < sums.state.size())
+            sums.state[static_cast<size_t>(row)] = RowSums::Stale;
+    });
+    connect(&grid, &TextGrid::rowsResized, this, [&sums](int, int rows) {
+        sums.state.resize(static_cast<size_t>(rows), RowSums::Stale);
+        sums.value.resize(static_cast<size_t>(rows), 0.0);
+        sums.resized = true;
+    });
+    connect(&grid, &TextGrid::shapeChanged, this, [&sums, &grid] {
+        if (!sums.resized)
+            sums.invalidate(grid.rowCount()); // the columns changed
+        sums.resized = false;
+    });
+    connect(&grid, &TextGrid::reset, this, [&sums, &grid] {
+        if (!sums.paused)
+            sums.invalidate(grid.rowCount());
+    });
+}
+
+LedgerModel::RowSums* LedgerModel::sumsOf(const TextGrid& grid) {
+    return &grid == &expenses_ ? &expenseSums_ : &grid == &incomes_ ? &incomeSums_ : nullptr;
 }
 
 TextGrid* LedgerModel::grid(int page) {
@@ -119,9 +148,17 @@ void LedgerModel::compact(TextGrid& grid, int lastCol) {
     int first = 1;
     while (first <= n && !grid.isEmpty(1, first))
         ++first;
+    RowSums* sums = sumsOf(grid);
     grid.beginBulk();
     if (first <= n) {
         grid.shiftUp(1, lastCol, first);
+        if (sums && static_cast<size_t>(first) < sums->state.size()) {
+            // The kept values move up with their rows; the last row reads empty now.
+            sums->state.erase(sums->state.begin() + first);
+            sums->value.erase(sums->value.begin() + first);
+            sums->state.push_back(RowSums::Stale);
+            sums->value.push_back(0.0);
+        }
         char number[16];
         for (int r = first; r <= n; ++r) {
             const char* end = std::to_chars(number, number + sizeof number, r).ptr;
@@ -131,7 +168,11 @@ void LedgerModel::compact(TextGrid& grid, int lastCol) {
     int rows = n + 1;
     while (rows > 1 && grid.isEmpty(1, rows - 1))
         --rows;
+    if (sums)
+        sums->paused = true;
     grid.endBulk();
+    if (sums)
+        sums->paused = false;
     // After the reset, so the view knows the cells before the current row is pulled up.
     grid.setRowCount(rows);
 }
@@ -162,31 +203,47 @@ void LedgerModel::Icon() {
 
 // ---- totals
 
-void LedgerModel::ledgerSum(const TextGrid& grid, bool expenseForm, double& total, QString& label) {
-    total = 0;
-    bool counted = false;
+void LedgerModel::ledgerSum(const TextGrid& grid, RowSums& sums, bool expenseForm,
+                            double& total, QString& label) {
     const int rows = grid.rowCount();
+    if (sums.state.size() != static_cast<size_t>(rows))
+        sums.invalidate(rows);
+    // Read the rows that changed since the last count; a text cp1251 cannot hold is no number.
+    const auto number = [&grid](int col, int row, double& v) {
+        QByteArrayView b;
+        return grid.cellBytes(col, row, b) && parseLedgerNumber(b, v);
+    };
     for (int r = 1; r < rows; ++r) {
-        if (grid.cell(1, r).isEmpty())
+        RowSums::State& st = sums.state[static_cast<size_t>(r)];
+        if (st != RowSums::Stale)
             continue;
         double price = 0;
         double quantity = 1;
-        const QString& priceText = grid.cell(3, r);
-        bool ok = parseLedgerNumber(priceText, price);
-        const QString* bad = &priceText;
-        if (ok && expenseForm) {
-            const QString& quantityText = grid.cell(2, r);
-            ok = parseLedgerNumber(quantityText, quantity);
-            bad = &quantityText;
-        }
-        if (!ok) {
+        if (grid.isEmpty(1, r))
+            st = RowSums::Skip;
+        else if (!number(3, r, price))
+            st = RowSums::BadPrice;
+        else if (expenseForm && !number(2, r, quantity))
+            st = RowSums::BadQuantity;
+        else
+            st = RowSums::Counted;
+        sums.value[static_cast<size_t>(r)] = expenseForm ? price * quantity : price;
+    }
+
+    total = 0;
+    bool counted = false;
+    for (int r = 1; r < rows; ++r) {
+        const RowSums::State st = sums.state[static_cast<size_t>(r)];
+        if (st == RowSums::Skip)
+            continue;
+        if (st != RowSums::Counted) {
             // The label shows where the count stopped; before the first row it keeps its text.
             if (counted)
                 label = totalText(total, currency_);
             emit labelsChanged();
-            readLedgerNumber(*bad); // throws the conversion error
+            readLedgerNumber(grid.cell(st == RowSums::BadPrice ? 3 : 2, r)); // throws
         }
-        total += expenseForm ? price * quantity : price;
+        total += sums.value[static_cast<size_t>(r)];
         counted = true;
     }
     label = total == 0 ? QStringLiteral("Всего: 0 ") + currency_ : totalText(total, currency_);
@@ -194,18 +251,20 @@ void LedgerModel::ledgerSum(const TextGrid& grid, bool expenseForm, double& tota
 }
 
 void LedgerModel::Summ() {
-    ledgerSum(expenses_, true, expenseTotal_, label11_);
+    ledgerSum(expenses_, expenseSums_, true, expenseTotal_, label11_);
 }
 
 void LedgerModel::Summ3() {
-    ledgerSum(incomes_, false, incomeTotal_, label16_);
+    ledgerSum(incomes_, incomeSums_, false, incomeTotal_, label16_);
 }
 
 void LedgerModel::Summ2() {
+    // The filter grid changes form with its selector: counted afresh each time.
+    RowSums fresh;
     if (filterKind_ == 0)
-        ledgerSum(filter_, true, filterTotal_, label12_);
+        ledgerSum(filter_, fresh, true, filterTotal_, label12_);
     else if (filterKind_ == 1)
-        ledgerSum(filter_, false, filterTotal_, label12_);
+        ledgerSum(filter_, fresh, false, filterTotal_, label12_);
 }
 
 void LedgerModel::Balan() {

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <vector>
+
 #include "platform/textgrid.h"
 
 namespace kx {
@@ -143,14 +145,34 @@ signals:
 
 private:
     void compact(TextGrid& grid, int lastCol);
+
+    // What each row adds to its ledger's total, kept beside the grid: a row's numbers are read
+    // again only after its cells changed; the sum itself runs over the kept values in row
+    // order, so it comes out exactly as a count over the texts.
+    struct RowSums {
+        enum State : unsigned char { Stale, Skip, Counted, BadPrice, BadQuantity };
+        std::vector<State> state; // one per grid row
+        std::vector<double> value;
+        bool paused = false; // the model's own row moves keep it in step themselves
+        bool resized = false;
+        void invalidate(int rows) {
+            state.assign(static_cast<size_t>(rows), Stale);
+            value.assign(static_cast<size_t>(rows), 0.0);
+        }
+    };
+    void watch(TextGrid& grid, RowSums& sums);
+    RowSums* sumsOf(const TextGrid& grid);
     // Recomputes total and label; throws at the first counted row that holds no number.
-    void ledgerSum(const TextGrid& grid, bool expenseForm, double& total, QString& label);
+    void ledgerSum(const TextGrid& grid, RowSums& sums, bool expenseForm, double& total,
+                   QString& label);
     void loadLedger(TextGrid& grid, const QString& path);
 
     Modal& modal_;
     TextGrid expenses_;
     TextGrid incomes_;
     TextGrid filter_;
+    RowSums expenseSums_;
+    RowSums incomeSums_;
     int page_ = ExpensePage;
     QString month_ = QStringLiteral("Январь");
     QString dataFolder_;
