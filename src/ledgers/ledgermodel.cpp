@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -60,12 +59,16 @@ LedgerModel::LedgerModel(Modal& modal, QObject* parent)
 void LedgerModel::watch(TextGrid& grid, RowSums& sums) {
     sums.invalidate(grid.rowCount());
     connect(&grid, &TextGrid::cellChanged, this, [&sums](int col, int row) {
-        if (col >= 1 && col <= 3 && static_cast<size_t>(row) < sums.state.size())
+        if (col >= 1 && col <= 3 && static_cast<size_t>(row) < sums.state.size()) {
             sums.state[static_cast<size_t>(row)] = RowSums::Stale;
+            sums.touch(row);
+        }
     });
-    connect(&grid, &TextGrid::rowsResized, this, [&sums](int, int rows) {
+    connect(&grid, &TextGrid::rowsResized, this, [&sums](int oldRows, int rows) {
         sums.state.resize(static_cast<size_t>(rows), RowSums::Stale);
         sums.value.resize(static_cast<size_t>(rows), 0.0);
+        sums.prefix.resize(static_cast<size_t>(rows), 0.0);
+        sums.touch(std::min(oldRows, rows));
         sums.resized = true;
     });
     connect(&grid, &TextGrid::shapeChanged, this, [&sums, &grid] {
@@ -158,12 +161,9 @@ void LedgerModel::compact(TextGrid& grid, int lastCol) {
             sums->value.erase(sums->value.begin() + first);
             sums->state.push_back(RowSums::Stale);
             sums->value.push_back(0.0);
+            sums->touch(first);
         }
-        char number[16];
-        for (int r = first; r <= n; ++r) {
-            const char* end = std::to_chars(number, number + sizeof number, r).ptr;
-            grid.setCellBytes(0, r, QByteArrayView(number, end - number));
-        }
+        grid.renumber(0, first, n);
     }
     int rows = n + 1;
     while (rows > 1 && grid.isEmpty(1, rows - 1))
@@ -203,48 +203,59 @@ void LedgerModel::Icon() {
 
 // ---- totals
 
-void LedgerModel::ledgerSum(const TextGrid& grid, RowSums& sums, bool expenseForm,
-                            double& total, QString& label) {
+void LedgerModel::ledgerSum(const TextGrid& grid, RowSums& sums, bool expenseForm, double& total,
+                            QString& label) {
     const int rows = grid.rowCount();
     if (sums.state.size() != static_cast<size_t>(rows))
         sums.invalidate(rows);
-    // Read the rows that changed since the last count; a text cp1251 cannot hold is no number.
+    // Read the rows that changed since the last count and sum again from the first of them;
+    // the rows above keep their values and sums. A text cp1251 cannot hold is no number.
     const auto number = [&grid](int col, int row, double& v) {
         QByteArrayView b;
         return grid.cellBytes(col, row, b) && parseLedgerNumber(b, v);
     };
-    for (int r = 1; r < rows; ++r) {
-        RowSums::State& st = sums.state[static_cast<size_t>(r)];
-        if (st != RowSums::Stale)
-            continue;
-        double price = 0;
-        double quantity = 1;
-        if (grid.isEmpty(1, r))
-            st = RowSums::Skip;
-        else if (!number(3, r, price))
-            st = RowSums::BadPrice;
-        else if (expenseForm && !number(2, r, quantity))
-            st = RowSums::BadQuantity;
-        else
-            st = RowSums::Counted;
-        sums.value[static_cast<size_t>(r)] = expenseForm ? price * quantity : price;
-    }
-
-    total = 0;
-    bool counted = false;
-    for (int r = 1; r < rows; ++r) {
-        const RowSums::State st = sums.state[static_cast<size_t>(r)];
-        if (st == RowSums::Skip)
-            continue;
-        if (st != RowSums::Counted) {
-            // The label shows where the count stopped; before the first row it keeps its text.
-            if (counted)
-                label = totalText(total, currency_);
-            emit labelsChanged();
-            readLedgerNumber(grid.cell(st == RowSums::BadPrice ? 3 : 2, r)); // throws
+    const int from = std::max(sums.firstStale, 1);
+    if (sums.firstBad >= from)
+        sums.firstBad = 0;
+    if (sums.firstCounted >= from)
+        sums.firstCounted = 0;
+    for (int r = from; r < rows; ++r) {
+        const auto i = static_cast<size_t>(r);
+        RowSums::State& st = sums.state[i];
+        if (st == RowSums::Stale) {
+            double price = 0;
+            double quantity = 1;
+            if (grid.isEmpty(1, r))
+                st = RowSums::Skip;
+            else if (!number(3, r, price))
+                st = RowSums::BadPrice;
+            else if (expenseForm && !number(2, r, quantity))
+                st = RowSums::BadQuantity;
+            else
+                st = RowSums::Counted;
+            sums.value[i] = expenseForm ? price * quantity : price;
         }
-        total += sums.value[static_cast<size_t>(r)];
-        counted = true;
+        const double before = r > 1 ? sums.prefix[i - 1] : 0.0;
+        sums.prefix[i] = st == RowSums::Counted ? before + sums.value[i] : before;
+        if (st == RowSums::Counted && sums.firstCounted == 0)
+            sums.firstCounted = r;
+        if ((st == RowSums::BadPrice || st == RowSums::BadQuantity) && sums.firstBad == 0)
+            sums.firstBad = r;
+    }
+    sums.firstStale = std::max(rows, 1);
+
+    // The count stops at the first row without a number.
+    const int bad = sums.firstBad;
+    const int last = bad ? bad - 1 : rows - 1;
+    total = last >= 1 ? sums.prefix[static_cast<size_t>(last)] : 0.0;
+    if (bad) {
+        // The label shows where the count stopped; before the first row it keeps its text.
+        if (sums.firstCounted != 0 && sums.firstCounted < bad)
+            label = totalText(total, currency_);
+        emit labelsChanged();
+        readLedgerNumber(
+            grid.cell(sums.state[static_cast<size_t>(bad)] == RowSums::BadPrice ? 3 : 2,
+                      bad)); // throws
     }
     label = total == 0 ? QStringLiteral("Всего: 0 ") + currency_ : totalText(total, currency_);
     emit labelsChanged();

@@ -3,6 +3,7 @@
 #include "platform/cp1251.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -141,6 +142,7 @@ void TextGrid::packOwn(Column& c) {
 }
 
 void TextGrid::store(Column& c, int row, QByteArrayView bytes) {
+    touch(static_cast<int>(&c - columns_.data()), row);
     if (c.spans.size() <= static_cast<size_t>(row)) {
         if (bytes.isEmpty())
             return; // already empty
@@ -221,6 +223,7 @@ void TextGrid::swapCells(int col, int rowA, int rowB) {
         c.spans.resize(need);
     }
     std::swap(c.spans[static_cast<size_t>(rowA)], c.spans[static_cast<size_t>(rowB)]);
+    touch(col, std::min(rowA, rowB));
     if (!bulk_) {
         emit cellChanged(col, rowA);
         emit cellChanged(col, rowB);
@@ -239,6 +242,7 @@ void TextGrid::shiftUp(int firstCol, int lastCol, int row) {
         release(c, c.spans[static_cast<size_t>(row)]);
         c.spans.erase(c.spans.begin() + row); // the last row's cells read empty now
         packOwn(c);
+        touch(col, row);
     }
     if (!bulk_)
         emit reset();
@@ -257,14 +261,47 @@ void TextGrid::beginBulk() {
 }
 
 void TextGrid::endBulk() {
-    if (bulk_ > 0 && --bulk_ == 0)
+    if (bulk_ > 0 && --bulk_ == 0) {
         emit reset();
+        touchedFirstCol_ = INT_MAX;
+        touchedLastCol_ = -1;
+        touchedFirstRow_ = INT_MAX;
+    }
+}
+
+bool TextGrid::bulkTouched(int& firstCol, int& lastCol, int& firstRow) const {
+    firstCol = touchedFirstCol_;
+    lastCol = touchedLastCol_;
+    firstRow = touchedFirstRow_;
+    return lastCol >= 0;
+}
+
+void TextGrid::renumber(int col, int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, rows_ - 1);
+    if (col < 0 || col >= colCount() || first > last)
+        return;
+    Column& c = columns_[static_cast<size_t>(col)];
+    char number[16];
+    for (int r = first; r <= last; ++r) {
+        const char* end = std::to_chars(number, number + sizeof number, r).ptr;
+        const QByteArrayView text(number, end - number);
+        if (static_cast<size_t>(r) < c.spans.size()) {
+            const Span s = c.spans[static_cast<size_t>(r)];
+            if (!(s.length & kWide) && bytesOf(c, s) == text)
+                continue; // most rows already hold their number
+        }
+        store(c, r, text);
+        if (!bulk_)
+            emit cellChanged(col, r);
+    }
 }
 
 void TextGrid::loadColumn(int col, const QByteArray& buffer, qsizetype start,
                           std::vector<Span>&& spans) {
     if (col < 0 || col >= colCount())
         return;
+    touch(col, 0);
     Column& c = columns_[static_cast<size_t>(col)];
     if (spans.size() > static_cast<size_t>(rows_))
         spans.resize(static_cast<size_t>(rows_));

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +45,8 @@ public:
     // The cells of columns firstCol..lastCol below row move up one row, covering it; those of
     // the last row become empty. Rows and the other columns stay.
     void shiftUp(int firstCol, int lastCol, int row);
+    // Writes each row's index as decimal text into its cell of col, rows first..last.
+    void renumber(int col, int first, int last);
 
     // The heading row and number column are fixed while a data row exists.
     int fixedRows() const { return rows_ > 1 ? 1 : 0; }
@@ -57,6 +61,9 @@ public:
     // Cells written between begin and end send no cellChanged.
     void beginBulk();
     void endBulk();
+    // While reset is being sent: the cells a bulk update wrote lie within columns
+    // firstCol..lastCol and rows from firstRow on; false when it wrote none.
+    bool bulkTouched(int& firstCol, int& lastCol, int& firstRow) const;
 
     // Where a loaded cell's bytes stand in the buffer handed to loadColumn.
     struct Span {
@@ -102,6 +109,13 @@ private:
     void store(Column& c, int row, QByteArrayView bytes);
     void release(Column& c, Span s);
     void packOwn(Column& c);
+    void touch(int col, int row) {
+        if (!bulk_)
+            return;
+        touchedFirstCol_ = std::min(touchedFirstCol_, col);
+        touchedLastCol_ = std::max(touchedLastCol_, col);
+        touchedFirstRow_ = std::min(touchedFirstRow_, row);
+    }
     bool inside(int col, int row) const {
         return col >= 0 && row >= 0 && col < colCount() && row < rows_;
     }
@@ -110,6 +124,9 @@ private:
     int rows_ = 0;
     int current_ = 1;
     int bulk_ = 0;
+    int touchedFirstCol_ = INT_MAX;
+    int touchedLastCol_ = -1;
+    int touchedFirstRow_ = INT_MAX;
 };
 
 } // namespace kx
