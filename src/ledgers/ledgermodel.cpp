@@ -53,6 +53,28 @@ LedgerModel::LedgerModel(Modal& modal, QObject* parent)
             [this](int row) { selectedIncome_ = row; });
     watch(expenses_, expenseSums_);
     watch(incomes_, incomeSums_);
+    for (auto [g, last] : {std::pair{&expenses_, &expenseRead_}, {&incomes_, &incomeRead_}}) {
+        const auto touched = [last] { last->untouched = false; };
+        connect(g, &TextGrid::cellChanged, this, touched);
+        connect(g, &TextGrid::shapeChanged, this, touched);
+        connect(g, &TextGrid::reset, this, touched);
+    }
+}
+
+LedgerRead LedgerModel::readOrReuse(TextGrid& grid, LastRead& last, const QString& path) {
+    const FileStamp stamp = fileStamp(path);
+    if (last.untouched && stamp.valid && stamp == last.stamp && path == last.path)
+        return last.result;
+    last.untouched = false;
+    const LedgerRead result = readLedgerFile(path, grid);
+    // Kept only when the file stood still while it was read.
+    if (result != LedgerRead::NoFile && stamp.valid && fileStamp(path) == stamp) {
+        last.path = path;
+        last.stamp = stamp;
+        last.result = result;
+        last.untouched = true;
+    }
+    return result;
 }
 
 // Every change of the grid marks the rows whose part of the total it may have changed.
@@ -333,7 +355,7 @@ void LedgerModel::LoadMon() {
 }
 
 void LedgerModel::loadLedger(TextGrid& grid, const QString& path) {
-    switch (readLedgerFile(path, grid)) {
+    switch (readOrReuse(grid, &grid == &expenses_ ? expenseRead_ : incomeRead_, path)) {
     case LedgerRead::Loaded:
         break;
     case LedgerRead::NoFile:

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "platform/textgrid.h"
+#include "storage/filestamp.h"
 
 namespace kx {
 
 class Modal;
+enum class LedgerRead;
 
 // The main window's ledgers without any widget: the three grids, the visible page, the month
 // and its ledger paths, the dirty flag, the selected rows, the empty state, the totals and
@@ -175,12 +177,25 @@ private:
                    QString& label);
     void loadLedger(TextGrid& grid, const QString& path);
 
+    // A ledger read again from a file that did not change, into a grid that nothing changed
+    // since, gives what the last read gave (the start-up reads each file twice): the parse is
+    // skipped and the result, a damaged file's included, is told again.
+    struct LastRead {
+        QString path;
+        FileStamp stamp;
+        LedgerRead result{};
+        bool untouched = false;
+    };
+    LedgerRead readOrReuse(TextGrid& grid, LastRead& last, const QString& path);
+
     Modal& modal_;
     TextGrid expenses_;
     TextGrid incomes_;
     TextGrid filter_;
     RowSums expenseSums_;
     RowSums incomeSums_;
+    LastRead expenseRead_;
+    LastRead incomeRead_;
     int page_ = ExpensePage;
     QString month_ = QStringLiteral("Январь");
     QString dataFolder_;

@@ -5,6 +5,7 @@
 #include "support/scriptedmodal.h"
 #include "support/tempfolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -118,6 +119,8 @@ private slots:
     void unreadableFileKeepsEachLedgerWithItsPath_data();
     void unreadableFileKeepsEachLedgerWithItsPath();
     void damagedFileShowsMessageOncePerRead();
+    void readAgainReusesOnlyAnUnchangedFileAndGrid_data();
+    void readAgainReusesOnlyAnUnchangedFileAndGrid();
     void saveDataWritesTheLedger();
     void savingAnEmptyLedgerRemovesItsFile();
     void failedSaveIsReported();
@@ -621,6 +624,58 @@ void TestLedgerModel::damagedFileShowsMessageOncePerRead() {
     QCOMPARE(f.modal.messages, QStringList({kBadLedgerFormat}));
     f.model.LoadMon();
     QCOMPARE(f.modal.messages, QStringList({kBadLedgerFormat, kBadLedgerFormat}));
+}
+
+void TestLedgerModel::readAgainReusesOnlyAnUnchangedFileAndGrid_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("nameAfter");
+    QTest::addColumn<int>("resets"); // of the expense grid during the second LoadMon
+    QTest::newRow("nothing changed: no second parse") << ""
+                                                      << "Хлеб" << 0;
+    QTest::newRow("a cell edited: the file again") << "edit"
+                                                   << "Хлеб" << 1;
+    QTest::newRow("same size, time put back") << "rewrite"
+                                              << "Соль" << 1;
+    QTest::newRow("another file put in its place") << "replace"
+                                                   << "Соль" << 1;
+}
+
+void TestLedgerModel::readAgainReusesOnlyAnUnchangedFileAndGrid() {
+    QFETCH(QString, change);
+    QFETCH(QString, nameAfter);
+    QFETCH(int, resets);
+    TempProgramFolder folder;
+    const QString path = folder.file("data/charges/may.kpx");
+    folder.write("data/charges/may.kpx", fileBytes(8, kStoredExpenses));
+    Fixture f;
+    f.model.setDataFolder(folder.file("data"));
+    f.model.setMonthText("Май");
+    f.model.LoadMon();
+    QCOMPARE(f.model.expenses().cell(1, 1), "Хлеб");
+
+    Rows salt = kStoredExpenses;
+    salt[1][1] = "Соль"; // as long as "Хлеб" in cp1251
+    if (change == "edit") {
+        f.model.expenses().setCell(1, 1, "изменено");
+    } else if (change == "rewrite") {
+        QFile file(path);
+        const QDateTime mtime = QFileInfo(path).lastModified();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(fileBytes(8, salt)), QFileInfo(path).size());
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(mtime, QFileDevice::FileModificationTime));
+        file.close();
+    } else if (change == "replace") {
+        QVERIFY(QFile::remove(path));
+        folder.write("data/charges/may.kpx", fileBytes(8, salt));
+    }
+    QSignalSpy spy(&f.model.expenses(), &TextGrid::reset);
+    f.model.LoadMon();
+    QCOMPARE(spy.size(), resets);
+    QCOMPARE(f.model.expenses().cell(1, 1), nameAfter);
+    QCOMPARE(f.model.expenses().cell(3, 1), "12,5");
+    QVERIFY(f.modal.log.isEmpty());
 }
 
 void TestLedgerModel::saveDataWritesTheLedger() {
