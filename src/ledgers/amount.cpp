@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -66,6 +67,21 @@ template <typename Ch> bool parseNumber(const Ch* p, qsizetype n, double& value)
         ++i;
     if (i != n)
         return false;
+
+    // Short plain numbers, nearly every amount: digits and divisor are exact doubles, and
+    // one division rounds correctly, so the result is the very one from_chars gives.
+    if (expEnd == expBegin && (intEnd - intBegin) + (fracEnd - fracBegin) <= 15) {
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::uint64_t digits = 0;
+        for (qsizetype k = intBegin; k < intEnd; ++k)
+            digits = digits * 10 + (unit(p[k]) - u'0');
+        for (qsizetype k = fracBegin; k < fracEnd; ++k)
+            digits = digits * 10 + (unit(p[k]) - u'0');
+        const double v = double(digits) / kPow10[fracEnd - fracBegin];
+        value = negative ? -v : v;
+        return true;
+    }
 
     // The same number in the C form from_chars reads, whatever the machine's locale.
     char small[80];
