@@ -89,9 +89,18 @@ def measure(build, runs, records):
         parses = []
         run([probe], folder)  # warm the file cache once
         run([bare], folder)
-        for _ in range(runs):
+        settings = os.path.join(folder, "settings.ini")
+        skipped = 0
+        while len(times["kopilax"]) < runs:
             for name, cmd in (("kopilax", [probe]), ("bare", [bare])):
+                # A run that found another instance of the same title (a test elsewhere on the
+                # machine) ends at once without a start-up: the start-up always writes
+                # settings.ini, so an untouched file tells such a run, which is not counted.
+                os.utime(settings, (0, 0))
                 t, m = run(cmd, folder)
+                if name == "kopilax" and os.path.getmtime(settings) == 0:
+                    skipped += 1
+                    break
                 times[name].append(t)
                 rss[name] = max(rss[name], m)
             parses.append(float(subprocess.check_output([parser] + files, cwd=folder,
@@ -99,7 +108,8 @@ def measure(build, runs, records):
     k = statistics.median(times["kopilax"]) * 1000
     b = statistics.median(times["bare"]) * 1000
     p = statistics.median(parses)
-    print("records per month: %d, loaded files: %d bytes, runs: %d each" % (records, loaded, runs))
+    print("records per month: %d, loaded files: %d bytes, runs: %d each (%d runs met another "
+          "instance and were not counted)" % (records, loaded, runs, skipped))
     print("  start-up median:  kopilax %.1f ms, bare window with a label %.1f ms, ratio %.2fx" %
           (k, b, k / b))
     print("  one parse of the two files %.1f ms; kopilax = bare + %.2f x one parse" %
