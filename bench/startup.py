@@ -89,17 +89,20 @@ def measure(build, runs, records):
         parses = []
         run([probe], folder)  # warm the file cache once
         run([bare], folder)
-        settings = os.path.join(folder, "settings.ini")
+        archive = os.path.join(folder, "Архив")
         skipped = 0
         while len(times["kopilax"]) < runs:
             for name, cmd in (("kopilax", [probe]), ("bare", [bare])):
                 # A run that found another instance of the same title (a test elsewhere on the
-                # machine) ends at once without a start-up: the start-up always writes
-                # settings.ini, so an untouched file tells such a run, which is not counted.
-                os.utime(settings, (0, 0))
+                # machine) ends at once without a start-up: the start-up always makes the
+                # archive folder, so its absence tells such a run, which is not counted.
+                if os.path.isdir(archive):
+                    os.rmdir(archive)
                 t, m = run(cmd, folder)
-                if name == "kopilax" and os.path.getmtime(settings) == 0:
+                if name == "kopilax" and not os.path.isdir(archive):
                     skipped += 1
+                    if skipped > 10 * runs:
+                        sys.exit("every start met another instance")
                     break
                 times[name].append(t)
                 rss[name] = max(rss[name], m)
