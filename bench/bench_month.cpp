@@ -4,7 +4,6 @@
 // - a ledger file that claims 10,000,000 empty cells in 14 bytes: time and added peak memory
 //   against the aims of 0.2 s and 100 MB.
 #include "ledgers/ledgermodel.h"
-#include "platform/modal.h"
 #include "platform/textgrid.h"
 #include "storage/ledgerfile.h"
 
@@ -24,18 +23,6 @@ namespace {
 
 constexpr int kRecords = 100'000;
 constexpr int kRuns = 9;
-
-class SilentModal : public kx::Modal {
-public:
-    void showMessage(const QString& text) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    void errorReport(const QString& text) override {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    void runModal(QObject*) override {}
-};
 
 void writeLedger(const QString& path, int cols, int salt) {
     kx::TextGrid g(cols, kRecords + 1);
@@ -104,8 +91,7 @@ int main(int argc, char** argv) {
         kx::readLedgerFile(data + QStringLiteral("/incomes/may.kpx"), i);
     });
 
-    SilentModal modal;
-    kx::LedgerModel model(modal);
+    kx::LedgerModel model;
     model.setDataFolder(data);
     bool june = false;
     // What the month change does after its prompt: load both ledgers, totals, empty state.

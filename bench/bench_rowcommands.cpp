@@ -2,7 +2,6 @@
 // with the expense grid shown in its view, as the main window does. The aim is 2 ms each; the
 // yardstick measured beside them is one parse of the two month files.
 #include "ledgers/ledgermodel.h"
-#include "platform/modal.h"
 #include "platform/textgrid.h"
 #include "storage/ledgerfile.h"
 #include "widgets/gridview.h"
@@ -23,18 +22,6 @@ namespace {
 constexpr int kRecords = 100'000;
 const int kRuns =
     qEnvironmentVariableIsSet("KX_RUNS") ? qEnvironmentVariableIntValue("KX_RUNS") : 15;
-
-class SilentModal : public kx::Modal {
-public:
-    void showMessage(const QString& text) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    void errorReport(const QString& text) override {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    void runModal(QObject*) override {}
-};
 
 void writeLedger(const QString& path, int cols) {
     kx::TextGrid g(cols, kRecords + 1);
@@ -91,8 +78,7 @@ int main(int argc, char** argv) {
                    kx::readLedgerFile(data + QStringLiteral("/incomes/may.kpx"), i);
                });
 
-    SilentModal modal;
-    kx::LedgerModel model(modal);
+    kx::LedgerModel model;
     model.setDataFolder(data);
     model.setMonthText(QStringLiteral("Май"));
     kx::GridView view;

@@ -1,5 +1,6 @@
 #include "app/aboutwin.h"
 
+#include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
@@ -8,13 +9,16 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <optional>
 
 #include "app/about_constants.h"
-#include "dialogs/mainaccess.h"
 #include "platform/cp1251.h"
+#include "platform/error.h"
+#include "platform/safefile.h"
 #include "platform/shell.h"
 #include "platform/version.h"
 #include "widgets/artwork.h"
+#include "widgets/controls.h"
 
 namespace {
 
@@ -38,20 +42,11 @@ QPixmap coinsPicture(int size) {
     return pm;
 }
 
-QLabel* pictureLabel(QWidget* parent, const QString& name, const QPixmap& pm, int x, int y) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setPixmap(pm);
-    label->setGeometry(x, y, pm.width(), pm.height());
-    return label;
-}
+using kx::pictureLabel;
 
 QLabel* textLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
                   int width) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(x, y, width, 17);
-    return label;
+    return kx::placed(new QLabel(text, parent), name, QRect(x, y, width, 17));
 }
 
 // The lines of a text file as a memo shows them: CR, LF and CR LF each end a line, a final
@@ -71,7 +66,8 @@ QString memoText(const QByteArray& bytes) {
 
 } // namespace
 
-Taboutform::Taboutform(kx::MainAccess& main, QWidget* parent) : QDialog(parent), main_(main) {
+Taboutform::Taboutform(const kx::Services& services, QWidget* parent)
+    : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("Taboutform"));
     setWindowTitle(QStringLiteral("О программе ..."));
     // A fixed frame with a title and no buttons in it.
@@ -89,9 +85,7 @@ Taboutform::Taboutform(kx::MainAccess& main, QWidget* parent) : QDialog(parent),
               290);
     textLabel(this, QStringLiteral("Label6"), QStringLiteral("Дизайн - ") + kDesigner, 84, 62, 290);
 
-    memo1_ = new QPlainTextEdit(this);
-    memo1_->setObjectName(QStringLiteral("Memo1"));
-    memo1_->setGeometry(8, 84, 369, 104);
+    memo1_ = kx::placed(new QPlainTextEdit(this), QStringLiteral("Memo1"), QRect(8, 84, 369, 104));
     memo1_->setReadOnly(true);
     memo1_->setFrameStyle(QFrame::Panel | QFrame::Raised);
     memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -132,7 +126,7 @@ void Taboutform::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     // Centred over the main window while it is on the screen, else on the screen.
-    const QWidget* owner = main_.mainWidget();
+    const QWidget* owner = services_.mainWindow;
     QRect area;
     if (owner && owner->isVisible())
         area = owner->frameGeometry();
@@ -165,9 +159,14 @@ bool Taboutform::eventFilter(QObject* watched, QEvent* event) {
 void Taboutform::FormActivate() {
     memo1_->clear();
     label4_->setText(QStringLiteral("Версия: ") + kx::readFileVersion());
-    QFile license(main_.programFile(kx::about::kLicenseFile));
-    if (license.open(QIODevice::ReadOnly))
-        memo1_->setPlainText(memoText(license.readAll()));
+    std::optional<QByteArray> license;
+    try {
+        license =
+            kx::readRegularFile(services_.paths.file(kx::about::kLicenseFile), kx::kMaxListBytes);
+    } catch (const kx::Error&) {
+    }
+    if (license)
+        memo1_->setPlainText(memoText(*license));
     else
         memo1_->setPlainText(QStringLiteral("Недоступно! Зайдите на сайт программы ") +
                              kx::about::kProgramSite);
@@ -178,14 +177,20 @@ void Taboutform::BitBtn1Click() {
     accept();
 }
 
+// The window manager's close is the OK button, the window's only way out.
+void Taboutform::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    BitBtn1Click();
+}
+
 void Taboutform::Label2Click() {
-    main_.shell().openUrl(kx::about::kProgramSite);
+    services_.shell.openUrl(kx::about::kProgramSite);
 }
 
 void Taboutform::Label9Click() {
-    main_.shell().openUrl(kx::about::kDeveloperSite);
+    services_.shell.openUrl(kx::about::kDeveloperSite);
 }
 
 void Taboutform::Label3Click() {
-    main_.shell().openUrl(QStringLiteral("mailto:") + kx::about::kEmail);
+    services_.shell.openUrl(QStringLiteral("mailto:") + kx::about::kEmail);
 }

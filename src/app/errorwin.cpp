@@ -1,27 +1,23 @@
 #include "app/errorwin.h"
 
-#include "dialogs/mainaccess.h"
 #include "widgets/artwork.h"
 #include "widgets/clicklabel.h"
+#include "widgets/controls.h"
 
 #include <QFont>
 #include <QPalette>
 
-Terror::Terror(kx::MainAccess& main, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), main_(main) {
+Terror::Terror(const kx::Services& services, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), services_(services) {
     setObjectName(QStringLiteral("Terror"));
     setWindowTitle(QStringLiteral("Ошибка пользователя"));
     setModal(true);
     setFixedSize(385, 97);
 
-    Image1 = new kx::ClickLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 385, 97);
+    Image1 = kx::placed(new kx::ClickLabel(this), QStringLiteral("Image1"), QRect(0, 0, 385, 97));
     Image1->setPixmap(kx::art::stopBanner());
 
-    Label1 = new kx::ClickLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(96, 24, 273, 65);
+    Label1 = kx::placed(new kx::ClickLabel(this), QStringLiteral("Label1"), QRect(96, 24, 273, 65));
     QFont f(QStringLiteral("MS Sans Serif"), 8);
     f.setBold(true);
     Label1->setFont(f);
@@ -46,7 +42,7 @@ void Terror::showMessage(const QString& text) {
 
 // Every showing sits over the middle of the main window, wherever it has been moved.
 void Terror::showEvent(QShowEvent* event) {
-    if (QWidget* w = main_.mainWidget()) {
+    if (QWidget* w = services_.mainWindow) {
         const QRect r = w->frameGeometry();
         move(r.center() - QPoint(width() / 2, height() / 2));
     }

@@ -1,4 +1,6 @@
 #include "app/mainwin.h"
+#include "app/framecentring.h"
+#include "app/keyboard.h"
 
 #include "app/aboutwin.h"
 #include "app/entrypanels.h"
@@ -16,6 +18,7 @@
 #include "widgets/artwork.h"
 #include "widgets/clicklabel.h"
 #include "widgets/colorvalue.h"
+#include "widgets/controls.h"
 #include "widgets/gridview.h"
 
 #include <QAction>
@@ -39,10 +42,7 @@ namespace {
 // The colour of the total labels (stored as 12950411).
 const QColor kTotalColor(139, 155, 197);
 
-template <class W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using kx::named;
 
 QLabel* totalLabel(QWidget* parent, const char* name, QRect geometry, const QString& text) {
     auto* l = named(new QLabel(text, parent), name);
@@ -61,10 +61,8 @@ QLabel* totalLabel(QWidget* parent, const char* name, QRect geometry, const QStr
 
 QPushButton* button(QWidget* parent, const char* name, QRect geometry, const QString& text,
                     const QString& hint = {}) {
-    auto* b = named(new QPushButton(text, parent), name);
-    b->setGeometry(geometry);
+    auto* b = kx::pushButton(parent, QString::fromLatin1(name), geometry, text);
     b->setToolTip(hint);
-    b->setAutoDefault(false);
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
@@ -74,7 +72,7 @@ QPushButton* button(QWidget* parent, const char* name, QRect geometry, const QSt
 TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::FolderChooser& chooser,
                    QWidget* parent)
     : QMainWindow(parent), modal_(modal), clock_(clock), shell_(shell), chooser_(chooser),
-      model_(modal), formColor_(kx::keys::kButtonFace), fixColor1_(kx::keys::kButtonFace) {
+      formColor_(kx::keys::kButtonFace), fixColor1_(kx::keys::kButtonFace) {
     setObjectName(QStringLiteral("TMainWin"));
     setWindowTitle(QStringLiteral("Копилакс 3 Vexlo"));
     setWindowIcon(kx::art::windowIcon());
@@ -119,9 +117,12 @@ TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::Fol
     connectModel();
 
     installHotKeys();
+    installYears();
+    kx::installKeyboardAccess(*this);
 
     adjustSize();
     N20Click(); // centred at first; the start-up moves it to the stored place
+    kx::recentreWhenFramed(this);
 }
 
 TMainWin::~TMainWin() = default;
@@ -456,15 +457,54 @@ void TMainWin::createWindows() {
     if (windows_.aboutform)
         return;
     // Created once, in the program's order, each hidden until shown.
-    windows_.aboutform = new Taboutform(*this, this);
-    windows_.usercont = new Tusercont(*this, this);
-    windows_.primechanie = new Tprimechanie(*this, this);
-    windows_.error = new Terror(*this, this);
-    windows_.list_charges = new Tlist_charges(*this, this);
-    windows_.list_incomes = new Tlist_incomes(*this, this);
-    windows_.settings = new Tsettings(*this, this);
-    windows_.enter = new Tenter(*this, this);
-    windows_.delmenager = new Tdelmenager(*this, this);
+    const kx::Services s = services();
+    windows_.aboutform = new Taboutform(s, this);
+    windows_.usercont = new Tusercont(s, this);
+    windows_.primechanie = new Tprimechanie(s, this);
+    windows_.error = new Terror(s, this);
+    windows_.list_charges = new Tlist_charges(s, this);
+    windows_.list_incomes = new Tlist_incomes(s, this);
+    windows_.settings = new Tsettings(
+        model_, s,
+        [this] {
+            return kx::MainLook{formColor_, fixColor1_, fontFamily(), fontSize()};
+        },
+        this);
+    windows_.enter = new Tenter(s, this);
+    windows_.delmenager = new Tdelmenager(model_, s, this);
+    connectWindows();
+}
+
+// What the dialogs report, handled at once (direct connections), in the order they report it:
+// a dialog may go on after its signal, and a message it shows comes after the main window
+// has changed.
+void TMainWin::connectWindows() {
+    constexpr auto now = Qt::DirectConnection;
+    connect(windows_.usercont, &Tusercont::listSaved, this, &TMainWin::refreshUserBoxes, now);
+    connect(windows_.list_charges, &Tlist_charges::listSaved, this, &TMainWin::refreshChargesBox,
+            now);
+    connect(windows_.list_incomes, &Tlist_incomes::listSaved, this, &TMainWin::refreshIncomesBox,
+            now);
+    connect(windows_.delmenager, &Tdelmenager::dataDeleted, this, &TMainWin::reloadAfterDeletion,
+            now);
+    Tsettings* settings = windows_.settings;
+    connect(settings, &Tsettings::restartRequested, this, &TMainWin::restartProgram, now);
+    connect(
+        settings, &Tsettings::lookChanged, this,
+        [this](const kx::MainLook& look) {
+            setFormColor(look.formColor);
+            setMainFont(look.fontFamily, look.fontSize);
+            setFixColor(look.fixColor);
+        },
+        now);
+    connect(settings, &Tsettings::currencyChanged, this, &TMainWin::setCurrencyText, now);
+    connect(settings, &Tsettings::updateRequested, this, &TMainWin::clickButton1, now);
+}
+
+kx::Services TMainWin::services() {
+    return kx::Services{
+        modal_, clock_, shell_, chooser_, kx::ProgramPaths([this] { return programFolder_; }),
+        this};
 }
 
 QString TMainWin::programFile(const QString& name) const {

@@ -1,12 +1,16 @@
 #include "app/mainwin.h"
 
+#include "app/about_constants.h"
+#include "app/aboutwin.h"
 #include "app/entrypanels.h"
 #include "app/primechwin.h"
+#include "app/savecheck.h"
 #include "dialogs/delmen.h"
 #include "dialogs/list_chargeswin.h"
 #include "dialogs/list_incomeswin.h"
 #include "dialogs/settingswin.h"
 #include "dialogs/userwin.h"
+#include "platform/shell.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -26,11 +30,11 @@ void TMainWin::Image6Click() {
 
 // The save question for the ledger shown now comes first, then the panel check; a failed
 // save stops the switch with everything as it was.
-void TMainWin::switchLedger(int page, const QString& heading) {
+void TMainWin::switchLedger(LedgerModel::Page page, const QString& heading) {
     SaveEdit();
     ProverkaOkna();
     model_.setPage(page);
-    model_.LoadMon();
+    model_.LoadMon(modal_.showing());
     model_.NoSpace();
     Label21->setText(heading);
     model_.Summ();
@@ -46,23 +50,24 @@ void TMainWin::ComboBox6Change() {
     ProverkaOkna();
     model_.setSelectedExpenseRow(0);
     SaveEdit();
-    model_.LoadMon();
+    model_.LoadMon(modal_.showing());
     model_.NoSpace();
     model_.Summ3();
     model_.Summ();
     model_.Balan();
     Data();
+    offerNewYear();
 }
 
 void TMainWin::Image8Click() {
     switch (model_.page()) {
     case LedgerModel::ExpensePage:
-        model_.SaveData();
-        model_.setDirty(false);
+        if (kx::saveAskingOnOutsideChange(modal_, [this] { model_.SaveData(); }))
+            model_.setDirty(false);
         break;
     case LedgerModel::IncomePage:
-        model_.SaveData2();
-        model_.setDirty(false);
+        if (kx::saveAskingOnOutsideChange(modal_, [this] { model_.SaveData2(); }))
+            model_.setDirty(false);
         break;
     default:
         break;
@@ -99,18 +104,67 @@ void TMainWin::Data() {
     panels_->Data();
 }
 
+// ---- After a list editor's OK and the deletion wizard ----
+
+void TMainWin::refreshUserBoxes() {
+    panels_->refreshUserBoxes();
+}
+
+void TMainWin::refreshChargesBox() {
+    panels_->refreshChargesBox();
+}
+
+void TMainWin::refreshIncomesBox() {
+    panels_->refreshIncomesBox();
+}
+
+// Both entry panels close first: one left open would write its OK into a row that may now
+// hold another record, and the income panel would stay up over the expense page.
+void TMainWin::reloadAfterDeletion() {
+    panels_->hideExpensePanel();
+    panels_->hideIncomePanel();
+    model_.setPage(LedgerModel::ExpensePage);
+    model_.LoadMon(modal_.showing());
+    model_.setPage(LedgerModel::IncomePage);
+    model_.LoadMon(modal_.showing());
+    model_.setPage(LedgerModel::ExpensePage);
+    model_.NoSpace();
+    model_.Summ();
+    model_.Summ3();
+    model_.Summ2();
+    model_.Balan();
+    model_.Icon();
+}
+
 // ---- Row commands ----
+
+// Add and edit open an entry panel, which guards its own handlers.
+void TMainWin::BitBtn1Click() {
+    panels_->BitBtn1Click();
+}
+
+void TMainWin::BitBtn3Click() {
+    panels_->BitBtn3Click();
+}
+
+void TMainWin::BitBtn8Click() {
+    panels_->BitBtn8Click();
+}
+
+void TMainWin::BitBtn9Click() {
+    panels_->BitBtn9Click();
+}
 
 // Delete and move change which record stands in a row, so they wait while that ledger's
 // panel is open for editing: its OK must rewrite the record it loaded.
 void TMainWin::BitBtn2Click() {
     if (!panels_->refuseRowCommand(LedgerModel::ExpensePage))
-        model_.deleteRecord(LedgerModel::ExpensePage);
+        modal_.show(model_.deleteRecord(LedgerModel::ExpensePage));
 }
 
 void TMainWin::BitBtn10Click() {
     if (!panels_->refuseRowCommand(LedgerModel::IncomePage))
-        model_.deleteRecord(LedgerModel::IncomePage);
+        modal_.show(model_.deleteRecord(LedgerModel::IncomePage));
 }
 
 void TMainWin::BitBtn18Click() {
@@ -141,13 +195,13 @@ void TMainWin::BitBtn11Click() {
     showNote(LedgerModel::IncomePage);
 }
 
-void TMainWin::showNote(int page) {
-    QString label;
-    QString note;
-    if (!model_.noteOf(page, label, note))
+void TMainWin::showNote(LedgerModel::Page page) {
+    const LedgerModel::Note note = model_.noteOf(page);
+    modal_.show(note.outcome);
+    if (!note.outcome.done())
         return;
     if (windows_.primechanie)
-        windows_.primechanie->showNote(label, note);
+        windows_.primechanie->showNote(note.label, note.text);
 }
 
 // ---- Popup menu: the visible ledger's buttons ----
@@ -184,7 +238,7 @@ void TMainWin::Button1Click() {
 
 // ---- Menus and the settings button: each opens its window and does nothing after ----
 
-void TMainWin::openModal(QObject* window) {
+void TMainWin::openModal(QDialog* window) {
     if (window)
         modal_.runModal(window);
 }
@@ -207,4 +261,18 @@ void TMainWin::N7Click() {
 
 void TMainWin::Image12Click() {
     openModal(windows_.settings);
+}
+
+// The Help menu: the two web links and the about window.
+
+void TMainWin::N17Click() {
+    shell_.openUrl(kx::about::kProgramSite);
+}
+
+void TMainWin::N28Click() {
+    shell_.openUrl(kx::about::kDeveloperSite);
+}
+
+void TMainWin::N14Click() {
+    openModal(windows_.aboutform);
 }

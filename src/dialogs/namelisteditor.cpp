@@ -1,10 +1,11 @@
 #include "dialogs/namelisteditor.h"
 
 #include "dialogs/dialogsupport.h"
-#include "dialogs/mainaccess.h"
-#include "platform/modal.h"
+#include "ledgers/ledgermodel.h"
 #include "storage/namelist.h"
+#include "widgets/modal.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,8 +19,9 @@
 
 namespace kx {
 
-NameListEditor::NameListEditor(MainAccess& main, const Look& look, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), main_(main) {
+NameListEditor::NameListEditor(const Services& services, const Look& look, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      services_(services) {
     setObjectName(look.objectName);
     setWindowTitle(look.caption);
     setFixedSize(look.clientSize);
@@ -156,7 +158,7 @@ void NameListEditor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    centreOver(this, main_.mainWidget());
+    centreOver(this, services_.mainWindow);
     FormActivate();
 }
 
@@ -169,16 +171,23 @@ void NameListEditor::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-SavedOnOkEditor::SavedOnOkEditor(MainAccess& main, const Look& look, QString listFile,
+// The window manager's close (Alt+F4) is the OK button, the only way out: the main window's
+// boxes are refreshed and, where OK saves, the list is saved. A failed OK keeps it open.
+void NameListEditor::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    Button1Click();
+}
+
+SavedOnOkEditor::SavedOnOkEditor(const Services& services, const Look& look, QString listFile,
                                  QWidget* parent)
-    : NameListEditor(main, look, parent), listFile_(std::move(listFile)) {}
+    : NameListEditor(services, look, parent), listFile_(std::move(listFile)) {}
 
 QString SavedOnOkEditor::listPath() const {
-    return main_.programFile(listFile_);
+    return services_.paths.file(listFile_);
 }
 
 void SavedOnOkEditor::FormActivate() {
-    guarded(main_.modal(), [this] {
+    guarded(services_.modal, [this] {
         setEntries(LoadNameList(listPath()));
         Edit1->clear();
         setNoticeShown(ListBox1->count() == 0);
@@ -186,10 +195,10 @@ void SavedOnOkEditor::FormActivate() {
 }
 
 void SavedOnOkEditor::BitBtn2Click() {
-    guarded(main_.modal(), [this] {
-        const QString name = trimName(Edit1->text());
+    guarded(services_.modal, [this] {
+        const QString name = LedgerModel::trimmed(Edit1->text());
         if (name.isEmpty()) {
-            main_.modal().showMessage(QStringLiteral("Невозможно добавить пустую строку!"));
+            services_.modal.showMessage(QStringLiteral("Невозможно добавить пустую строку!"));
             return;
         }
         ListBox1->addItem(name);
@@ -199,14 +208,14 @@ void SavedOnOkEditor::BitBtn2Click() {
 }
 
 void SavedOnOkEditor::BitBtn3Click() {
-    guarded(main_.modal(), [this] {
+    guarded(services_.modal, [this] {
         removeSelected();
         setNoticeShown(ListBox1->count() == 0);
     });
 }
 
 void SavedOnOkEditor::BitBtn1Click() {
-    guarded(main_.modal(), [this] {
+    guarded(services_.modal, [this] {
         ClearNameList(listPath());
         setEntries(LoadNameList(listPath()));
         setNoticeShown(ListBox1->count() == 0);
@@ -214,10 +223,10 @@ void SavedOnOkEditor::BitBtn1Click() {
 }
 
 void SavedOnOkEditor::Button1Click() {
-    guarded(main_.modal(), [this] {
+    guarded(services_.modal, [this] {
         SaveNameList(listPath(), entries());
         accept();
-        refreshMainBox();
+        emit listSaved();
     });
 }
 

@@ -3,12 +3,15 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app/about_constants.h"
 #include "app/aboutwin.h"
-#include "support/stubmainaccess.h"
+#include "support/fakeservices.h"
 #include "support/tempfolder.h"
 
-using kx::test::StubMainAccess;
+using kx::test::FakeServices;
 using kx::test::TempProgramFolder;
 
 namespace {
@@ -17,7 +20,7 @@ const QString kUnavailable =
     QStringLiteral("Недоступно! Зайдите на сайт программы https://kopilax.example.org");
 
 struct About {
-    explicit About(const TempProgramFolder& folder) { main.folder = folder.path(); }
+    explicit About(const TempProgramFolder& folder) { fakes.folder = folder.path(); }
     QLabel* label(const char* name) { return about.findChild<QLabel*>(QString::fromLatin1(name)); }
     QPlainTextEdit* memo() { return about.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")); }
     // Shows the window as the modal run would and closes it with its OK button.
@@ -27,8 +30,9 @@ struct About {
         QTest::mouseClick(about.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
         return text;
     }
-    StubMainAccess main;
-    Taboutform about{main};
+    FakeServices fakes;
+    QWidget mainWindow; // hidden unless a test shows it
+    Taboutform about{fakes.services(&mainWindow)};
 };
 
 } // namespace
@@ -43,6 +47,7 @@ private slots:
     void refilledAtEveryShowing();
     void links_data();
     void links();
+    void shippedLicense();
 };
 
 void TestAbout::layout() {
@@ -92,12 +97,10 @@ void TestAbout::layout() {
 void TestAbout::centredOverMainWindow() {
     TempProgramFolder folder;
     About w(folder);
-    QWidget mainWindow;
-    mainWindow.setGeometry(100, 80, 700, 500);
-    mainWindow.show();
-    w.main.window = &mainWindow;
+    w.mainWindow.setGeometry(100, 80, 700, 500);
+    w.mainWindow.show();
     w.about.show();
-    QCOMPARE(w.about.frameGeometry().center(), mainWindow.frameGeometry().center());
+    QCOMPARE(w.about.frameGeometry().center(), w.mainWindow.frameGeometry().center());
 }
 
 void TestAbout::license_data() {
@@ -122,7 +125,7 @@ void TestAbout::license() {
         folder.write(QStringLiteral("license.txt"), bytes);
     About w(folder);
     QCOMPARE(w.showAndClose(), memo);
-    QCOMPARE(w.main.scripted.log, QStringList());
+    QCOMPARE(w.fakes.modal.log, QStringList());
 }
 
 void TestAbout::refilledAtEveryShowing() {
@@ -142,6 +145,14 @@ void TestAbout::refilledAtEveryShowing() {
     // A license.txt that cannot be opened reads as missing.
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("license.txt")));
     QCOMPARE(w.showAndClose(), kUnavailable);
+    // So does a pipe, without waiting for a writer that never comes.
+    QVERIFY(QDir(folder.path()).rmdir(QStringLiteral("license.txt")));
+    QCOMPARE(
+        ::mkfifo(QFile::encodeName(folder.file(QStringLiteral("license.txt"))).constData(), 0600),
+        0);
+    ::alarm(30);
+    QCOMPARE(w.showAndClose(), kUnavailable);
+    ::alarm(0);
 }
 
 void TestAbout::links_data() {
@@ -163,12 +174,47 @@ void TestAbout::links() {
     w.about.show();
     QLabel* link = w.about.findChild<QLabel*>(label);
     QTest::mouseClick(link, Qt::LeftButton);
-    QCOMPARE(w.main.fakeShell.opened, QStringList{address});
+    QCOMPARE(w.fakes.shell.opened, QStringList{address});
     // A right click or a release outside the label opens nothing.
     QTest::mouseClick(link, Qt::RightButton);
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(-5, -5));
-    QCOMPARE(w.main.fakeShell.opened.size(), 1);
+    QCOMPARE(w.fakes.shell.opened.size(), 1);
     QVERIFY(w.about.isVisible());
+}
+
+// The license.txt that the package and the launchers put into an accounts folder: Russian,
+// in the file's cp1251 with CR LF, naming the GPL version 3 or later and the full text beside
+// it, which is the GPL's own.
+void TestAbout::shippedLicense() {
+    QFile shipped(QStringLiteral(KOPILAX_SOURCE_DIR "/resources/license.txt"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QByteArray bytes = shipped.readAll();
+    QVERIFY(!bytes.isEmpty());
+    QCOMPARE(bytes.count("\r\n"), bytes.count('\n'));
+    QCOMPARE(bytes.count("\r\n"), bytes.count('\r'));
+
+    TempProgramFolder folder;
+    folder.write(QStringLiteral("license.txt"), bytes);
+    About w(folder);
+    const QString memo = w.showAndClose();
+    for (const QString& part :
+         {QStringLiteral("Копилакс — свободная программа"),
+          QStringLiteral("Стандартной общественной лицензии GNU (GNU General Public License)"),
+          QStringLiteral("либо версии 3 лицензии, либо (по вашему выбору) любой более поздней "
+                         "версии"),
+          QStringLiteral("БЕЗО ВСЯКИХ ГАРАНТИЙ"), QStringLiteral("в файле COPYING"),
+          QStringLiteral("«О программе ...»")})
+        QVERIFY2(memo.contains(part), qPrintable(part));
+    // The old terms forbade what the GPL allows.
+    QVERIFY(!memo.contains(QStringLiteral("Запрещается")));
+
+    QFile gpl(QStringLiteral(KOPILAX_SOURCE_DIR "/resources/COPYING"));
+    QVERIFY(gpl.open(QIODevice::ReadOnly));
+    const QByteArray text = gpl.readAll();
+    QVERIFY(text.startsWith("                    GNU GENERAL PUBLIC LICENSE\n"
+                            "                       Version 3, 29 June 2007\n"));
+    QVERIFY(text.contains("TERMS AND CONDITIONS"));
+    QVERIFY(text.trimmed().endsWith("<https://www.gnu.org/licenses/why-not-lgpl.html>."));
 }
 
 QTEST_MAIN(TestAbout)

@@ -1,13 +1,12 @@
 #include "platform/error.h"
 #include "storage/namelist.h"
 #include "support/files.h"
+#include "support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 using namespace kx;
 
@@ -121,7 +120,7 @@ private slots:
             LoadNameList(path());
             QFAIL("no error");
         } catch (const Error& e) {
-            QVERIFY2(e.text().startsWith(QStringLiteral("Cannot open file \"") + path()),
+            QVERIFY2(e.text().startsWith(QStringLiteral("Не удалось прочитать файл \"") + path()),
                      qPrintable(e.text()));
         }
         QVERIFY_THROWS_EXCEPTION(Error, AppendName(path(), QStringLiteral("A")));
@@ -150,24 +149,19 @@ private slots:
             SaveNameList(p, {QStringLiteral("A")});
             QFAIL("no error");
         } catch (const Error& e) {
-            QVERIFY2(e.text().startsWith(QStringLiteral("Cannot create file \"") + p),
+            QVERIFY2(e.text().startsWith(QStringLiteral("Не удалось записать файл \"") + p),
                      qPrintable(e.text()));
         }
     }
 
     void readOnlyFolderKeepsTheOldFile() {
-        if (geteuid() == 0)
-            QSKIP("permissions do not bind root; failedWriteNamesTheFile covers the error");
         QTemporaryDir ro;
         const QString p = ro.filePath(kUsersList);
         writeAll(p, "A\r\n");
+        QVERIFY(kx::test::handOver(ro.path()));
         QVERIFY(QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::ExeOwner));
-        bool threw = false;
-        try {
-            AppendName(p, QStringLiteral("B"));
-        } catch (const Error&) {
-            threw = true;
-        }
+        const bool threw = kx::test::runUnprivileged(
+            [&] { QVERIFY_THROWS_EXCEPTION(Error, AppendName(p, QStringLiteral("B"))); });
         QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(threw);
         QCOMPARE(readAll(p), QByteArray("A\r\n"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/modal.h"
+#include "widgets/modal.h"
 
 #include <QList>
 #include <QObject>
@@ -10,14 +10,14 @@
 
 namespace kx::test {
 
-// Records every message, question and error; questions take canned answers in order
-// (No when none is left), modal windows run a script callback.
+// Records every message, question and error; questions take canned answers in order (a
+// question with none left fails the test and gets No), modal windows run a script callback.
 class ScriptedModal : public Modal {
 public:
     void showMessage(const QString& text) override;
     bool askYesNo(const QString& text, const QString& caption) override;
     void errorReport(const QString& text) override;
-    void runModal(QObject* window) override;
+    void runModal(QDialog* window) override;
 
     void answer(bool yes) { answers.append(yes); }
 

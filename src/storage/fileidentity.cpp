@@ -1,4 +1,4 @@
-#include "storage/filestamp.h"
+#include "storage/fileidentity.h"
 
 #include <QFile>
 
@@ -6,8 +6,8 @@
 
 namespace kx {
 
-FileStamp fileStamp(const QString& path) {
-    FileStamp s;
+FileIdentity fileIdentity(const QString& path) {
+    FileIdentity s;
     struct stat st {};
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))

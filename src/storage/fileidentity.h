@@ -9,7 +9,7 @@ namespace kx {
 // What tells one state of a file from another without reading it: the file's identity on
 // its device, its size and its modification time. Two equal valid stamps mean the same bytes
 // for every purpose of this program.
-struct FileStamp {
+struct FileIdentity {
     bool valid = false;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -17,10 +17,10 @@ struct FileStamp {
     std::int64_t mtimeNs = 0;
     std::int64_t ctimeNs = 0;
 
-    bool operator==(const FileStamp&) const = default;
+    bool operator==(const FileIdentity&) const = default;
 };
 
 // Invalid when nothing (or no regular file) is at the path.
-FileStamp fileStamp(const QString& path);
+FileIdentity fileIdentity(const QString& path);
 
 } // namespace kx
