@@ -1,26 +1,39 @@
-// The yardstick for the start-up: a bare Qt Widgets program that shows one empty main window
-// and ends as soon as that window is active.
+// The yardstick for the start-up: a bare Qt Widgets program that shows one main window of the
+// program's size holding one label, and ends at its first painted frame.
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMainWindow>
+#include <QTimer>
 
 namespace {
-class Window : public QMainWindow {
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::WindowActivate)
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        return QMainWindow::event(e);
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* window) : window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !done_ && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == window_) {
+            done_ = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
     }
+
+private:
+    QWidget* window_;
+    bool done_ = false;
 };
 } // namespace
 
 int main(int argc, char** argv) {
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication app(qtArgc, argv);
-    Window w;
+    QMainWindow w;
     w.setWindowTitle(QStringLiteral("Копилакс 3 Vexlo"));
+    w.setCentralWidget(new QLabel(QStringLiteral("Нет загруженных данных")));
     w.resize(666, 350);
+    PaintWatch watch(&w);
+    app.installEventFilter(&watch);
     w.show();
     return app.exec();
 }

@@ -23,12 +23,11 @@ void load(kx::TextGrid& g, int generation) {
     g.beginBulk();
     g.setColCount(8);
     g.setRowCount(kRecords + 1);
-    for (int c = 0; c < 8; ++c) {
-        QString* cells = g.columnData(c);
+    for (int c = 0; c < 8; ++c)
         for (int r = 1; r <= kRecords; ++r)
-            cells[r] = c == 0 ? QString::number(r)
-                              : QStringLiteral("%1 %2 %3").arg(generation).arg(r).arg(c);
-    }
+            g.setCell(c, r,
+                      c == 0 ? QString::number(r)
+                             : QStringLiteral("%1 %2 %3").arg(generation).arg(r).arg(c));
     g.endBulk();
 }
 
@@ -85,13 +84,8 @@ int main(int argc, char** argv) {
         // What the delete command does: blank the row, close the gap.
         grid.beginBulk();
         for (int c = 0; c < 8; ++c)
-            grid.columnData(c)[1] = QString();
-        std::vector<QString*> col(8);
-        for (int c = 0; c < 8; ++c)
-            col[static_cast<size_t>(c)] = grid.columnData(c);
-        for (int r = 1; r < kRecords; ++r)
-            for (int c = 1; c < 8; ++c)
-                col[static_cast<size_t>(c)][r] = std::move(col[static_cast<size_t>(c)][r + 1]);
+            grid.setCell(c, 1, QString());
+        grid.shiftUp(1, 7, 1);
         grid.endBulk();
         grid.setRowCount(kRecords);
         view.repaint();

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Start-up benchmark: runs the start-up probe of Копилакс and the bare window program as whole
-processes, alternating, and prints the medians, their ratio and the peak resident memory.
+"""Start-up benchmark: runs the start-up probe of Копилакс and the bare window program (one
+label) as whole processes, alternating, each to its first painted frame, and prints the
+medians, their ratio, the start-up over the bare window in parses of the two files (timed by
+bench_parse in the same run) and the peak resident memory against bare + 3 x the bytes loaded.
 
     startup.py <build folder> [runs] [records]
 
 The program folder is prepared with settings.ini and an expense and an income month of
-<records> records (default 1000) for the current month."""
+<records> records (default: 1000, then 100000) for the current month."""
 import datetime
 import os
 import statistics
@@ -74,32 +76,59 @@ def run(cmd, cwd):
         return elapsed, int(out.read().split()[-1]) * 1024
 
 
+def measure(build, runs, records):
+    probe = os.path.join(build, "bench", "bench_startup")
+    bare = os.path.join(build, "bench", "bench_bare_window")
+    parser = os.path.join(build, "bench", "bench_parse")
+    with tempfile.TemporaryDirectory() as folder:
+        loaded = prepare(folder, records)
+        month = MONTHS[datetime.date.today().month - 1]
+        files = [os.path.join(folder, "data", s, month + ".kpx") for s in ("charges", "incomes")]
+        times = {"kopilax": [], "bare": []}
+        rss = {"kopilax": 0, "bare": 0}
+        parses = []
+        run([probe], folder)  # warm the file cache once
+        run([bare], folder)
+        archive = os.path.join(folder, "Архив")
+        skipped = 0
+        while len(times["kopilax"]) < runs:
+            for name, cmd in (("kopilax", [probe]), ("bare", [bare])):
+                # A run that found another instance of the same title (a test elsewhere on the
+                # machine) ends at once without a start-up: the start-up always makes the
+                # archive folder, so its absence tells such a run, which is not counted.
+                if os.path.isdir(archive):
+                    os.rmdir(archive)
+                t, m = run(cmd, folder)
+                if name == "kopilax" and not os.path.isdir(archive):
+                    skipped += 1
+                    if skipped > 10 * runs:
+                        sys.exit("every start met another instance")
+                    break
+                times[name].append(t)
+                rss[name] = max(rss[name], m)
+            parses.append(float(subprocess.check_output([parser] + files, cwd=folder,
+                                                        stderr=subprocess.DEVNULL)))
+    k = statistics.median(times["kopilax"]) * 1000
+    b = statistics.median(times["bare"]) * 1000
+    p = statistics.median(parses)
+    print("records per month: %d, loaded files: %d bytes, runs: %d each (%d runs met another "
+          "instance and were not counted)" % (records, loaded, runs, skipped))
+    print("  start-up median:  kopilax %.1f ms, bare window with a label %.1f ms, ratio %.2fx" %
+          (k, b, k / b))
+    print("  one parse of the two files %.1f ms; kopilax = bare + %.2f x one parse" %
+          (p, (k - b) / p if p > 0 else float("nan")))
+    print("  peak memory:      kopilax %.1f MiB, bare window %.1f MiB; aim bare + 3 x loaded ="
+          " %.1f MiB" % (rss["kopilax"] / 2**20, rss["bare"] / 2**20,
+                         (rss["bare"] + 3 * loaded) / 2**20))
+
+
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
-    records = int(sys.argv[3]) if len(sys.argv) > 3 else 1000
-    probe = os.path.join(build, "bench", "bench_startup")
-    bare = os.path.join(build, "bench", "bench_bare_window")
+    counts = [int(sys.argv[3])] if len(sys.argv) > 3 else [1000, 100000]
     os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
-    with tempfile.TemporaryDirectory() as folder:
-        loaded = prepare(folder, records)
-        times = {"kopilax": [], "bare": []}
-        rss = {"kopilax": 0, "bare": 0}
-        run([probe], folder)  # warm the file cache once
-        run([bare], folder)
-        for _ in range(runs):
-            for name, cmd in (("kopilax", [probe]), ("bare", [bare])):
-                t, m = run(cmd, folder)
-                times[name].append(t)
-                rss[name] = max(rss[name], m)
-    k = statistics.median(times["kopilax"]) * 1000
-    b = statistics.median(times["bare"]) * 1000
-    print("records per month: %d, loaded files: %d bytes, runs: %d each" % (records, loaded, runs))
-    print("start-up median:  kopilax %.1f ms, bare window %.1f ms, ratio %.2f" % (k, b, k / b))
-    print("peak memory:      kopilax %.1f MiB, bare window %.1f MiB" %
-          (rss["kopilax"] / 2**20, rss["bare"] / 2**20))
-    print("memory aim:       kopilax <= bare + 3 x loaded = %.1f MiB" %
-          ((rss["bare"] + 3 * loaded) / 2**20))
+    for records in counts:
+        measure(build, runs, records)
 
 
 if __name__ == "__main__":

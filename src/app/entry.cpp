@@ -20,6 +20,7 @@
 #include "widgets/folderchooser.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QTimer>
 
@@ -42,14 +43,37 @@ void substituteFonts() {
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 }
 
-// Waits, from the event loop, for the start-up sequence to be queued, then ends the program
-// right after it: queued calls run in the order they were posted.
+// Ends the program at the first paint of the main window after the start-up sequence: the
+// frame the user first sees in full.
+class QuitOnPaint : public QObject {
+public:
+    explicit QuitOnPaint(TMainWin* window) : QObject(window), window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !done_ && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == window_) {
+            done_ = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+
+private:
+    TMainWin* window_;
+    bool done_ = false;
+};
+
+// Waits, from the event loop, for the start-up sequence to be queued (queued calls run in the
+// order they were posted), then for the window's next paint.
 void quitOnceStarted(TMainWin* window) {
     QTimer::singleShot(0, window, [window] {
-        if (window->startupStarted())
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        else
+        if (window->startupStarted()) {
+            QTimer::singleShot(0, window, [window] {
+                qApp->installEventFilter(new QuitOnPaint(window));
+                window->update();
+            });
+        } else {
             quitOnceStarted(window);
+        }
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -11,21 +12,25 @@ namespace kx {
 
 namespace {
 
-bool isDigit(QChar c) {
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
+// Every character a ledger number may hold is ASCII, so its cp1251 bytes read the same way.
+inline char16_t unit(QChar c) {
+    return c.unicode();
+}
+inline char16_t unit(char c) {
+    return static_cast<unsigned char>(c);
 }
 
-} // namespace
+template <typename Ch> bool isDigit(Ch c) {
+    return unit(c) >= u'0' && unit(c) <= u'9';
+}
 
-bool parseLedgerNumber(const QString& text, double& value) {
-    const QChar* p = text.constData();
-    const qsizetype n = text.size();
+template <typename Ch> bool parseNumber(const Ch* p, qsizetype n, double& value) {
     qsizetype i = 0;
-    while (i < n && p[i] == u' ')
+    while (i < n && unit(p[i]) == u' ')
         ++i;
     bool negative = false;
-    if (i < n && (p[i] == u'+' || p[i] == u'-')) {
-        negative = p[i] == u'-';
+    if (i < n && (unit(p[i]) == u'+' || unit(p[i]) == u'-')) {
+        negative = unit(p[i]) == u'-';
         ++i;
     }
     const qsizetype intBegin = i;
@@ -34,7 +39,7 @@ bool parseLedgerNumber(const QString& text, double& value) {
     const qsizetype intEnd = i;
     bool comma = false;
     qsizetype fracBegin = i, fracEnd = i;
-    if (i < n && p[i] == u',') {
+    if (i < n && unit(p[i]) == u',') {
         comma = true;
         fracBegin = ++i;
         while (i < n && isDigit(p[i]))
@@ -45,10 +50,10 @@ bool parseLedgerNumber(const QString& text, double& value) {
         return false;
     bool expNegative = false;
     qsizetype expBegin = i, expEnd = i;
-    if (i < n && (p[i] == u'E' || p[i] == u'e')) {
+    if (i < n && (unit(p[i]) == u'E' || unit(p[i]) == u'e')) {
         ++i;
-        if (i < n && (p[i] == u'+' || p[i] == u'-')) {
-            expNegative = p[i] == u'-';
+        if (i < n && (unit(p[i]) == u'+' || unit(p[i]) == u'-')) {
+            expNegative = unit(p[i]) == u'-';
             ++i;
         }
         expBegin = i;
@@ -58,10 +63,25 @@ bool parseLedgerNumber(const QString& text, double& value) {
         if (expEnd == expBegin)
             return false;
     }
-    while (i < n && p[i] == u' ')
+    while (i < n && unit(p[i]) == u' ')
         ++i;
     if (i != n)
         return false;
+
+    // Short plain numbers, nearly every amount: digits and divisor are exact doubles, and
+    // one division rounds correctly, so the result is the very one from_chars gives.
+    if (expEnd == expBegin && (intEnd - intBegin) + (fracEnd - fracBegin) <= 15) {
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::uint64_t digits = 0;
+        for (qsizetype k = intBegin; k < intEnd; ++k)
+            digits = digits * 10 + (unit(p[k]) - u'0');
+        for (qsizetype k = fracBegin; k < fracEnd; ++k)
+            digits = digits * 10 + (unit(p[k]) - u'0');
+        const double v = double(digits) / kPow10[fracEnd - fracBegin];
+        value = negative ? -v : v;
+        return true;
+    }
 
     // The same number in the C form from_chars reads, whatever the machine's locale.
     char small[80];
@@ -78,18 +98,18 @@ bool parseLedgerNumber(const QString& text, double& value) {
     if (intEnd == intBegin)
         *out++ = '0';
     for (qsizetype k = intBegin; k < intEnd; ++k)
-        *out++ = char(p[k].unicode());
+        *out++ = char(unit(p[k]));
     if (fracEnd > fracBegin) {
         *out++ = '.';
         for (qsizetype k = fracBegin; k < fracEnd; ++k)
-            *out++ = char(p[k].unicode());
+            *out++ = char(unit(p[k]));
     }
     if (expEnd > expBegin) {
         *out++ = 'e';
         if (expNegative)
             *out++ = '-';
         for (qsizetype k = expBegin; k < expEnd; ++k)
-            *out++ = char(p[k].unicode());
+            *out++ = char(unit(p[k]));
     }
     double v = 0;
     const auto [end, ec] = std::from_chars(buf, out, v, std::chars_format::general);
@@ -97,18 +117,18 @@ bool parseLedgerNumber(const QString& text, double& value) {
         // Too large is no number; too small is zero.
         long long exponent = 0;
         for (qsizetype k = expBegin; k < expEnd && exponent < 1'000'000'000; ++k)
-            exponent = exponent * 10 + (p[k].unicode() - u'0');
+            exponent = exponent * 10 + (unit(p[k]) - u'0');
         if (expNegative)
             exponent = -exponent;
         qsizetype k = intBegin;
-        while (k < intEnd && p[k] == u'0')
+        while (k < intEnd && unit(p[k]) == u'0')
             ++k;
         long long magnitude = exponent;
         if (k < intEnd) {
             magnitude += intEnd - k;
         } else {
             qsizetype f = fracBegin;
-            while (f < fracEnd && p[f] == u'0')
+            while (f < fracEnd && unit(p[f]) == u'0')
                 ++f;
             magnitude -= f - fracBegin;
         }
@@ -120,6 +140,16 @@ bool parseLedgerNumber(const QString& text, double& value) {
     }
     value = v;
     return true;
+}
+
+} // namespace
+
+bool parseLedgerNumber(const QString& text, double& value) {
+    return parseNumber(text.constData(), text.size(), value);
+}
+
+bool parseLedgerNumber(QByteArrayView cp1251, double& value) {
+    return parseNumber(cp1251.data(), cp1251.size(), value);
 }
 
 double readLedgerNumber(const QString& text) {

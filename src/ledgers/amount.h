@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace kx {
@@ -7,6 +8,8 @@ namespace kx {
 // A ledger number: optional blanks, optional sign, digits with an optional comma and
 // fraction, an optional exponent, optional blanks. A lone comma is 0.
 bool parseLedgerNumber(const QString& text, double& value);
+// The same over a cell's cp1251 bytes.
+bool parseLedgerNumber(QByteArrayView cp1251, double& value);
 // The same, throwing kx::Error "'<text>' is not a valid floating point value".
 double readLedgerNumber(const QString& text);
 

@@ -50,6 +50,61 @@ LedgerModel::LedgerModel(QObject* parent)
             [this](int row) { selectedExpense_ = row; });
     connect(&incomes_, &TextGrid::currentRowMoved, this,
             [this](int row) { selectedIncome_ = row; });
+    watch(expenses_, expenseSums_);
+    watch(incomes_, incomeSums_);
+    for (auto [g, last] : {std::pair{&expenses_, &expenseRead_}, {&incomes_, &incomeRead_}}) {
+        const auto touched = [last] { last->untouched = false; };
+        connect(g, &TextGrid::cellChanged, this, touched);
+        connect(g, &TextGrid::shapeChanged, this, touched);
+        connect(g, &TextGrid::reset, this, touched);
+    }
+}
+
+LedgerRead LedgerModel::readOrReuse(TextGrid& grid, LastRead& last, const QString& path) {
+    const FileIdentity stamp = fileIdentity(path);
+    if (last.untouched && stamp.valid && stamp == last.stamp && path == last.path)
+        return last.result;
+    last.untouched = false;
+    const LedgerRead result = readLedgerFile(path, grid);
+    // Kept only when the file stood still while it was read.
+    if (result != LedgerRead::NoFile && stamp.valid && fileIdentity(path) == stamp) {
+        last.path = path;
+        last.stamp = stamp;
+        last.result = result;
+        last.untouched = true;
+    }
+    return result;
+}
+
+// Every change of the grid marks the rows whose part of the total it may have changed.
+void LedgerModel::watch(TextGrid& grid, RowSums& sums) {
+    sums.invalidate(grid.rowCount());
+    connect(&grid, &TextGrid::cellChanged, this, [&sums](int col, int row) {
+        if (col >= 1 && col <= 3 && static_cast<size_t>(row) < sums.state.size()) {
+            sums.state[static_cast<size_t>(row)] = RowSums::Stale;
+            sums.touch(row);
+        }
+    });
+    connect(&grid, &TextGrid::rowsResized, this, [&sums](int oldRows, int rows) {
+        sums.state.resize(static_cast<size_t>(rows), RowSums::Stale);
+        sums.value.resize(static_cast<size_t>(rows), 0.0);
+        sums.prefix.resize(static_cast<size_t>(rows), 0.0);
+        sums.touch(std::min(oldRows, rows));
+        sums.resized = true;
+    });
+    connect(&grid, &TextGrid::shapeChanged, this, [&sums, &grid] {
+        if (!sums.resized)
+            sums.invalidate(grid.rowCount()); // the columns changed
+        sums.resized = false;
+    });
+    connect(&grid, &TextGrid::reset, this, [&sums, &grid] {
+        if (!sums.paused)
+            sums.invalidate(grid.rowCount());
+    });
+}
+
+LedgerModel::RowSums* LedgerModel::sumsOf(const TextGrid& grid) {
+    return &grid == &expenses_ ? &expenseSums_ : &grid == &incomes_ ? &incomeSums_ : nullptr;
 }
 
 TextGrid* LedgerModel::grid(Page page) {
@@ -110,29 +165,34 @@ void LedgerModel::compact(TextGrid& grid) {
     const int n = grid.rowCount() - 1;
     if (lastCol < 1 || n < 1)
         return;
+    // The pass moves every row below the first empty data row up by one (each row it reaches
+    // is empty at that moment) and numbers every row from there on; the last one reads the
+    // empty row below the table.
+    int first = 1;
+    while (first <= n && !grid.isEmpty(1, first))
+        ++first;
+    RowSums* sums = sumsOf(grid);
     grid.beginBulk();
-    std::vector<QString*> col(static_cast<size_t>(lastCol) + 1);
-    for (int c = 0; c <= lastCol; ++c)
-        col[static_cast<size_t>(c)] = grid.columnData(c);
-    QString* names = col[1];
-    for (int r = 1; r <= n; ++r) {
-        if (!names[r].isEmpty())
-            continue;
-        col[0][r] = QString::number(r);
-        for (int c = 1; c <= lastCol; ++c) {
-            QString* cells = col[static_cast<size_t>(c)];
-            if (r < n) {
-                cells[r] = std::move(cells[r + 1]);
-                cells[r + 1] = QString();
-            } else {
-                cells[r] = QString(); // the row below the table reads empty
-            }
+    if (first <= n) {
+        grid.shiftUp(1, lastCol, first);
+        if (sums && static_cast<size_t>(first) < sums->state.size()) {
+            // The kept values move up with their rows; the last row reads empty now.
+            sums->state.erase(sums->state.begin() + first);
+            sums->value.erase(sums->value.begin() + first);
+            sums->state.push_back(RowSums::Stale);
+            sums->value.push_back(0.0);
+            sums->touch(first);
         }
+        grid.renumber(0, first, n);
     }
     int rows = n + 1;
-    while (rows > 1 && names[rows - 1].isEmpty())
+    while (rows > 1 && grid.isEmpty(1, rows - 1))
         --rows;
+    if (sums)
+        sums->paused = true;
     grid.endBulk();
+    if (sums)
+        sums->paused = false;
     // After the reset, so the view knows the cells before the current row is pulled up.
     grid.setRowCount(rows);
 }
@@ -143,7 +203,7 @@ void LedgerModel::NoSpace() {
         return;
     bool any = false;
     for (int r = 1; r < g->rowCount() && !any; ++r)
-        any = !g->cell(1, r).isEmpty();
+        any = !g->isEmpty(1, r);
     emptyShown_ = !any;
     emit emptyChanged(emptyShown_);
 }
@@ -163,50 +223,79 @@ void LedgerModel::Icon() {
 
 // ---- totals
 
-void LedgerModel::ledgerSum(const TextGrid& grid, bool expenseForm, double& total, QString& label) {
-    total = 0;
-    bool counted = false;
+void LedgerModel::ledgerSum(const TextGrid& grid, RowSums& sums, bool expenseForm, double& total,
+                            QString& label) {
     const int rows = grid.rowCount();
-    for (int r = 1; r < rows; ++r) {
-        if (grid.cell(1, r).isEmpty())
-            continue;
-        double price = 0;
-        double quantity = 1;
-        const QString& priceText = grid.cell(3, r);
-        bool ok = parseLedgerNumber(priceText, price);
-        const QString* bad = &priceText;
-        if (ok && expenseForm) {
-            const QString& quantityText = grid.cell(2, r);
-            ok = parseLedgerNumber(quantityText, quantity);
-            bad = &quantityText;
+    if (sums.state.size() != static_cast<size_t>(rows))
+        sums.invalidate(rows);
+    // Read the rows that changed since the last count and sum again from the first of them;
+    // the rows above keep their values and sums. A text cp1251 cannot hold is no number.
+    const auto number = [&grid](int col, int row, double& v) {
+        QByteArrayView b;
+        return grid.cellBytes(col, row, b) && parseLedgerNumber(b, v);
+    };
+    const int from = std::max(sums.firstStale, 1);
+    if (sums.firstBad >= from)
+        sums.firstBad = 0;
+    if (sums.firstCounted >= from)
+        sums.firstCounted = 0;
+    for (int r = from; r < rows; ++r) {
+        const auto i = static_cast<size_t>(r);
+        RowSums::State& st = sums.state[i];
+        if (st == RowSums::Stale) {
+            double price = 0;
+            double quantity = 1;
+            if (grid.isEmpty(1, r))
+                st = RowSums::Skip;
+            else if (!number(3, r, price))
+                st = RowSums::BadPrice;
+            else if (expenseForm && !number(2, r, quantity))
+                st = RowSums::BadQuantity;
+            else
+                st = RowSums::Counted;
+            sums.value[i] = expenseForm ? price * quantity : price;
         }
-        if (!ok) {
-            // The label shows where the count stopped; before the first row it keeps its text.
-            if (counted)
-                label = totalText(total, currency_);
-            emit labelsChanged();
-            readLedgerNumber(*bad); // throws the conversion error
-        }
-        total += expenseForm ? price * quantity : price;
-        counted = true;
+        const double before = r > 1 ? sums.prefix[i - 1] : 0.0;
+        sums.prefix[i] = st == RowSums::Counted ? before + sums.value[i] : before;
+        if (st == RowSums::Counted && sums.firstCounted == 0)
+            sums.firstCounted = r;
+        if ((st == RowSums::BadPrice || st == RowSums::BadQuantity) && sums.firstBad == 0)
+            sums.firstBad = r;
+    }
+    sums.firstStale = std::max(rows, 1);
+
+    // The count stops at the first row without a number.
+    const int bad = sums.firstBad;
+    const int last = bad ? bad - 1 : rows - 1;
+    total = last >= 1 ? sums.prefix[static_cast<size_t>(last)] : 0.0;
+    if (bad) {
+        // The label shows where the count stopped; before the first row it keeps its text.
+        if (sums.firstCounted != 0 && sums.firstCounted < bad)
+            label = totalText(total, currency_);
+        emit labelsChanged();
+        readLedgerNumber(
+            grid.cell(sums.state[static_cast<size_t>(bad)] == RowSums::BadPrice ? 3 : 2,
+                      bad)); // throws
     }
     label = total == 0 ? QStringLiteral("Всего: 0 ") + currency_ : totalText(total, currency_);
     emit labelsChanged();
 }
 
 void LedgerModel::Summ() {
-    ledgerSum(expenses_, true, expenseTotal_, label11_);
+    ledgerSum(expenses_, expenseSums_, true, expenseTotal_, label11_);
 }
 
 void LedgerModel::Summ3() {
-    ledgerSum(incomes_, false, incomeTotal_, label16_);
+    ledgerSum(incomes_, incomeSums_, false, incomeTotal_, label16_);
 }
 
 void LedgerModel::Summ2() {
+    // The filter grid changes form with its selector: counted afresh each time.
+    RowSums fresh;
     if (filterKind_ == 0)
-        ledgerSum(filter_, true, filterTotal_, label12_);
+        ledgerSum(filter_, fresh, true, filterTotal_, label12_);
     else if (filterKind_ == 1)
-        ledgerSum(filter_, false, filterTotal_, label12_);
+        ledgerSum(filter_, fresh, false, filterTotal_, label12_);
 }
 
 void LedgerModel::Balan() {
@@ -271,7 +360,7 @@ LedgerModel::MonthLoad LedgerModel::LoadMon(const LedgerReadReport& report) {
 }
 
 Outcome LedgerModel::loadLedger(TextGrid& grid, const QString& path) {
-    switch (readLedgerFile(path, grid)) {
+    switch (readOrReuse(grid, &grid == &expenses_ ? expenseRead_ : incomeRead_, path)) {
     case LedgerRead::Loaded:
         break;
     case LedgerRead::NoFile:
@@ -395,7 +484,7 @@ int LedgerModel::addTargetRow(Page page) {
         return 0;
     TextGrid& g = *grid(page);
     for (int r = 1; r < g.rowCount(); ++r)
-        if (g.cell(1, r).isEmpty())
+        if (g.isEmpty(1, r))
             return r;
     g.setRowCount(std::max(g.rowCount() + 1, 2));
     return g.rowCount() - 1;

@@ -3,12 +3,18 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/outcome.h"
 #include "platform/textgrid.h"
+#include "storage/fileidentity.h"
 
 #include <functional>
 
 namespace kx {
+
+enum class LedgerRead;
 
 // The main window's ledgers without any widget: the three grids, the visible page, the month
 // and its ledger paths, the dirty flag, the selected rows, the empty state, the totals and
@@ -163,13 +169,53 @@ signals:
 
 private:
     void compact(TextGrid& grid);
+
+    // What each row adds to its ledger's total, kept beside the grid: a row's numbers are read
+    // again only after its cells changed; the sum itself runs over the kept values in row
+    // order, so it comes out exactly as a count over the texts.
+    struct RowSums {
+        enum State : unsigned char { Stale, Skip, Counted, BadPrice, BadQuantity };
+        std::vector<State> state;   // one per grid row
+        std::vector<double> value;  // what a counted row adds
+        std::vector<double> prefix; // the sum in row order through each row
+        int firstStale = 1;         // rows from here on are read or summed again
+        int firstBad = 0;           // the first row that holds no number; 0: none
+        int firstCounted = 0;       // 0: none
+        bool paused = false;        // the model's own row moves keep it in step themselves
+        bool resized = false;
+        void invalidate(int rows) {
+            state.assign(static_cast<size_t>(rows), Stale);
+            value.assign(static_cast<size_t>(rows), 0.0);
+            prefix.assign(static_cast<size_t>(rows), 0.0);
+            firstStale = 1;
+        }
+        void touch(int row) { firstStale = std::min(firstStale, std::max(row, 1)); }
+    };
+    void watch(TextGrid& grid, RowSums& sums);
+    RowSums* sumsOf(const TextGrid& grid);
     // Recomputes total and label; throws at the first counted row that holds no number.
-    void ledgerSum(const TextGrid& grid, bool expenseForm, double& total, QString& label);
+    void ledgerSum(const TextGrid& grid, RowSums& sums, bool expenseForm, double& total,
+                   QString& label);
     Outcome loadLedger(TextGrid& grid, const QString& path);
+
+    // A ledger read again from a file that did not change, into a grid that nothing changed
+    // since, gives what the last read gave (the start-up reads each file twice): the parse is
+    // skipped and the result, a damaged file's included, is told again.
+    struct LastRead {
+        QString path;
+        FileIdentity stamp;
+        LedgerRead result{};
+        bool untouched = false;
+    };
+    LedgerRead readOrReuse(TextGrid& grid, LastRead& last, const QString& path);
 
     TextGrid expenses_;
     TextGrid incomes_;
     TextGrid filter_;
+    RowSums expenseSums_;
+    RowSums incomeSums_;
+    LastRead expenseRead_;
+    LastRead incomeRead_;
     Page page_ = ExpensePage;
     QString month_ = QStringLiteral("Январь");
     QString dataFolder_;

@@ -1,18 +1,17 @@
 #include "platform/textgrid.h"
 
+#include "platform/cp1251.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <utility>
 
 namespace kx {
 
-namespace {
-const QString kEmpty;
-}
-
 TextGrid::TextGrid(int cols, int rows, QObject* parent) : QObject(parent) {
     columns_.resize(static_cast<size_t>(std::max(cols, 0)));
     rows_ = std::max(rows, 0);
-    for (auto& c : columns_)
-        c.resize(static_cast<size_t>(rows_));
 }
 
 void TextGrid::setColCount(int cols) {
@@ -20,8 +19,6 @@ void TextGrid::setColCount(int cols) {
     if (cols == colCount())
         return;
     columns_.resize(static_cast<size_t>(cols));
-    for (auto& c : columns_)
-        c.resize(static_cast<size_t>(rows_));
     if (!bulk_)
         emit shapeChanged();
 }
@@ -31,10 +28,25 @@ void TextGrid::setRowCount(int rows) {
     if (rows == rows_)
         return;
     const int old = rows_;
-    for (auto& c : columns_) {
-        c.resize(static_cast<size_t>(rows)); // rows cut from the end are gone with their cells
-        if (rows < old)
-            c.shrink_to_fit();
+    if (rows < old) {
+        // Rows cut from the end are gone with their cells.
+        for (auto& c : columns_) {
+            if (c.spans.size() <= static_cast<size_t>(rows))
+                continue;
+            for (size_t r = static_cast<size_t>(rows); r < c.spans.size(); ++r)
+                release(c, c.spans[r]);
+            c.spans.resize(static_cast<size_t>(rows));
+            if (c.spans.capacity() > 2 * c.spans.size() + 64)
+                c.spans.shrink_to_fit();
+            if (c.spans.empty()) {
+                c.base.clear();
+                c.own.clear();
+                c.ownLive = 0;
+                c.wide.clear();
+            } else {
+                packOwn(c);
+            }
+        }
     }
     rows_ = rows;
     bool report = false;
@@ -48,38 +60,192 @@ void TextGrid::setRowCount(int rows) {
     } else {
         current_ = 0; // the heading row alone: no current row until data rows come back
     }
-    if (!bulk_)
+    if (!bulk_) {
+        emit rowsResized(old, rows);
         emit shapeChanged();
+    }
     if (report)
         emit currentRowMoved(current_);
 }
 
-const QString& TextGrid::cell(int col, int row) const {
-    if (col < 0 || row < 0 || col >= colCount() || row >= rows_)
-        return kEmpty;
-    return columns_[static_cast<size_t>(col)][static_cast<size_t>(row)];
+QByteArrayView TextGrid::bytesOf(const Column& c, Span s) const {
+    const qsizetype len = s.length & kLengthMask;
+    if (len == 0)
+        return {};
+    if (s.length & kOwn)
+        return QByteArrayView(c.own.constData() + s.offset, len);
+    return QByteArrayView(c.base.constData() + c.baseStart + s.offset, len);
+}
+
+QString TextGrid::cell(int col, int row) const {
+    if (!inside(col, row))
+        return {};
+    const Column& c = columns_[static_cast<size_t>(col)];
+    if (static_cast<size_t>(row) >= c.spans.size())
+        return {};
+    const Span s = c.spans[static_cast<size_t>(row)];
+    if (s.length & kWide)
+        return c.wide[s.offset];
+    const QByteArrayView b = bytesOf(c, s);
+    return b.isEmpty() ? QString() : cp1251::decode(b);
+}
+
+bool TextGrid::isEmpty(int col, int row) const {
+    if (!inside(col, row))
+        return true;
+    const Column& c = columns_[static_cast<size_t>(col)];
+    if (static_cast<size_t>(row) >= c.spans.size())
+        return true;
+    const Span s = c.spans[static_cast<size_t>(row)];
+    return (s.length & kWide) ? c.wide[s.offset].isEmpty() : (s.length & kLengthMask) == 0;
+}
+
+bool TextGrid::cellBytes(int col, int row, QByteArrayView& bytes) const {
+    bytes = {};
+    if (!inside(col, row))
+        return true;
+    const Column& c = columns_[static_cast<size_t>(col)];
+    if (static_cast<size_t>(row) >= c.spans.size())
+        return true;
+    const Span s = c.spans[static_cast<size_t>(row)];
+    if (s.length & kWide)
+        return false;
+    bytes = bytesOf(c, s);
+    return true;
+}
+
+void TextGrid::release(Column& c, Span s) {
+    if (s.length & kWide)
+        c.wide[s.offset] = QString();
+    else if (s.length & kOwn)
+        c.ownLive -= s.length & kLengthMask;
+}
+
+// Written-over bytes pile up in the own buffer; once they outweigh the live ones it is
+// rebuilt, so edits cost amortised constant time and the garbage stays bounded.
+void TextGrid::packOwn(Column& c) {
+    const qsizetype dead = c.own.size() - c.ownLive;
+    if (dead < 4096 || dead < c.ownLive)
+        return;
+    QByteArray packed;
+    packed.reserve(c.ownLive);
+    for (Span& s : c.spans) {
+        if ((s.length & kOwn) == 0)
+            continue;
+        const qsizetype len = s.length & kLengthMask;
+        const auto at = static_cast<std::uint32_t>(packed.size());
+        packed.append(c.own.constData() + s.offset, len);
+        s.offset = at;
+    }
+    c.own = std::move(packed);
+    c.ownLive = c.own.size();
+}
+
+void TextGrid::store(Column& c, int row, QByteArrayView bytes) {
+    touch(static_cast<int>(&c - columns_.data()), row);
+    if (c.spans.size() <= static_cast<size_t>(row)) {
+        if (bytes.isEmpty())
+            return; // already empty
+        c.spans.resize(static_cast<size_t>(row) + 1);
+    }
+    Span& s = c.spans[static_cast<size_t>(row)];
+    release(c, s);
+    if (bytes.isEmpty()) {
+        s = {};
+    } else {
+        // The own buffer keeps its offsets in 32 bits: pack (or start afresh) before it would
+        // pass them; a cell's bytes come from a QString, so they always fit.
+        if (c.own.size() + bytes.size() > qsizetype(kLengthMask)) {
+            packOwn(c);
+            if (c.own.size() + bytes.size() > qsizetype(kLengthMask))
+                qFatal("TextGrid: column text too large");
+        }
+        s.offset = static_cast<std::uint32_t>(c.own.size());
+        s.length = static_cast<std::uint32_t>(bytes.size()) | kOwn;
+        c.own.append(bytes.data(), bytes.size());
+        c.ownLive += bytes.size();
+    }
+    packOwn(c);
 }
 
 void TextGrid::setCell(int col, int row, const QString& text) {
-    if (col < 0 || row < 0 || col >= colCount() || row >= rows_)
+    if (!inside(col, row))
         return;
-    QString& c = columns_[static_cast<size_t>(col)][static_cast<size_t>(row)];
-    if (c == text)
+    Column& c = columns_[static_cast<size_t>(col)];
+    // An unchanged cell is left alone and reports nothing.
+    if (static_cast<size_t>(row) < c.spans.size()) {
+        const Span s = c.spans[static_cast<size_t>(row)];
+        if ((s.length & kWide) ? c.wide[s.offset] == text : cp1251::decodesTo(bytesOf(c, s), text))
+            return;
+    } else if (text.isEmpty()) {
         return;
-    c = text;
+    }
+    QByteArray bytes;
+    if (cp1251::tryEncode(text, bytes)) {
+        store(c, row, bytes);
+    } else {
+        store(c, row, {});
+        if (c.spans.size() <= static_cast<size_t>(row))
+            c.spans.resize(static_cast<size_t>(row) + 1);
+        Span& s = c.spans[static_cast<size_t>(row)];
+        s.offset = static_cast<std::uint32_t>(c.wide.size());
+        s.length = kWide;
+        c.wide.push_back(text);
+    }
+    if (!bulk_)
+        emit cellChanged(col, row);
+}
+
+void TextGrid::setCellBytes(int col, int row, QByteArrayView bytes) {
+    if (!inside(col, row))
+        return;
+    Column& c = columns_[static_cast<size_t>(col)];
+    if (static_cast<size_t>(row) < c.spans.size()) {
+        const Span s = c.spans[static_cast<size_t>(row)];
+        if (!(s.length & kWide) && bytesOf(c, s) == bytes)
+            return;
+    } else if (bytes.isEmpty()) {
+        return;
+    }
+    store(c, row, bytes);
     if (!bulk_)
         emit cellChanged(col, row);
 }
 
 void TextGrid::swapCells(int col, int rowA, int rowB) {
-    if (col < 0 || col >= colCount() || rowA < 0 || rowB < 0 || rowA >= rows_ || rowB >= rows_)
+    if (!inside(col, rowA) || !inside(col, rowB))
         return;
-    auto& c = columns_[static_cast<size_t>(col)];
-    std::swap(c[static_cast<size_t>(rowA)], c[static_cast<size_t>(rowB)]);
+    Column& c = columns_[static_cast<size_t>(col)];
+    const size_t need = static_cast<size_t>(std::max(rowA, rowB)) + 1;
+    if (c.spans.size() < need) {
+        if (isEmpty(col, rowA) && isEmpty(col, rowB))
+            return;
+        c.spans.resize(need);
+    }
+    std::swap(c.spans[static_cast<size_t>(rowA)], c.spans[static_cast<size_t>(rowB)]);
+    touch(col, std::min(rowA, rowB));
     if (!bulk_) {
         emit cellChanged(col, rowA);
         emit cellChanged(col, rowB);
     }
+}
+
+void TextGrid::shiftUp(int firstCol, int lastCol, int row) {
+    firstCol = std::max(firstCol, 0);
+    lastCol = std::min(lastCol, colCount() - 1);
+    if (row < 0 || row >= rows_ || firstCol > lastCol)
+        return;
+    for (int col = firstCol; col <= lastCol; ++col) {
+        Column& c = columns_[static_cast<size_t>(col)];
+        if (static_cast<size_t>(row) >= c.spans.size())
+            continue; // every cell from row down is empty already
+        release(c, c.spans[static_cast<size_t>(row)]);
+        c.spans.erase(c.spans.begin() + row); // the last row's cells read empty now
+        packOwn(c);
+        touch(col, row);
+    }
+    if (!bulk_)
+        emit reset();
 }
 
 bool TextGrid::setCurrentRow(int row) {
@@ -95,7 +261,60 @@ void TextGrid::beginBulk() {
 }
 
 void TextGrid::endBulk() {
-    if (bulk_ > 0 && --bulk_ == 0)
+    if (bulk_ > 0 && --bulk_ == 0) {
+        emit reset();
+        touchedFirstCol_ = INT_MAX;
+        touchedLastCol_ = -1;
+        touchedFirstRow_ = INT_MAX;
+    }
+}
+
+bool TextGrid::bulkTouched(int& firstCol, int& lastCol, int& firstRow) const {
+    firstCol = touchedFirstCol_;
+    lastCol = touchedLastCol_;
+    firstRow = touchedFirstRow_;
+    return lastCol >= 0;
+}
+
+void TextGrid::renumber(int col, int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, rows_ - 1);
+    if (col < 0 || col >= colCount() || first > last)
+        return;
+    Column& c = columns_[static_cast<size_t>(col)];
+    char number[16];
+    for (int r = first; r <= last; ++r) {
+        const char* end = std::to_chars(number, number + sizeof number, r).ptr;
+        const QByteArrayView text(number, end - number);
+        if (static_cast<size_t>(r) < c.spans.size()) {
+            const Span s = c.spans[static_cast<size_t>(r)];
+            if (!(s.length & kWide) && bytesOf(c, s) == text)
+                continue; // most rows already hold their number
+        }
+        store(c, r, text);
+        if (!bulk_)
+            emit cellChanged(col, r);
+    }
+}
+
+void TextGrid::loadColumn(int col, const QByteArray& buffer, qsizetype start,
+                          std::vector<Span>&& spans) {
+    if (col < 0 || col >= colCount())
+        return;
+    touch(col, 0);
+    Column& c = columns_[static_cast<size_t>(col)];
+    if (spans.size() > static_cast<size_t>(rows_))
+        spans.resize(static_cast<size_t>(rows_));
+    // Trailing empty cells cost nothing: the column ends at its last filled row.
+    while (!spans.empty() && spans.back().length == 0)
+        spans.pop_back();
+    c.spans = std::move(spans);
+    c.base = c.spans.empty() ? QByteArray() : buffer;
+    c.baseStart = start;
+    c.own.clear();
+    c.ownLive = 0;
+    c.wide.clear();
+    if (!bulk_)
         emit reset();
 }
 

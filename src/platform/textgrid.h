@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 namespace kx {
@@ -12,6 +17,10 @@ namespace kx {
 // has a data row. The current row follows the rules of a string grid: it only ever stands on
 // a data row, it is pulled up to the new last row when rows are cut from under it (and that
 // move is reported), and nothing is reported when the last data row goes.
+//
+// Cells are kept as their cp1251 bytes, a column's bytes in one buffer, and decoded only when
+// asked for; an empty cell costs nothing beyond the last filled row of its column. A text that
+// cp1251 cannot hold is kept as it is, so that the writer can refuse it by name.
 class TextGrid : public QObject {
     Q_OBJECT
 public:
@@ -23,9 +32,21 @@ public:
     void setRowCount(int rows);
 
     // A cell outside the table reads empty; a write outside it is dropped.
-    const QString& cell(int col, int row) const;
+    QString cell(int col, int row) const;
     void setCell(int col, int row, const QString& text);
     void swapCells(int col, int rowA, int rowB);
+    bool isEmpty(int col, int row) const;
+
+    // The cell's cp1251 bytes, valid until the grid next changes. False (and the view left
+    // empty) for a text that cp1251 cannot hold.
+    bool cellBytes(int col, int row, QByteArrayView& bytes) const;
+    // Writes cp1251 bytes as they are (the caller vouches for them: no LF needed, any byte).
+    void setCellBytes(int col, int row, QByteArrayView bytes);
+    // The cells of columns firstCol..lastCol below row move up one row, covering it; those of
+    // the last row become empty. Rows and the other columns stay.
+    void shiftUp(int firstCol, int lastCol, int row);
+    // Writes each row's index as decimal text into its cell of col, rows first..last.
+    void renumber(int col, int first, int last);
 
     // The heading row and number column are fixed while a data row exists.
     int fixedRows() const { return rows_ > 1 ? 1 : 0; }
@@ -40,14 +61,27 @@ public:
     // Cells written between begin and end send no cellChanged.
     void beginBulk();
     void endBulk();
-    // Direct access to one column's cells during a bulk update (rowCount() entries).
-    QString* columnData(int col) {
-        Q_ASSERT(bulk_ > 0 && col >= 0 && col < colCount());
-        return columns_[static_cast<size_t>(col)].data();
-    }
+    // While reset is being sent: the cells a bulk update wrote lie within columns
+    // firstCol..lastCol and rows from firstRow on; false when it wrote none.
+    bool bulkTouched(int& firstCol, int& lastCol, int& firstRow) const;
+
+    // Where a loaded cell's bytes stand in the buffer handed to loadColumn.
+    struct Span {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+    // Replaces a column's cells by spans of a shared buffer (a file read whole): nothing is
+    // copied. Spans are counted from start; rows past the spans read empty. A span must lie
+    // within kMaxColumnBytes of start and be at most kMaxCellBytes long.
+    static constexpr qsizetype kMaxColumnBytes = qsizetype(0xFFFFFFFF);
+    static constexpr qsizetype kMaxCellBytes = (qsizetype(1) << 30) - 1;
+    void loadColumn(int col, const QByteArray& buffer, qsizetype start, std::vector<Span>&& spans);
 
 signals:
     void cellChanged(int col, int row);
+    // The row count went from oldRows to newRows, nothing else changed (sent before
+    // shapeChanged, so a view can insert or remove rows in place of a reset).
+    void rowsResized(int oldRows, int newRows);
     // The row or column count changed; cells kept their places.
     void shapeChanged();
     // Anything may have changed (after a bulk update).
@@ -56,10 +90,43 @@ signals:
     void currentRowMoved(int row);
 
 private:
-    std::vector<std::vector<QString>> columns_;
+    // A span's length carries two flags: the bytes are in the column's own buffer (not the
+    // loaded one), or the cell is a text cp1251 cannot hold (offset indexes wide).
+    static constexpr std::uint32_t kOwn = 1u << 31;
+    static constexpr std::uint32_t kWide = 1u << 30;
+    static constexpr std::uint32_t kLengthMask = kWide - 1;
+
+    struct Column {
+        std::vector<Span> spans; // rows past the end read empty
+        QByteArray base;         // a loaded buffer, shared between columns
+        qsizetype baseStart = 0;
+        QByteArray own;        // bytes written since the load
+        qsizetype ownLive = 0; // bytes of own still referenced
+        std::vector<QString> wide;
+    };
+
+    QByteArrayView bytesOf(const Column& c, Span s) const;
+    void store(Column& c, int row, QByteArrayView bytes);
+    void release(Column& c, Span s);
+    void packOwn(Column& c);
+    void touch(int col, int row) {
+        if (!bulk_)
+            return;
+        touchedFirstCol_ = std::min(touchedFirstCol_, col);
+        touchedLastCol_ = std::max(touchedLastCol_, col);
+        touchedFirstRow_ = std::min(touchedFirstRow_, row);
+    }
+    bool inside(int col, int row) const {
+        return col >= 0 && row >= 0 && col < colCount() && row < rows_;
+    }
+
+    std::vector<Column> columns_;
     int rows_ = 0;
     int current_ = 1;
     int bulk_ = 0;
+    int touchedFirstCol_ = INT_MAX;
+    int touchedLastCol_ = -1;
+    int touchedFirstRow_ = INT_MAX;
 };
 
 } // namespace kx

@@ -7,7 +7,9 @@
 #include "platform/textgrid.h"
 #include "storage/ledgerstamps.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace kx {
 
@@ -42,24 +44,29 @@ public:
         return true;
     }
 
-    // The next line without its LF and a CR before it.
-    QByteArrayView nextLine() {
-        if (p_ == end_)
-            return {};
-        const char* lf = static_cast<const char*>(memchr(p_, '\n', static_cast<size_t>(end_ - p_)));
-        const char* stop = lf ? lf : end_;
-        const char* textEnd = (lf && stop > p_ && stop[-1] == '\r') ? stop - 1 : stop;
-        const QByteArrayView line(p_, textEnd);
-        p_ = lf ? lf + 1 : end_;
-        return line;
-    }
-
-    // Puts the next line into a cell; a cell that already holds that text (the same month
-    // read again) is left alone, which spares an allocation per cell.
-    void readInto(QString& cell) {
-        const QByteArrayView line = nextLine();
-        if (!cp1251::decodesTo(line, cell))
-            cell = line.isEmpty() ? QString() : cp1251::decode(line);
+    // Cuts the lines of one column straight into spans of the buffer, without decoding:
+    // at most rows lines, fewer when the file ends early (the rest read empty). False when
+    // the column's text passes what the cell store can address.
+    bool readColumn(const char* base, qsizetype rows, qsizetype& start,
+                    std::vector<TextGrid::Span>& spans) {
+        spans.clear();
+        start = p_ - base;
+        // Never trust the row count for the allocation: each line takes at least one byte.
+        spans.reserve(static_cast<size_t>(std::min<qsizetype>(rows, end_ - p_ + 1)));
+        const char* first = p_;
+        for (qsizetype r = 0; r < rows && p_ < end_; ++r) {
+            const char* lf =
+                static_cast<const char*>(memchr(p_, '\n', static_cast<size_t>(end_ - p_)));
+            const char* stop = lf ? lf : end_;
+            const char* textEnd = (lf && stop > p_ && stop[-1] == '\r') ? stop - 1 : stop;
+            if (textEnd - first > TextGrid::kMaxColumnBytes ||
+                textEnd - p_ > TextGrid::kMaxCellBytes)
+                return false;
+            spans.push_back(
+                {static_cast<std::uint32_t>(p_ - first), static_cast<std::uint32_t>(textEnd - p_)});
+            p_ = lf ? lf + 1 : end_;
+        }
+        return true;
     }
 
 private:
@@ -84,12 +91,9 @@ private:
     TextGrid& g_;
 };
 
-const QString kCrLf = QStringLiteral("\r\n");
-
-} // namespace
-
-LedgerRead parseLedger(QByteArrayView bytes, TextGrid& grid, qint64 maxCells) {
-    LineReader in(bytes);
+// The buffer is shared with the grid, which keeps pointing into it.
+LedgerRead parseBuffer(const QByteArray& buffer, TextGrid& grid, qint64 maxCells) {
+    LineReader in(buffer);
     Bulk bulk(grid);
 
     // Zero, negative and oversized counts are damage: nothing beyond the limit is allocated.
@@ -103,12 +107,22 @@ LedgerRead parseLedger(QByteArrayView bytes, TextGrid& grid, qint64 maxCells) {
         return LedgerRead::BadFormat;
     grid.setRowCount(static_cast<int>(rows));
 
+    // The grid keeps the bytes themselves; a cell is decoded only when it is asked for.
+    std::vector<TextGrid::Span> spans;
     for (int c = 0; c < grid.colCount(); ++c) {
-        QString* cells = grid.columnData(c);
-        for (int r = 0; r < grid.rowCount(); ++r)
-            in.readInto(cells[r]);
+        qsizetype start = 0;
+        if (!in.readColumn(buffer.constData(), grid.rowCount(), start, spans))
+            return LedgerRead::BadFormat; // no household's column passes a gigabyte
+        grid.loadColumn(c, buffer, start, std::move(spans));
+        spans = {};
     }
     return LedgerRead::Loaded;
+}
+
+} // namespace
+
+LedgerRead parseLedger(QByteArrayView bytes, TextGrid& grid, qint64 maxCells) {
+    return parseBuffer(bytes.toByteArray(), grid, maxCells);
 }
 
 LedgerRead readLedgerFile(const QString& path, TextGrid& grid) {
@@ -117,34 +131,42 @@ LedgerRead readLedgerFile(const QString& path, TextGrid& grid) {
     rememberLedgerStamp(path, stamp);
     if (!bytes)
         return LedgerRead::NoFile;
-    return parseLedger(*bytes, grid);
+    return parseBuffer(*bytes, grid, kMaxLedgerCells);
 }
 
 QByteArray ledgerBytes(const TextGrid& grid) {
     const int cols = grid.colCount();
     const int rows = grid.rowCount();
-    qsizetype size = 0;
+    qsizetype size = 32;
+    QByteArrayView b;
     for (int c = 0; c < cols; ++c)
         for (int r = 0; r < rows; ++r)
-            size += grid.cell(c, r).size() + 2;
+            size += (grid.cellBytes(c, r, b) ? b.size() : grid.cell(c, r).size()) + 2;
 
-    QString text;
-    text.reserve(size + 32);
-    text += QString::number(cols) + kCrLf + QString::number(rows) + kCrLf;
+    QByteArray out;
+    out.reserve(size);
+    out += QByteArray::number(cols) + "\r\n" + QByteArray::number(rows) + "\r\n";
+    // Texts cp1251 cannot hold are refused together, after every line break was looked for.
+    QString unmappable;
     for (int c = 0; c < cols; ++c) {
         for (int r = 0; r < rows; ++r) {
-            const QString& cell = grid.cell(c, r);
+            const bool inCp1251 = grid.cellBytes(c, r, b);
             // An LF inside a cell would shift every later cell on reading. A CR reads back as
             // it was (only the one right before the LF belongs to the line end), so a file
             // that brought one in can always be saved again.
-            if (cell.contains(u'\n'))
+            if (inCp1251 ? b.contains('\n') : grid.cell(c, r).contains(u'\n'))
                 throw Error(QStringLiteral("Текст ячейки не может содержать перевод строки: «%1».")
-                                .arg(cell.simplified()));
-            text += cell;
-            text += kCrLf;
+                                .arg(grid.cell(c, r).simplified()));
+            if (inCp1251)
+                out.append(b.data(), b.size());
+            else
+                unmappable += grid.cell(c, r);
+            out += "\r\n";
         }
     }
-    return cp1251::encode(text);
+    if (!unmappable.isEmpty())
+        cp1251::encode(unmappable); // throws, naming the characters
+    return out;
 }
 
 void writeLedgerFile(const QString& path, const TextGrid& grid) {

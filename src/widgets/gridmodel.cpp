@@ -13,10 +13,12 @@ void TextGridModel::setGrid(TextGrid* grid) {
     grid_ = grid;
     if (grid_) {
         connect(grid_, &TextGrid::cellChanged, this, &TextGridModel::onCellChanged);
-        connect(grid_, &TextGrid::shapeChanged, this, &TextGridModel::onReset);
-        connect(grid_, &TextGrid::reset, this, &TextGridModel::onReset);
+        connect(grid_, &TextGrid::rowsResized, this, &TextGridModel::onRowsResized);
+        connect(grid_, &TextGrid::shapeChanged, this, &TextGridModel::onShapeChanged);
+        connect(grid_, &TextGrid::reset, this, &TextGridModel::onGridReset);
         connect(grid_, &QObject::destroyed, this, &TextGridModel::onReset);
     }
+    takeShape();
     endResetModel();
     emit cornerChanged();
 }
@@ -37,15 +39,16 @@ QString TextGridModel::cornerText() const {
 }
 
 int TextGridModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !grid_)
-        return 0;
-    return std::max(grid_->rowCount() - 1, 0);
+    return parent.isValid() ? 0 : rows_;
 }
 
 int TextGridModel::columnCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !grid_)
-        return 0;
-    return std::max(grid_->colCount() - 1, 0);
+    return parent.isValid() ? 0 : cols_;
+}
+
+void TextGridModel::takeShape() {
+    rows_ = grid_ ? std::max(grid_->rowCount() - 1, 0) : 0;
+    cols_ = grid_ ? std::max(grid_->colCount() - 1, 0) : 0;
 }
 
 QVariant TextGridModel::data(const QModelIndex& index, int role) const {
@@ -97,9 +100,61 @@ void TextGridModel::onCellChanged(int col, int row) {
     }
 }
 
+// Rows come and go at the end of the grid only; the view keeps everything above them.
+void TextGridModel::onRowsResized(int oldRows, int newRows) {
+    const int from = std::max(oldRows - 1, 0);
+    const int to = std::max(newRows - 1, 0);
+    if (from != rows_) {
+        onReset();
+        return;
+    }
+    if (to > from) {
+        beginInsertRows({}, from, to - 1);
+        rows_ = to;
+        endInsertRows();
+    } else if (to < from) {
+        beginRemoveRows({}, to, from - 1);
+        rows_ = to;
+        endRemoveRows();
+    }
+}
+
+void TextGridModel::onShapeChanged() {
+    const int rows = grid_ ? std::max(grid_->rowCount() - 1, 0) : 0;
+    const int cols = grid_ ? std::max(grid_->colCount() - 1, 0) : 0;
+    if (rows != rows_ || cols != cols_)
+        onReset();
+}
+
+void TextGridModel::onGridReset() {
+    const int rows = grid_ ? std::max(grid_->rowCount() - 1, 0) : 0;
+    const int cols = grid_ ? std::max(grid_->colCount() - 1, 0) : 0;
+    if (rows != rows_ || cols != cols_ || rows == 0 || cols == 0) {
+        onReset();
+        return;
+    }
+    // Only what the bulk update wrote: a delete's renumbering rarely changes a number cell.
+    int firstCol = 0, lastCol = grid_->colCount() - 1, firstRow = 0;
+    if (grid_->bulkTouched(firstCol, lastCol, firstRow)) {
+        const int top = std::max(firstRow - 1, 0);
+        const int left = std::max(firstCol - 1, 0);
+        const int right = std::min(lastCol - 1, cols - 1);
+        if (lastCol >= 1 && top < rows)
+            emit dataChanged(index(top, left), index(rows - 1, right), {Qt::DisplayRole});
+        if (firstRow == 0 && lastCol >= 1)
+            emit headerDataChanged(Qt::Horizontal, left, right);
+        if (firstCol == 0 && top < rows)
+            emit headerDataChanged(Qt::Vertical, top, rows - 1);
+        if (firstCol == 0 && firstRow == 0)
+            emit cornerChanged();
+    }
+    emit cellsRefreshed();
+}
+
 // The grid has already changed when it tells us; a reset is the one honest report of that.
 void TextGridModel::onReset() {
     beginResetModel();
+    takeShape();
     endResetModel();
     emit cornerChanged();
 }

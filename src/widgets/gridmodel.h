@@ -11,8 +11,11 @@ namespace kx {
 // A TextGrid seen by a table view: grid row 0 (the headings) is the horizontal header and
 // grid column 0 (the row numbers) the vertical header; the view's table holds the cells of
 // rows 1.. and columns 1... A grid with the heading row alone shows the header and no row.
-// Cell writes become dataChanged/headerDataChanged; a change of shape or a bulk load becomes
-// one model reset, so loading a big ledger costs one pass of the view, not one per row.
+// Cell writes become dataChanged/headerDataChanged; rows added or cut at the end become row
+// inserts or removals; a change of columns or a bulk load that changed the row count becomes
+// one model reset, so loading a big ledger costs one pass of the view, not one per row. A bulk
+// update that kept the shape (a delete's compaction) is told as every cell changed, which
+// spares the view rebuilding its headers.
 class TextGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -40,12 +43,21 @@ public:
 
 signals:
     void cornerChanged();
+    // Every cell may have changed but the shape stayed (in place of a reset).
+    void cellsRefreshed();
 
 private:
     void onCellChanged(int col, int row);
+    void onRowsResized(int oldRows, int newRows);
+    void onShapeChanged();
+    void onGridReset();
     void onReset();
+    void takeShape();
 
     QPointer<TextGrid> grid_;
+    // What the view was last told; rows and columns of the view, not of the grid.
+    int rows_ = 0;
+    int cols_ = 0;
     QColor fixColor_;
 };
 

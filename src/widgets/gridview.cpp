@@ -56,6 +56,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new TextGridMod
         corner_->installEventFilter(this);
 
     connect(model_, &QAbstractItemModel::modelReset, this, &GridView::afterReset);
+    connect(model_, &TextGridModel::cellsRefreshed, this, &GridView::afterReset);
     connect(model_, &TextGridModel::cornerChanged, this, [this] {
         if (corner_)
             corner_->update();

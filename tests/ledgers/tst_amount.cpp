@@ -3,13 +3,56 @@
 
 #include <QTest>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 using namespace kx;
 
 class TestAmount : public QObject {
     Q_OBJECT
 private slots:
+    // Every reading must give the very double the C reading of the same digits gives: totals
+    // are compared against zero, so one unit in the last place shows in the balance.
+    void readsExactlyAsTheCReading() {
+        std::uint64_t seed = 12345;
+        const auto next = [&seed] {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            return seed >> 33;
+        };
+        for (int i = 0; i < 200000; ++i) {
+            const int intDigits = int(next() % 17);
+            const int fracDigits = int(next() % 18);
+            QString text = next() % 4 == 0 ? QStringLiteral("-") : QString();
+            std::string c = text.isEmpty() ? "" : "-";
+            for (int k = 0; k < intDigits; ++k) {
+                const char d = char('0' + next() % 10);
+                text += QLatin1Char(d);
+                c += d;
+            }
+            if (intDigits == 0)
+                c += '0';
+            if (fracDigits > 0 || intDigits == 0) {
+                text += u',';
+                c += '.';
+                for (int k = 0; k < fracDigits; ++k) {
+                    const char d = char('0' + next() % 10);
+                    text += QLatin1Char(d);
+                    c += d;
+                }
+            }
+            double expected = 0;
+            std::from_chars(c.data(), c.data() + c.size(), expected);
+            double got = 1;
+            QVERIFY2(parseLedgerNumber(text, got), qPrintable(text));
+            QVERIFY2(std::memcmp(&got, &expected, sizeof got) == 0, qPrintable(text));
+            double fromBytes = 1;
+            QVERIFY(parseLedgerNumber(QByteArrayView(text.toLatin1()), fromBytes));
+            QVERIFY2(std::memcmp(&fromBytes, &expected, sizeof got) == 0, qPrintable(text));
+        }
+    }
     void readsNumbers_data();
     void readsNumbers();
     void rejectsNonNumbers_data();

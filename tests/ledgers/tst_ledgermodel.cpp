@@ -5,10 +5,14 @@
 #include "support/tempfolder.h"
 #include "support/unprivileged.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cstdint>
+#include <cstring>
 
 using namespace kx;
 using kx::test::TempProgramFolder;
@@ -144,6 +148,7 @@ private slots:
     void incomeTotalAndBalance_data();
     void incomeTotalAndBalance();
     void badNumberStopsTheTotal();
+    void keptTotalsMatchACountFromTheTexts();
     void filterTotalFollowsItsSelector();
     void newCurrencyReachesEveryLabel();
 
@@ -155,6 +160,8 @@ private slots:
     void loadMonReportsEachLedgerAsItIsRead_data();
     void loadMonReportsEachLedgerAsItIsRead();
     void damagedExpensesAreReportedBeforeAnUnreadableIncomeFile();
+    void readAgainReusesOnlyAnUnchangedFileAndGrid_data();
+    void readAgainReusesOnlyAnUnchangedFileAndGrid();
     void saveDataWritesTheLedger();
     void savingAnEmptyLedgerRemovesItsFile();
     void failedSaveIsReported();
@@ -549,6 +556,84 @@ void TestLedgerModel::badNumberStopsTheTotal() {
     QCOMPARE(f.model.balanceLabel(), QStringLiteral("Баланс: 0"));
 }
 
+// The totals kept row by row must come out as a count over the texts would: the same total to
+// the bit, the same label, the same error at the same row, through any series of edits.
+void TestLedgerModel::keptTotalsMatchACountFromTheTexts() {
+    const QStringList numbers = {"1",   "2,5",   "0,1", "0,2", ",",   "-3",
+                                 "1e2", "1,2,3", "",    "x",   "0,3", "7"};
+    std::uint32_t seed = 7;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const auto count = [](LedgerModel& m, bool income, QString& error) {
+        error.clear();
+        try {
+            income ? m.Summ3() : m.Summ();
+        } catch (const Error& e) {
+            error = e.text();
+        }
+    };
+    for (bool income : {false, true}) {
+        Fixture f;
+        TextGrid& g = income ? f.model.incomes() : f.model.expenses();
+        const LedgerModel::Page page = income ? LedgerModel::IncomePage : LedgerModel::ExpensePage;
+        fill(g, recs({"a", "b", "c", "d", "e", "f"}));
+        for (int step = 0; step < 400; ++step) {
+            switch (next(6)) {
+            case 0:
+            case 1: // a number cell, or a name, changes
+                g.setCell(1 + int(next(3)), 1 + int(next(uint32_t(g.rowCount() - 1 + 1))),
+                          numbers[int(next(uint32_t(numbers.size())))]);
+                break;
+            case 2:
+                g.setCell(1, f.model.addTargetRow(page), "new");
+                break;
+            case 3:
+                if (g.rowCount() > 2) {
+                    income
+                        ? f.model.setSelectedIncomeRow(1 + int(next(uint32_t(g.rowCount() - 1))))
+                        : f.model.setSelectedExpenseRow(1 + int(next(uint32_t(g.rowCount() - 1))));
+                    try {
+                        f.model.deleteRecord(page);
+                    } catch (const Error&) {
+                        // a total stopped it: the compaction did not run
+                    }
+                }
+                break;
+            case 4:
+                if (g.rowCount() > 1)
+                    g.setCurrentRow(1 + int(next(uint32_t(g.rowCount() - 1))));
+                next(2) ? f.model.moveUp(page) : f.model.moveDown(page);
+                break;
+            case 5:
+                g.setRowCount(std::max(1, g.rowCount() + int(next(3)) - 1));
+                break;
+            }
+            QString error;
+            count(f.model, income, error);
+
+            Fixture fresh;
+            TextGrid& h = income ? fresh.model.incomes() : fresh.model.expenses();
+            h.setColCount(g.colCount());
+            h.setRowCount(g.rowCount());
+            for (int c = 0; c < g.colCount(); ++c)
+                for (int r = 0; r < g.rowCount(); ++r)
+                    h.setCell(c, r, g.cell(c, r));
+            QString freshError;
+            count(fresh.model, income, freshError);
+            QCOMPARE(error, freshError);
+            const double kept = income ? f.model.incomeTotal() : f.model.expenseTotal();
+            const double counted = income ? fresh.model.incomeTotal() : fresh.model.expenseTotal();
+            QVERIFY2(std::memcmp(&kept, &counted, sizeof kept) == 0,
+                     qPrintable(QString::number(step)));
+            if (error.isEmpty())
+                QCOMPARE(income ? f.model.incomeLabel() : f.model.expenseLabel(),
+                         income ? fresh.model.incomeLabel() : fresh.model.expenseLabel());
+        }
+    }
+}
+
 void TestLedgerModel::filterTotalFollowsItsSelector() {
     Fixture f;
     fill(f.model.filter(), {{QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("3")}});
@@ -762,6 +847,58 @@ void TestLedgerModel::damagedExpensesAreReportedBeforeAnUnreadableIncomeFile() {
         QVERIFY_THROWS_EXCEPTION(Error, f.LoadMon());
         QCOMPARE(f.messages, QStringList({kBadLedgerFormat}));
     }));
+}
+
+void TestLedgerModel::readAgainReusesOnlyAnUnchangedFileAndGrid_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("nameAfter");
+    QTest::addColumn<int>("resets"); // of the expense grid during the second LoadMon
+    QTest::newRow("nothing changed: no second parse") << ""
+                                                      << "Хлеб" << 0;
+    QTest::newRow("a cell edited: the file again") << "edit"
+                                                   << "Хлеб" << 1;
+    QTest::newRow("same size, time put back") << "rewrite"
+                                              << "Соль" << 1;
+    QTest::newRow("another file put in its place") << "replace"
+                                                   << "Соль" << 1;
+}
+
+void TestLedgerModel::readAgainReusesOnlyAnUnchangedFileAndGrid() {
+    QFETCH(QString, change);
+    QFETCH(QString, nameAfter);
+    QFETCH(int, resets);
+    TempProgramFolder folder;
+    const QString path = folder.file("data/charges/may.kpx");
+    folder.write("data/charges/may.kpx", fileBytes(8, kStoredExpenses));
+    Fixture f;
+    f.model.setDataFolder(folder.file("data"));
+    f.model.setMonthText("Май");
+    f.LoadMon();
+    QCOMPARE(f.model.expenses().cell(1, 1), "Хлеб");
+
+    Rows salt = kStoredExpenses;
+    salt[1][1] = "Соль"; // as long as "Хлеб" in cp1251
+    if (change == "edit") {
+        f.model.expenses().setCell(1, 1, "изменено");
+    } else if (change == "rewrite") {
+        QFile file(path);
+        const QDateTime mtime = QFileInfo(path).lastModified();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(fileBytes(8, salt)), QFileInfo(path).size());
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(mtime, QFileDevice::FileModificationTime));
+        file.close();
+    } else if (change == "replace") {
+        QVERIFY(QFile::remove(path));
+        folder.write("data/charges/may.kpx", fileBytes(8, salt));
+    }
+    QSignalSpy spy(&f.model.expenses(), &TextGrid::reset);
+    f.LoadMon();
+    QCOMPARE(spy.size(), resets);
+    QCOMPARE(f.model.expenses().cell(1, 1), nameAfter);
+    QCOMPARE(f.model.expenses().cell(3, 1), "12,5");
+    QVERIFY(f.messages.isEmpty());
 }
 
 void TestLedgerModel::saveDataWritesTheLedger() {

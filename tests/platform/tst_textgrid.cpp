@@ -9,6 +9,118 @@ class TestTextGrid : public QObject {
     Q_OBJECT
 
 private slots:
+    // Texts cp1251 cannot hold stay as they were; cp1251 texts come back from their bytes.
+    void cellsKeepTheirTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("inCp1251");
+        QTest::newRow("cyrillic") << QStringLiteral("Хлеб ржаной") << true;
+        QTest::newRow("0x98 and the euro") << QStringLiteral("\u0098 €") << true;
+        QTest::newRow("CR inside") << QStringLiteral("a\rb") << true;
+        QTest::newRow("not in cp1251") << QStringLiteral("中文") << false;
+        QTest::newRow("mixed") << QStringLiteral("руб. 中") << false;
+    }
+    void cellsKeepTheirTexts() {
+        QFETCH(QString, text);
+        QFETCH(bool, inCp1251);
+        TextGrid g(2, 3);
+        g.setCell(1, 2, text);
+        QCOMPARE(g.cell(1, 2), text);
+        QVERIFY(!g.isEmpty(1, 2));
+        QByteArrayView bytes;
+        QCOMPARE(g.cellBytes(1, 2, bytes), inCp1251);
+        QCOMPARE(bytes.size(), inCp1251 ? text.size() : 0);
+        // Written over by an empty text, then by a cp1251 one.
+        QSignalSpy changed(&g, &TextGrid::cellChanged);
+        g.setCell(1, 2, text);
+        QCOMPARE(changed.count(), 0); // unchanged
+        g.setCell(1, 2, QString());
+        QVERIFY(g.isEmpty(1, 2));
+        g.setCell(1, 2, QStringLiteral("x"));
+        QCOMPARE(g.cell(1, 2), QStringLiteral("x"));
+        QCOMPARE(changed.count(), 2);
+    }
+
+    // Many writes over the same cells pack the written bytes again and again; every cell
+    // must still read what was last written to it.
+    void manyWritesKeepEveryCell() {
+        TextGrid g(3, 200);
+        for (int round = 0; round < 60; ++round)
+            for (int r = 0; r < 200; ++r)
+                for (int c = 0; c < 3; ++c)
+                    if ((r + c + round) % 3 != 0)
+                        g.setCell(c, r, QStringLiteral("ячейка %1 %2 %3").arg(c).arg(r).arg(round));
+        for (int r = 0; r < 200; ++r)
+            for (int c = 0; c < 3; ++c) {
+                int last = 59;
+                while ((r + c + last) % 3 == 0)
+                    --last;
+                QCOMPARE(g.cell(c, r), QStringLiteral("ячейка %1 %2 %3").arg(c).arg(r).arg(last));
+            }
+        g.setRowCount(10);
+        g.setRowCount(200);
+        QVERIFY(g.isEmpty(1, 150));
+        QCOMPARE(g.cell(2, 9), QStringLiteral("ячейка 2 9 59"));
+    }
+
+    void shiftUpAndRenumber() {
+        TextGrid g(3, 5);
+        for (int r = 1; r < 5; ++r) {
+            g.setCell(0, r, QString::number(r * 10));
+            g.setCell(1, r, QStringLiteral("n%1").arg(r));
+            g.setCell(2, r, r == 3 ? QStringLiteral("中") : QStringLiteral("w%1").arg(r));
+        }
+        QSignalSpy reset(&g, &TextGrid::reset);
+        g.shiftUp(1, 2, 2);
+        QCOMPARE(reset.count(), 1);
+        const QStringList names{g.cell(1, 1), g.cell(1, 2), g.cell(1, 3), g.cell(1, 4)};
+        QCOMPARE(names, QStringList({"n1", "n3", "n4", ""}));
+        QCOMPARE(g.cell(2, 2), QStringLiteral("中"));
+        QVERIFY(g.isEmpty(2, 4));
+        QCOMPARE(g.cell(0, 2), QStringLiteral("20")); // column 0 stays
+        QSignalSpy changed(&g, &TextGrid::cellChanged);
+        g.renumber(0, 1, 4);
+        QCOMPARE(changed.count(), 4);
+        QCOMPARE(g.cell(0, 3), QStringLiteral("3"));
+        g.renumber(0, 1, 4);
+        QCOMPARE(changed.count(), 4); // numbers already there: nothing written
+    }
+
+    // A loaded column points into the file's bytes; writing one cell leaves the others.
+    void loadedColumnsShareTheBuffer() {
+        const QByteArray file("a\r\nbc\r\n\xF0\r\n");
+        TextGrid g(2, 4);
+        g.setCell(1, 3, QStringLiteral("old"));
+        g.loadColumn(1, file, 0, {{0, 1}, {3, 2}, {7, 1}});
+        QCOMPARE(g.cell(1, 0), QStringLiteral("a"));
+        QCOMPARE(g.cell(1, 2), QStringLiteral("р"));
+        QVERIFY(g.isEmpty(1, 3)); // past the spans
+        g.setCell(1, 1, QStringLiteral("новое"));
+        QCOMPARE(g.cell(1, 0), QStringLiteral("a"));
+        QCOMPARE(g.cell(1, 1), QStringLiteral("новое"));
+        QCOMPARE(g.cell(1, 2), QStringLiteral("р"));
+    }
+
+    void bulkTellsWhatItWrote() {
+        TextGrid g(4, 10);
+        g.setCell(3, 5, QStringLiteral("a"));
+        int firstCol = 0, lastCol = 0, firstRow = 0;
+        bool touched = true;
+        connect(&g, &TextGrid::reset, this,
+                [&] { touched = g.bulkTouched(firstCol, lastCol, firstRow); });
+        g.beginBulk();
+        g.endBulk();
+        QVERIFY(!touched);
+        g.beginBulk();
+        g.setCell(2, 7, QStringLiteral("x"));
+        g.swapCells(3, 5, 6);
+        g.setCell(1, 9, QString()); // empty already: no write
+        g.endBulk();
+        QVERIFY(touched);
+        QCOMPARE(firstCol, 2);
+        QCOMPARE(lastCol, 3);
+        QCOMPARE(firstRow, 5);
+    }
+
     void cellOutsideReadsEmpty() {
         TextGrid g(2, 2);
         g.setCell(1, 1, QStringLiteral("x"));
@@ -121,7 +233,7 @@ private slots:
         QSignalSpy reset(&g, &TextGrid::reset);
         g.beginBulk();
         g.setRowCount(3);
-        g.columnData(1)[2] = QStringLiteral("z");
+        g.setCell(1, 2, QStringLiteral("z"));
         g.setCell(0, 2, QStringLiteral("y"));
         QCOMPARE(reset.count(), 0);
         g.endBulk();

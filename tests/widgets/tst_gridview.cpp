@@ -329,11 +329,9 @@ void TestGridView::bigLedgerLoadsAsOneReset() {
     QSignalSpy inserts(view.model(), &QAbstractItemModel::rowsInserted);
     grid.beginBulk();
     grid.setRowCount(100001);
-    for (int c = 0; c < 8; ++c) {
-        QString* cells = grid.columnData(c);
+    for (int c = 0; c < 8; ++c)
         for (int r = 1; r < grid.rowCount(); ++r)
-            cells[r] = QString::number(r);
-    }
+            grid.setCell(c, r, QString::number(r));
     grid.endBulk();
     QCOMPARE(resets.count(), 1);
     QCOMPARE(inserts.count(), 0);
