@@ -559,8 +559,10 @@ void TestLedgerModel::badNumberStopsTheTotal() {
 // The totals kept row by row must come out as a count over the texts would: the same total to
 // the bit, the same label, the same error at the same row, through any series of edits.
 void TestLedgerModel::keptTotalsMatchACountFromTheTexts() {
-    const QStringList numbers = {"1",   "2,5",   "0,1", "0,2", ",",   "-3",
-                                 "1e2", "1,2,3", "",    "x",   "0,3", "7"};
+    const QStringList numbers = {
+        QStringLiteral("1"), QStringLiteral("2,5"), QStringLiteral("0,1"), QStringLiteral("0,2"),
+        QStringLiteral(","), QStringLiteral("-3"),  QStringLiteral("1e2"), QStringLiteral("1,2,3"),
+        QStringLiteral(""),  QStringLiteral("x"),   QStringLiteral("0,3"), QStringLiteral("7")};
     std::uint32_t seed = 7;
     const auto next = [&seed](std::uint32_t n) {
         seed = seed * 1664525u + 1013904223u;
@@ -578,7 +580,8 @@ void TestLedgerModel::keptTotalsMatchACountFromTheTexts() {
         Fixture f;
         TextGrid& g = income ? f.model.incomes() : f.model.expenses();
         const LedgerModel::Page page = income ? LedgerModel::IncomePage : LedgerModel::ExpensePage;
-        fill(g, recs({"a", "b", "c", "d", "e", "f"}));
+        fill(g, recs({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                      QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")}));
         for (int step = 0; step < 400; ++step) {
             switch (next(6)) {
             case 0:
@@ -587,7 +590,7 @@ void TestLedgerModel::keptTotalsMatchACountFromTheTexts() {
                           numbers[int(next(uint32_t(numbers.size())))]);
                 break;
             case 2:
-                g.setCell(1, f.model.addTargetRow(page), "new");
+                g.setCell(1, f.model.addTargetRow(page), QStringLiteral("new"));
                 break;
             case 3:
                 if (g.rowCount() > 2) {
@@ -868,19 +871,19 @@ void TestLedgerModel::readAgainReusesOnlyAnUnchangedFileAndGrid() {
     QFETCH(QString, nameAfter);
     QFETCH(int, resets);
     TempProgramFolder folder;
-    const QString path = folder.file("data/charges/may.kpx");
-    folder.write("data/charges/may.kpx", fileBytes(8, kStoredExpenses));
+    const QString path = folder.file(QStringLiteral("data/charges/may.kpx"));
+    folder.write(QStringLiteral("data/charges/may.kpx"), fileBytes(8, kStoredExpenses));
     Fixture f;
-    f.model.setDataFolder(folder.file("data"));
-    f.model.setMonthText("Май");
+    f.model.setDataFolder(folder.file(QStringLiteral("data")));
+    f.model.setMonthText(QStringLiteral("Май"));
     f.LoadMon();
-    QCOMPARE(f.model.expenses().cell(1, 1), "Хлеб");
+    QCOMPARE(f.model.expenses().cell(1, 1), QStringLiteral("Хлеб"));
 
     Rows salt = kStoredExpenses;
-    salt[1][1] = "Соль"; // as long as "Хлеб" in cp1251
-    if (change == "edit") {
-        f.model.expenses().setCell(1, 1, "изменено");
-    } else if (change == "rewrite") {
+    salt[1][1] = QStringLiteral("Соль"); // as long as QStringLiteral("Хлеб") in cp1251
+    if (change == QStringLiteral("edit")) {
+        f.model.expenses().setCell(1, 1, QStringLiteral("изменено"));
+    } else if (change == QStringLiteral("rewrite")) {
         QFile file(path);
         const QDateTime mtime = QFileInfo(path).lastModified();
         QVERIFY(file.open(QIODevice::ReadWrite));
@@ -889,15 +892,15 @@ void TestLedgerModel::readAgainReusesOnlyAnUnchangedFileAndGrid() {
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(mtime, QFileDevice::FileModificationTime));
         file.close();
-    } else if (change == "replace") {
+    } else if (change == QStringLiteral("replace")) {
         QVERIFY(QFile::remove(path));
-        folder.write("data/charges/may.kpx", fileBytes(8, salt));
+        folder.write(QStringLiteral("data/charges/may.kpx"), fileBytes(8, salt));
     }
     QSignalSpy spy(&f.model.expenses(), &TextGrid::reset);
     f.LoadMon();
     QCOMPARE(spy.size(), resets);
     QCOMPARE(f.model.expenses().cell(1, 1), nameAfter);
-    QCOMPARE(f.model.expenses().cell(3, 1), "12,5");
+    QCOMPARE(f.model.expenses().cell(3, 1), QStringLiteral("12,5"));
     QVERIFY(f.messages.isEmpty());
 }
 

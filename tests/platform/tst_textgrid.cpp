@@ -73,7 +73,8 @@ private slots:
         g.shiftUp(1, 2, 2);
         QCOMPARE(reset.count(), 1);
         const QStringList names{g.cell(1, 1), g.cell(1, 2), g.cell(1, 3), g.cell(1, 4)};
-        QCOMPARE(names, QStringList({"n1", "n3", "n4", ""}));
+        QCOMPARE(names, QStringList({QStringLiteral("n1"), QStringLiteral("n3"),
+                                     QStringLiteral("n4"), QStringLiteral("")}));
         QCOMPARE(g.cell(2, 2), QStringLiteral("中"));
         QVERIFY(g.isEmpty(2, 4));
         QCOMPARE(g.cell(0, 2), QStringLiteral("20")); // column 0 stays
