@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
           libgl-dev libsodium-dev xvfb xauth fonts-dejavu-core fonts-liberation2 clang
-          libclang-rt-14-dev qt6-charts-dev qt6-translations-l10n openbox lintian
+          libclang-rt-14-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n openbox lintian
           desktop-file-utils appstream poppler-utils librsvg2-bin)
 missing=()
 for p in "${packages[@]}"; do
