@@ -34,6 +34,7 @@ class ClickLabel;
 class DayCounter;
 class EntryPanels;
 class GridView;
+class ReportsPage;
 class SingleInstance;
 } // namespace kx
 
@@ -162,6 +163,11 @@ public:
     void N301Click();
     void N401Click();
     void N501Click();
+    // Third page (mainwin_reports.cpp): "Сортировка и отчеты", the conditions, the report.
+    void NReportsClick();
+    void BitBtn16Click();
+    void BitBtn15Click();
+    kx::ReportsPage* reportsPage() const { return reports_; }
     void N17Click(); // mainwin_help.cpp
     void N28Click(); // mainwin_help.cpp
     void N14Click(); // mainwin_help.cpp
@@ -269,6 +275,7 @@ public:
     QAction* N301 = nullptr;
     QAction* N401 = nullptr;
     QAction* N501 = nullptr;
+    QAction* NReports = nullptr;
     QAction* N17 = nullptr;
     QAction* N28 = nullptr;
     QAction* N14 = nullptr;
@@ -305,6 +312,7 @@ private:
     void applyHeadingFont();
     void updateInstanceServer();
     void startStartup();
+    void buildReports(); // mainwin_reports.cpp
 
     kx::Modal& modal_;
     kx::Clock& clock_;
@@ -312,6 +320,7 @@ private:
     kx::FolderChooser& chooser_;
     kx::LedgerModel model_;
     kx::EntryPanels* panels_ = nullptr;
+    kx::ReportsPage* reports_ = nullptr;
     Windows windows_;
 
     QString programFolder_;
