@@ -5,6 +5,7 @@
 #include "platform/shell.h"
 #include "reports/report.h"
 #include "storage/namelist.h"
+#include "widgets/clicklabel.h"
 #include "widgets/gridview.h"
 
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QUrl>
 
 using kx::LedgerModel;
@@ -77,6 +79,21 @@ void TMainWin::buildReports() {
             StringGrid2->setGeometry(0, 33, 593, 240);
         Panel3->setGeometry(filterPage ? QRect(60, 53, 593, 243) : QRect(60, 37, 593, 259));
     });
+
+    // The ledger buttons refuse while their active picture stands (the model's flag), and
+    // from this page that would be the ledger left last: here both lead back to their ledger.
+    auto back = [this](bool expenses) {
+        if (model_.page() != LedgerModel::FilterPage)
+            return;
+        if (expenses && model_.expenseIconShown())
+            run([this] { Image10Click(); });
+        else if (!expenses && model_.incomeIconShown())
+            run([this] { Image6Click(); });
+    };
+    connect(Image10, &kx::ClickLabel::clicked, this, [back] { back(true); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [back] { back(true); });
+    connect(Image6, &kx::ClickLabel::clicked, this, [back] { back(false); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [back] { back(false); });
 
     connect(BitBtn16, &QPushButton::clicked, this, [this] { run([this] { BitBtn16Click(); }); });
     connect(BitBtn15, &QPushButton::clicked, this, [this] { run([this] { BitBtn15Click(); }); });
