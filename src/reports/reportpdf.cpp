@@ -46,6 +46,15 @@ std::vector<ReportGroup> chartGroups(const std::vector<ReportGroup>& groups) {
     return out;
 }
 
+// Small labels, turned upright only when many would not fit side by side (Qt Charts cuts a
+// label that has no room).
+void fitLabels(QBarCategoryAxis* x, int count) {
+    QFont f = x->labelsFont();
+    f.setPixelSize(count > 8 ? 9 : 11);
+    x->setLabelsFont(f);
+    x->setLabelsAngle(count > 12 ? -90 : 0);
+}
+
 QChart* barChart(const QString& title, const std::vector<ReportGroup>& groups) {
     auto* chart = new QChart;
     chart->setTitle(title);
@@ -65,7 +74,7 @@ QChart* barChart(const QString& title, const std::vector<ReportGroup>& groups) {
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(labels);
-    x->setLabelsAngle(groups.size() > 4 ? -45 : 0);
+    fitLabels(x, int(groups.size()));
     auto* y = new QValueAxis;
     y->setRange(0, top > 0 ? top * 1.1 : 1);
     y->setLabelFormat(QStringLiteral("%.0f"));
@@ -105,7 +114,9 @@ QChart* balanceChart(const std::vector<MonthTotals>& months) {
         *in << m.incomes;
         *out << m.expenses;
         *bal << m.balance();
-        labels << monthYearText(m.year, m.month);
+        labels << QStringLiteral("%1.%2")
+                      .arg(m.month, 2, 10, QChar(u'0'))
+                      .arg(m.year % 100, 2, 10, QChar(u'0'));
         lo = std::min({lo, m.balance()});
         hi = std::max({hi, m.incomes, m.expenses, m.balance()});
     }
@@ -114,7 +125,7 @@ QChart* balanceChart(const std::vector<MonthTotals>& months) {
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(labels);
-    x->setLabelsAngle(months.size() > 4 ? -45 : 0);
+    fitLabels(x, int(months.size()));
     auto* y = new QValueAxis;
     y->setRange(lo * 1.1, hi > 0 ? hi * 1.1 : 1);
     y->setLabelFormat(QStringLiteral("%.0f"));
@@ -305,11 +316,19 @@ std::vector<QStringList> groupRows(const std::vector<ReportGroup>& groups, const
 }
 
 void groupSection(Pager& pg, const QString& title, const QString& what,
-                  const std::vector<ReportGroup>& groups, const QString& cur, bool pie) {
+                  const std::vector<ReportGroup>& groups, const QString& cur, bool pie,
+                  bool months = false) {
     pg.need(260);
     pg.text(title, 13, true);
     pg.skip(2);
-    const std::vector<ReportGroup> shown = chartGroups(groups);
+    // Every month has its bar (labelled short, 03.26); people and names are cut to the
+    // biggest with the rest summed up.
+    std::vector<ReportGroup> shown = months ? groups : chartGroups(groups);
+    if (months)
+        for (ReportGroup& g : shown)
+            g.label = QStringLiteral("%1.%2")
+                          .arg(monthIndex(g.label.section(u' ', 0, 0)) + 1, 2, 10, QChar(u'0'))
+                          .arg(g.label.section(u' ', 1).toInt() % 100, 2, 10, QChar(u'0'));
     pg.chart(pie ? pieChart(title, shown) : barChart(title, shown), 230);
     pg.table({what, QStringLiteral("Записей"), QStringLiteral("Сумма")}, {0.6, 0.15, 0.25},
              {false, true, true}, groupRows(groups, cur), 9);
@@ -340,7 +359,7 @@ bool writeReportPdf(QIODevice& device, const ReportData& data, const QDateTime& 
     pg.skip(8);
 
     groupSection(pg, QStringLiteral("По месяцам"), QStringLiteral("Месяц"), totalsByMonth(data),
-                 cur, false);
+                 cur, false, true);
     groupSection(pg, incomes ? QStringLiteral("По получателям") : QStringLiteral("По покупателям"),
                  incomes ? QStringLiteral("Получатель") : QStringLiteral("Покупатель"),
                  totalsByPerson(data), cur, true);
