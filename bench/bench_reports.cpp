@@ -10,6 +10,7 @@
 #include "storage/months.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -162,6 +163,13 @@ int main(int argc, char** argv) {
     std::printf("report of %zu records (PDF %.1f MB and CSV): best %.1f ms, median %.1f ms "
                 "(goal 2000 ms)\n",
                 data.records.size(), double(pdfSize) / 1e6, report.best, report.median);
+    const Figures csv = timeIt(3, [&] { (void)kx::reportCsv(data); });
+    const Figures pdf = timeIt(3, [&] {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        kx::writeReportPdf(buffer, data, QDateTime(clock.today(), clock.timeOfDay()));
+    });
+    std::printf("  of which CSV: best %.1f ms; PDF alone: best %.1f ms\n", csv.best, pdf.best);
     std::printf("(total %s)\n", qPrintable(kx::formatAmount(total)));
     return 0;
 }
