@@ -10,7 +10,6 @@
 #include <QStyle>
 
 #include "app/about_constants.h"
-#include "dialogs/mainaccess.h"
 #include "platform/cp1251.h"
 #include "platform/shell.h"
 #include "platform/version.h"
@@ -71,7 +70,8 @@ QString memoText(const QByteArray& bytes) {
 
 } // namespace
 
-Taboutform::Taboutform(kx::MainAccess& main, QWidget* parent) : QDialog(parent), main_(main) {
+Taboutform::Taboutform(const kx::Services& services, QWidget* parent)
+    : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("Taboutform"));
     setWindowTitle(QStringLiteral("О программе ..."));
     // A fixed frame with a title and no buttons in it.
@@ -132,7 +132,7 @@ void Taboutform::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     // Centred over the main window while it is on the screen, else on the screen.
-    const QWidget* owner = main_.mainWidget();
+    const QWidget* owner = services_.mainWindow;
     QRect area;
     if (owner && owner->isVisible())
         area = owner->frameGeometry();
@@ -165,7 +165,7 @@ bool Taboutform::eventFilter(QObject* watched, QEvent* event) {
 void Taboutform::FormActivate() {
     memo1_->clear();
     label4_->setText(QStringLiteral("Версия: ") + kx::readFileVersion());
-    QFile license(main_.programFile(kx::about::kLicenseFile));
+    QFile license(services_.paths.file(kx::about::kLicenseFile));
     if (license.open(QIODevice::ReadOnly))
         memo1_->setPlainText(memoText(license.readAll()));
     else
@@ -179,13 +179,13 @@ void Taboutform::BitBtn1Click() {
 }
 
 void Taboutform::Label2Click() {
-    main_.shell().openUrl(kx::about::kProgramSite);
+    services_.shell.openUrl(kx::about::kProgramSite);
 }
 
 void Taboutform::Label9Click() {
-    main_.shell().openUrl(kx::about::kDeveloperSite);
+    services_.shell.openUrl(kx::about::kDeveloperSite);
 }
 
 void Taboutform::Label3Click() {
-    main_.shell().openUrl(QStringLiteral("mailto:") + kx::about::kEmail);
+    services_.shell.openUrl(QStringLiteral("mailto:") + kx::about::kEmail);
 }

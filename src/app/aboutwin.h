@@ -6,15 +6,13 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace kx {
-class MainAccess;
-}
+#include "dialogs/services.h"
 
 // The about window: program, version, license.txt and the web links.
 class Taboutform : public QDialog {
     Q_OBJECT
 public:
-    explicit Taboutform(kx::MainAccess& main, QWidget* parent = nullptr);
+    explicit Taboutform(const kx::Services& services, QWidget* parent = nullptr);
 
     // Runs every time the window is shown: version line and memo are filled afresh.
     void FormActivate();
@@ -30,7 +28,7 @@ protected:
 private:
     QLabel* makeLink(const QString& name, const QString& text, int x, int y);
 
-    kx::MainAccess& main_;
+    kx::Services services_;
     QLabel* label4_;
     QPlainTextEdit* memo1_;
     QLabel* label2_;

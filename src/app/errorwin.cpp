@@ -1,14 +1,13 @@
 #include "app/errorwin.h"
 
-#include "dialogs/mainaccess.h"
 #include "widgets/artwork.h"
 #include "widgets/clicklabel.h"
 
 #include <QFont>
 #include <QPalette>
 
-Terror::Terror(kx::MainAccess& main, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), main_(main) {
+Terror::Terror(const kx::Services& services, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), services_(services) {
     setObjectName(QStringLiteral("Terror"));
     setWindowTitle(QStringLiteral("Ошибка пользователя"));
     setModal(true);
@@ -46,7 +45,7 @@ void Terror::showMessage(const QString& text) {
 
 // Every showing sits over the middle of the main window, wherever it has been moved.
 void Terror::showEvent(QShowEvent* event) {
-    if (QWidget* w = main_.mainWidget()) {
+    if (QWidget* w = services_.mainWindow) {
         const QRect r = w->frameGeometry();
         move(r.center() - QPoint(width() / 2, height() / 2));
     }

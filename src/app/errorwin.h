@@ -2,17 +2,18 @@
 
 #include <QDialog>
 
+#include "dialogs/services.h"
+
 namespace kx {
 class ClickLabel;
-class MainAccess;
-} // namespace kx
+}
 
 // The message window: a borderless red banner with white bold text, shown modally until the
 // user clicks it.
 class Terror : public QDialog {
     Q_OBJECT
 public:
-    explicit Terror(kx::MainAccess& main, QWidget* parent = nullptr);
+    explicit Terror(const kx::Services& services, QWidget* parent = nullptr);
 
     // Puts the text into Label1 and shows the window modally; returns once clicked away.
     void showMessage(const QString& text);
@@ -24,5 +25,5 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    kx::MainAccess& main_;
+    kx::Services services_;
 };

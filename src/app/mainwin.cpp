@@ -459,15 +459,54 @@ void TMainWin::createWindows() {
     if (windows_.aboutform)
         return;
     // Created once, in the program's order, each hidden until shown.
-    windows_.aboutform = new Taboutform(*this, this);
-    windows_.usercont = new Tusercont(*this, this);
-    windows_.primechanie = new Tprimechanie(*this, this);
-    windows_.error = new Terror(*this, this);
-    windows_.list_charges = new Tlist_charges(*this, this);
-    windows_.list_incomes = new Tlist_incomes(*this, this);
-    windows_.settings = new Tsettings(*this, this);
-    windows_.enter = new Tenter(*this, this);
-    windows_.delmenager = new Tdelmenager(*this, this);
+    const kx::Services s = services();
+    windows_.aboutform = new Taboutform(s, this);
+    windows_.usercont = new Tusercont(s, this);
+    windows_.primechanie = new Tprimechanie(s, this);
+    windows_.error = new Terror(s, this);
+    windows_.list_charges = new Tlist_charges(s, this);
+    windows_.list_incomes = new Tlist_incomes(s, this);
+    windows_.settings = new Tsettings(
+        model_, s,
+        [this] {
+            return kx::MainLook{formColor_, fixColor1_, fontFamily(), fontSize()};
+        },
+        this);
+    windows_.enter = new Tenter(s, this);
+    windows_.delmenager = new Tdelmenager(model_, s, this);
+    connectWindows();
+}
+
+// What the dialogs report, handled at once (direct connections), in the order they report it:
+// a dialog may go on after its signal, and a message it shows comes after the main window
+// has changed.
+void TMainWin::connectWindows() {
+    constexpr auto now = Qt::DirectConnection;
+    connect(windows_.usercont, &Tusercont::listSaved, this, &TMainWin::refreshUserBoxes, now);
+    connect(windows_.list_charges, &Tlist_charges::listSaved, this, &TMainWin::refreshChargesBox,
+            now);
+    connect(windows_.list_incomes, &Tlist_incomes::listSaved, this, &TMainWin::refreshIncomesBox,
+            now);
+    connect(windows_.delmenager, &Tdelmenager::dataDeleted, this, &TMainWin::reloadAfterDeletion,
+            now);
+    Tsettings* settings = windows_.settings;
+    connect(settings, &Tsettings::restartRequested, this, &TMainWin::restartProgram, now);
+    connect(
+        settings, &Tsettings::lookChanged, this,
+        [this](const kx::MainLook& look) {
+            setFormColor(look.formColor);
+            setMainFont(look.fontFamily, look.fontSize);
+            setFixColor(look.fixColor);
+        },
+        now);
+    connect(settings, &Tsettings::currencyChanged, this, &TMainWin::setCurrencyText, now);
+    connect(settings, &Tsettings::updateRequested, this, &TMainWin::clickButton1, now);
+}
+
+kx::Services TMainWin::services() {
+    return kx::Services{
+        modal_, clock_, shell_, chooser_, kx::ProgramPaths([this] { return programFolder_; }),
+        this};
 }
 
 QString TMainWin::programFile(const QString& name) const {

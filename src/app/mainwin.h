@@ -3,7 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 
-#include "dialogs/mainaccess.h"
+#include "dialogs/services.h"
 #include "ledgers/ledgermodel.h"
 #include "platform/modal.h"
 
@@ -42,13 +42,12 @@ class SingleInstance;
 // the menus. It owns the ledger model and shows it; its handlers stay thin and call the
 // model. Every handler that a control or menu starts runs through kx::guarded.
 //
-// Files: mainwin.cpp (controls and wiring), mainwin_nav.cpp (ledger and month navigation,
-// row commands, menus), mainwin_entry.cpp (the entry panels' commands), mainwin_keys.cpp
-// (grid hot keys and accelerator letters), mainwin_close.cpp (save prompts and shutdown),
-// mainwin_look.cpp (appearance and the MainAccess methods), mainwin_help.cpp (Help menu),
-// startup.cpp (FormActivate and FirstStart). The entry panels themselves are
-// kx::EntryPanels.
-class TMainWin : public QMainWindow, public kx::MainAccess {
+// Files: mainwin.cpp (controls, wiring, the other windows and their signals), mainwin_nav.cpp
+// (ledger and month navigation, reloads after the dialogs, row commands, menus),
+// mainwin_keys.cpp (grid hot keys and accelerator letters), mainwin_close.cpp (save prompts,
+// shutdown and restart), mainwin_look.cpp (appearance), mainwin_startup.cpp (FormActivate and
+// FirstStart). The entry panels themselves are kx::EntryPanels.
+class TMainWin : public QMainWindow {
     Q_OBJECT
 public:
     TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::FolderChooser& chooser,
@@ -85,7 +84,7 @@ public:
     // What a second start asks for: raise and activate; a minimised window stays minimised.
     void bringToFront();
 
-    // ---- Start-up (startup.cpp) ----
+    // ---- Start-up (mainwin_startup.cpp) ----
     // Runs once, queued after the first show or activation, through the guard.
     void FormActivate();
     void FirstStart();
@@ -168,9 +167,9 @@ public:
     void BitBtn16Click();
     void BitBtn15Click();
     kx::ReportsPage* reportsPage() const { return reports_; }
-    void N17Click(); // mainwin_help.cpp
-    void N28Click(); // mainwin_help.cpp
-    void N14Click(); // mainwin_help.cpp
+    void N17Click(); // Help menu
+    void N28Click();
+    void N14Click();
     // Close handling: the save question for the visible ledger and the four settings.
     // Throws when a save or the settings write fails; closeEvent then keeps the window open.
     void FormClose();
@@ -180,29 +179,39 @@ public:
     // QGuiApplication::commitDataRequest (connect it directly).
     void commitData(QSessionManager& manager);
 
-    // ---- kx::MainAccess ----
-    kx::LedgerModel& model() override { return model_; }
-    kx::Modal& modal() override { return modal_; }
-    kx::Clock& clock() override { return clock_; }
-    kx::Shell& shell() override { return shell_; }
-    kx::FolderChooser& folderChooser() override { return chooser_; }
-    QWidget* mainWidget() override { return this; }
-    QString programFolder() const override { return programFolder_; }
-    QString programFile(const QString& name) const override;
-    void refreshUserBoxes() override;
-    void refreshChargesBox() override;
-    void refreshIncomesBox() override;
-    int formColor() const override { return formColor_; }
-    void setFormColor(int color) override;
-    QString fontFamily() const override;
-    int fontSize() const override;
-    void setMainFont(const QString& family, int pointSize) override;
-    int fixColor() const override { return fixColor1_; }
-    void setFixColor(int color) override;
-    void setCurrencyText(const QString& currency) override;
-    void clickButton1() override;
-    void reloadAfterDeletion() override;
-    void restartProgram() override;
+    // ---- What the other windows are given, and what they make happen ----
+    kx::LedgerModel& model() { return model_; }
+    kx::Modal& modal() { return modal_; }
+    kx::Clock& clock() { return clock_; }
+    kx::Shell& shell() { return shell_; }
+    kx::FolderChooser& folderChooser() { return chooser_; }
+    // The services every other window gets at construction.
+    kx::Services services();
+    // The program folder (the working folder at start).
+    QString programFolder() const { return programFolder_; }
+    QString programFile(const QString& name) const; // programFolder + "/" + name
+    // Reload the entry panels' boxes from their list files.
+    void refreshUserBoxes();  // ComboBox3, ComboBox5
+    void refreshChargesBox(); // ComboBox1
+    void refreshIncomesBox(); // ComboBox4
+    // The look: colours are stored colour values (0x00BBGGRR, system colours as
+    // 0xFF000000 + index, none as 0x1FFFFFFF).
+    int formColor() const { return formColor_; }
+    void setFormColor(int color);
+    QString fontFamily() const;
+    int fontSize() const;
+    void setMainFont(const QString& family, int pointSize);
+    int fixColor() const { return fixColor1_; } // heading colour of StringGrid1
+    void setFixColor(int color);                // StringGrid1, StringGrid2, StringGrid3
+    // Currency text of the model and the labels Label5 and Label20.
+    void setCurrencyText(const QString& currency);
+    // The hidden "update" button: refresh all totals.
+    void clickButton1();
+    // After the deletion wizard: reload the month and recompute, expense page visible.
+    void reloadAfterDeletion();
+    // Close the window (its close handler runs) and start the program again once this
+    // instance has gone; a refused close leaves everything as it is.
+    void restartProgram();
 
     // ---- Controls, under their names (each also its objectName) ----
     // Side bar.
@@ -300,6 +309,7 @@ private:
     void buildPanels(QWidget* client);
     void buildMenus();
     void connectModel();
+    void connectWindows();
     void switchLedger(int page, const QString& heading);
     // Clicks the visible ledger's button; false on the third page.
     bool pressVisible(QPushButton* expense, QPushButton* income);

@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-using kx::LedgerModel;
-
 // ---- The "Вид" menu ----
 
 // Centred on the whole primary screen (not its work area), never off its top or left edge.
@@ -122,38 +120,4 @@ void TMainWin::setCurrencyText(const QString& currency) {
 
 void TMainWin::clickButton1() {
     Button1->click();
-}
-
-// ---- The entry panels' boxes (after a list editor's OK) ----
-
-void TMainWin::refreshUserBoxes() {
-    panels_->refreshUserBoxes();
-}
-
-void TMainWin::refreshChargesBox() {
-    panels_->refreshChargesBox();
-}
-
-void TMainWin::refreshIncomesBox() {
-    panels_->refreshIncomesBox();
-}
-
-// ---- After the deletion wizard ----
-
-// Both entry panels close first: one left open would write its OK into a row that may now
-// hold another record, and the income panel would stay up over the expense page.
-void TMainWin::reloadAfterDeletion() {
-    panels_->hideExpensePanel();
-    panels_->hideIncomePanel();
-    model_.setPage(LedgerModel::ExpensePage);
-    model_.LoadMon();
-    model_.setPage(LedgerModel::IncomePage);
-    model_.LoadMon();
-    model_.setPage(LedgerModel::ExpensePage);
-    model_.NoSpace();
-    model_.Summ();
-    model_.Summ3();
-    model_.Summ2();
-    model_.Balan();
-    model_.Icon();
 }

@@ -1,5 +1,7 @@
 #include "app/mainwin.h"
 
+#include "app/about_constants.h"
+#include "app/aboutwin.h"
 #include "app/entrypanels.h"
 #include "app/primechwin.h"
 #include "dialogs/delmen.h"
@@ -7,6 +9,7 @@
 #include "dialogs/list_incomeswin.h"
 #include "dialogs/settingswin.h"
 #include "dialogs/userwin.h"
+#include "platform/shell.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -99,7 +102,56 @@ void TMainWin::Data() {
     panels_->Data();
 }
 
+// ---- After a list editor's OK and the deletion wizard ----
+
+void TMainWin::refreshUserBoxes() {
+    panels_->refreshUserBoxes();
+}
+
+void TMainWin::refreshChargesBox() {
+    panels_->refreshChargesBox();
+}
+
+void TMainWin::refreshIncomesBox() {
+    panels_->refreshIncomesBox();
+}
+
+// Both entry panels close first: one left open would write its OK into a row that may now
+// hold another record, and the income panel would stay up over the expense page.
+void TMainWin::reloadAfterDeletion() {
+    panels_->hideExpensePanel();
+    panels_->hideIncomePanel();
+    model_.setPage(LedgerModel::ExpensePage);
+    model_.LoadMon();
+    model_.setPage(LedgerModel::IncomePage);
+    model_.LoadMon();
+    model_.setPage(LedgerModel::ExpensePage);
+    model_.NoSpace();
+    model_.Summ();
+    model_.Summ3();
+    model_.Summ2();
+    model_.Balan();
+    model_.Icon();
+}
+
 // ---- Row commands ----
+
+// Add and edit open an entry panel, which guards its own handlers.
+void TMainWin::BitBtn1Click() {
+    panels_->BitBtn1Click();
+}
+
+void TMainWin::BitBtn3Click() {
+    panels_->BitBtn3Click();
+}
+
+void TMainWin::BitBtn8Click() {
+    panels_->BitBtn8Click();
+}
+
+void TMainWin::BitBtn9Click() {
+    panels_->BitBtn9Click();
+}
 
 // Delete and move change which record stands in a row, so they wait while that ledger's
 // panel is open for editing: its OK must rewrite the record it loaded.
@@ -207,4 +259,18 @@ void TMainWin::N7Click() {
 
 void TMainWin::Image12Click() {
     openModal(windows_.settings);
+}
+
+// The Help menu: the two web links and the about window.
+
+void TMainWin::N17Click() {
+    shell_.openUrl(kx::about::kProgramSite);
+}
+
+void TMainWin::N28Click() {
+    shell_.openUrl(kx::about::kDeveloperSite);
+}
+
+void TMainWin::N14Click() {
+    openModal(windows_.aboutform);
 }

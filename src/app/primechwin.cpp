@@ -1,7 +1,6 @@
 #include "app/primechwin.h"
 
 #include "dialogs/dialogsupport.h"
-#include "dialogs/mainaccess.h"
 #include "platform/modal.h"
 
 #include <QLabel>
@@ -48,7 +47,8 @@ QPixmap notePicture(int size) {
 
 } // namespace
 
-Tprimechanie::Tprimechanie(kx::MainAccess& main, QWidget* parent) : QDialog(parent), main_(main) {
+Tprimechanie::Tprimechanie(const kx::Services& services, QWidget* parent)
+    : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("Tprimechanie"));
     setWindowTitle(QStringLiteral("Просмотр примечания"));
     // A fixed dialog frame whose title bar holds only the close button.
@@ -86,11 +86,11 @@ void Tprimechanie::showNote(const QString& label, const QString& note) {
     label1_->setText(label);
     memo1_->appendPlainText(note);
     memo1_->moveCursor(QTextCursor::Start);
-    main_.modal().runModal(this);
+    services_.modal.runModal(this);
 }
 
 void Tprimechanie::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        kx::centreOver(this, main_.mainWidget());
+        kx::centreOver(this, services_.mainWindow);
 }

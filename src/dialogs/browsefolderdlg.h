@@ -6,18 +6,18 @@
 class QWidget;
 
 namespace kx {
-class MainAccess;
+class FolderChooser;
 }
 
-// The settings dialog's folder browser over the main window's folder chooser. An empty text
+// The settings dialog's folder browser over the program's folder chooser. An empty text
 // means cancel or a choice that is no folder on disk.
 class TBrowseFolderDlg : public QObject {
     Q_OBJECT
 public:
-    explicit TBrowseFolderDlg(kx::MainAccess& main, QObject* parent = nullptr);
+    explicit TBrowseFolderDlg(kx::FolderChooser& chooser, QObject* parent = nullptr);
 
     QString Execute(const QString& title, QWidget* owner);
 
 private:
-    kx::MainAccess& main_;
+    kx::FolderChooser& chooser_;
 };

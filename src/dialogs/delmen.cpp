@@ -2,7 +2,6 @@
 #include "widgets/artwork.h"
 
 #include "dialogs/dialogsupport.h"
-#include "dialogs/mainaccess.h"
 #include "ledgers/ledgermodel.h"
 #include "platform/modal.h"
 #include "storage/months.h"
@@ -64,10 +63,10 @@ void tickAll(const std::array<QCheckBox*, 12>& boxes, bool on) {
 
 } // namespace
 
-Tdelmenager::Tdelmenager(kx::MainAccess& main, QWidget* parent)
+Tdelmenager::Tdelmenager(kx::LedgerModel& model, const kx::Services& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      main_(main) {
+      model_(model), services_(services) {
     setObjectName(QStringLiteral("Tdelmenager"));
     setWindowTitle(QStringLiteral("Удаление данных"));
     setFixedSize(378, 313);
@@ -138,36 +137,36 @@ Tdelmenager::Tdelmenager(kx::MainAccess& main, QWidget* parent)
 void Tdelmenager::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        kx::centreOver(this, main_.mainWidget());
+        kx::centreOver(this, services_.mainWindow);
 }
 
 void Tdelmenager::Button5Click() {
-    kx::guarded(main_.modal(), [this] { tickAll(expenseMonths, true); });
+    kx::guarded(services_.modal, [this] { tickAll(expenseMonths, true); });
 }
 
 void Tdelmenager::Button4Click() {
-    kx::guarded(main_.modal(), [this] { tickAll(expenseMonths, false); });
+    kx::guarded(services_.modal, [this] { tickAll(expenseMonths, false); });
 }
 
 void Tdelmenager::Button2Click() {
-    kx::guarded(main_.modal(), [this] { tickAll(incomeMonths, true); });
+    kx::guarded(services_.modal, [this] { tickAll(incomeMonths, true); });
 }
 
 void Tdelmenager::Button3Click() {
-    kx::guarded(main_.modal(), [this] { tickAll(incomeMonths, false); });
+    kx::guarded(services_.modal, [this] { tickAll(incomeMonths, false); });
 }
 
 void Tdelmenager::Button1Click() {
-    kx::guarded(main_.modal(), [this] {
+    kx::guarded(services_.modal, [this] {
         // Missing or undeletable files are passed over without a word.
         auto remove = [](const QString& path) { QFile::remove(path); };
         if (CheckBox1->isChecked())
-            remove(main_.programFile(kx::kUsersList));
+            remove(services_.paths.file(kx::kUsersList));
         if (CheckBox2->isChecked())
-            remove(main_.programFile(kx::kIncomesList));
+            remove(services_.paths.file(kx::kIncomesList));
         if (CheckBox3->isChecked())
-            remove(main_.programFile(kx::kChargesList));
-        const QString data = main_.model().dataFolder();
+            remove(services_.paths.file(kx::kChargesList));
+        const QString data = model_.dataFolder();
         const auto& months = kx::monthTable();
         for (size_t m = 0; m < 12; ++m) {
             if (expenseMonths[m]->isChecked())
@@ -178,6 +177,6 @@ void Tdelmenager::Button1Click() {
                 remove(kx::incomeLedgerPath(data, months[m].fileName));
         }
         accept();
-        main_.reloadAfterDeletion();
+        emit dataDeleted();
     });
 }

@@ -8,16 +8,19 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
+#include "dialogs/services.h"
+
 namespace kx {
-class MainAccess;
+class LedgerModel;
 }
 
-// The deletion wizard: removes the ticked name-list files and month files for good, then has
-// the main window reload the selected month. The boxes keep their ticks between openings.
+// The deletion wizard: removes the ticked name-list files and month files for good, then
+// tells that data was deleted (the main window reloads the selected month). The boxes keep
+// their ticks between openings.
 class Tdelmenager : public QDialog {
     Q_OBJECT
 public:
-    explicit Tdelmenager(kx::MainAccess& main, QWidget* parent = nullptr);
+    Tdelmenager(kx::LedgerModel& model, const kx::Services& services, QWidget* parent = nullptr);
 
     QCheckBox* CheckBox1 = nullptr; // users list
     QCheckBox* CheckBox2 = nullptr; // income names list
@@ -42,9 +45,14 @@ public:
     void Button3Click();
     void Button1Click();
 
+signals:
+    // The files are gone and the wizard is closed.
+    void dataDeleted();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    kx::MainAccess& main_;
+    kx::LedgerModel& model_;
+    kx::Services services_;
 };

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "dialogs/mainaccess.h"
 #include "platform/error.h"
 #include "platform/modal.h"
 #include "storage/inifile.h"
@@ -55,7 +54,8 @@ QPixmap lockPicture(int size) {
 
 } // namespace
 
-Tenter::Tenter(kx::MainAccess& main, QWidget* parent) : QDialog(parent), main_(main) {
+Tenter::Tenter(const kx::Services& services, QWidget* parent)
+    : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("Tenter"));
     setWindowTitle(QStringLiteral("Копилакс 3: вход"));
     // A dialog frame with a title but no buttons in it.
@@ -113,11 +113,11 @@ void Tenter::showEvent(QShowEvent* event) {
 }
 
 void Tenter::Button1Click() {
-    kx::guarded(main_.modal(), [&] {
+    kx::guarded(services_.modal, [&] {
         accepted_ = false;
         QString stored;
         try {
-            const kx::IniFile ini(main_.programFile(kx::keys::kSettingsFile));
+            const kx::IniFile ini(services_.paths.file(kx::keys::kSettingsFile));
             stored = ini.readString(kx::keys::Kopix, kx::keys::Password, QString());
         } catch (const kx::Error&) {
             // An unreadable settings file gives the empty default: nothing is accepted.
@@ -127,7 +127,7 @@ void Tenter::Button1Click() {
             accept();
             return;
         }
-        main_.modal().showMessage(kWrongPassword);
+        services_.modal.showMessage(kWrongPassword);
     });
 }
 

@@ -7,16 +7,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace kx {
-class MainAccess;
-}
+#include "dialogs/services.h"
 
 // The start-up password window. Only a right password sets the accepted flag; every other
 // way out leaves it false, and the start-up then ends the program.
 class Tenter : public QDialog {
     Q_OBJECT
 public:
-    explicit Tenter(kx::MainAccess& main, QWidget* parent = nullptr);
+    explicit Tenter(const kx::Services& services, QWidget* parent = nullptr);
 
     bool passwordAccepted() const { return accepted_; }
 
@@ -29,7 +27,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    kx::MainAccess& main_;
+    kx::Services services_;
     bool accepted_ = false;
     QLabel* image1_;
     QLabel* label1_;

@@ -1,6 +1,5 @@
 #include "dialogs/list_chargeswin.h"
 
-#include "dialogs/mainaccess.h"
 #include "storage/namelist.h"
 
 namespace {
@@ -18,9 +17,5 @@ kx::NameListEditor::Look chargesLook() {
 
 } // namespace
 
-Tlist_charges::Tlist_charges(kx::MainAccess& main, QWidget* parent)
-    : kx::SavedOnOkEditor(main, chargesLook(), kx::kChargesList, parent) {}
-
-void Tlist_charges::refreshMainBox() {
-    main_.refreshChargesBox();
-}
+Tlist_charges::Tlist_charges(const kx::Services& services, QWidget* parent)
+    : kx::SavedOnOkEditor(services, chargesLook(), kx::kChargesList, parent) {}

@@ -2,16 +2,10 @@
 
 #include "dialogs/namelisteditor.h"
 
-namespace kx {
-class MainAccess;
-}
-
-// The expense names editor over list_charges.kpx; OK saves and refreshes the purchase box.
+// The expense names editor over list_charges.kpx; OK saves, and the main window refreshes
+// the purchase box on listSaved().
 class Tlist_charges : public kx::SavedOnOkEditor {
     Q_OBJECT
 public:
-    explicit Tlist_charges(kx::MainAccess& main, QWidget* parent = nullptr);
-
-protected:
-    void refreshMainBox() override;
+    explicit Tlist_charges(const kx::Services& services, QWidget* parent = nullptr);
 };

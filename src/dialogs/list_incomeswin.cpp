@@ -1,6 +1,5 @@
 #include "dialogs/list_incomeswin.h"
 
-#include "dialogs/mainaccess.h"
 #include "storage/namelist.h"
 
 namespace {
@@ -18,9 +17,5 @@ kx::NameListEditor::Look incomesLook() {
 
 } // namespace
 
-Tlist_incomes::Tlist_incomes(kx::MainAccess& main, QWidget* parent)
-    : kx::SavedOnOkEditor(main, incomesLook(), kx::kIncomesList, parent) {}
-
-void Tlist_incomes::refreshMainBox() {
-    main_.refreshIncomesBox();
-}
+Tlist_incomes::Tlist_incomes(const kx::Services& services, QWidget* parent)
+    : kx::SavedOnOkEditor(services, incomesLook(), kx::kIncomesList, parent) {}

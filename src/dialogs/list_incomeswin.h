@@ -2,16 +2,10 @@
 
 #include "dialogs/namelisteditor.h"
 
-namespace kx {
-class MainAccess;
-}
-
-// The income names editor over list_incomes.kpx; OK saves and refreshes the income box.
+// The income names editor over list_incomes.kpx; OK saves, and the main window refreshes the
+// income box on listSaved().
 class Tlist_incomes : public kx::SavedOnOkEditor {
     Q_OBJECT
 public:
-    explicit Tlist_incomes(kx::MainAccess& main, QWidget* parent = nullptr);
-
-protected:
-    void refreshMainBox() override;
+    explicit Tlist_incomes(const kx::Services& services, QWidget* parent = nullptr);
 };

@@ -1,7 +1,6 @@
 #include "dialogs/namelisteditor.h"
 
 #include "dialogs/dialogsupport.h"
-#include "dialogs/mainaccess.h"
 #include "platform/modal.h"
 #include "storage/namelist.h"
 
@@ -18,8 +17,9 @@
 
 namespace kx {
 
-NameListEditor::NameListEditor(MainAccess& main, const Look& look, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), main_(main) {
+NameListEditor::NameListEditor(const Services& services, const Look& look, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      services_(services) {
     setObjectName(look.objectName);
     setWindowTitle(look.caption);
     setFixedSize(look.clientSize);
@@ -156,7 +156,7 @@ void NameListEditor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    centreOver(this, main_.mainWidget());
+    centreOver(this, services_.mainWindow);
     FormActivate();
 }
 
@@ -169,16 +169,16 @@ void NameListEditor::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-SavedOnOkEditor::SavedOnOkEditor(MainAccess& main, const Look& look, QString listFile,
+SavedOnOkEditor::SavedOnOkEditor(const Services& services, const Look& look, QString listFile,
                                  QWidget* parent)
-    : NameListEditor(main, look, parent), listFile_(std::move(listFile)) {}
+    : NameListEditor(services, look, parent), listFile_(std::move(listFile)) {}
 
 QString SavedOnOkEditor::listPath() const {
-    return main_.programFile(listFile_);
+    return services_.paths.file(listFile_);
 }
 
 void SavedOnOkEditor::FormActivate() {
-    guarded(main_.modal(), [this] {
+    guarded(services_.modal, [this] {
         setEntries(LoadNameList(listPath()));
         Edit1->clear();
         setNoticeShown(ListBox1->count() == 0);
@@ -186,10 +186,10 @@ void SavedOnOkEditor::FormActivate() {
 }
 
 void SavedOnOkEditor::BitBtn2Click() {
-    guarded(main_.modal(), [this] {
+    guarded(services_.modal, [this] {
         const QString name = trimName(Edit1->text());
         if (name.isEmpty()) {
-            main_.modal().showMessage(QStringLiteral("Невозможно добавить пустую строку!"));
+            services_.modal.showMessage(QStringLiteral("Невозможно добавить пустую строку!"));
             return;
         }
         ListBox1->addItem(name);
@@ -199,14 +199,14 @@ void SavedOnOkEditor::BitBtn2Click() {
 }
 
 void SavedOnOkEditor::BitBtn3Click() {
-    guarded(main_.modal(), [this] {
+    guarded(services_.modal, [this] {
         removeSelected();
         setNoticeShown(ListBox1->count() == 0);
     });
 }
 
 void SavedOnOkEditor::BitBtn1Click() {
-    guarded(main_.modal(), [this] {
+    guarded(services_.modal, [this] {
         ClearNameList(listPath());
         setEntries(LoadNameList(listPath()));
         setNoticeShown(ListBox1->count() == 0);
@@ -214,10 +214,10 @@ void SavedOnOkEditor::BitBtn1Click() {
 }
 
 void SavedOnOkEditor::Button1Click() {
-    guarded(main_.modal(), [this] {
+    guarded(services_.modal, [this] {
         SaveNameList(listPath(), entries());
         accept();
-        refreshMainBox();
+        emit listSaved();
     });
 }
 

@@ -9,12 +9,13 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+#include "dialogs/services.h"
+
 namespace kx {
 
-class MainAccess;
-
 // The window the three name-list editors share: the list with its empty-list notice over it,
-// the field for a new name, the delete buttons and OK. The editors add their handlers.
+// the field for a new name, the delete buttons and OK. The editors add their handlers; OK
+// ends with listSaved().
 class NameListEditor : public QDialog {
     Q_OBJECT
 public:
@@ -29,7 +30,7 @@ public:
         QString explanation; // Label2 in a group at the top; empty: none
     };
 
-    NameListEditor(MainAccess& main, const Look& look, QWidget* parent);
+    NameListEditor(const Services& services, const Look& look, QWidget* parent);
 
     QListWidget* ListBox1 = nullptr;
     QLineEdit* Edit1 = nullptr;
@@ -51,6 +52,11 @@ public:
     virtual void BitBtn1Click() = 0;
     virtual void Button1Click() = 0;
 
+signals:
+    // OK closed the editor with the list file as the list box shows it (the main window
+    // reloads its box of this list).
+    void listSaved();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -60,7 +66,7 @@ protected:
     bool removeSelected();
     void setNoticeShown(bool shown);
 
-    MainAccess& main_;
+    Services services_;
 };
 
 // The expense and income names editors: changes stay in the list box until OK saves them,
@@ -68,17 +74,13 @@ protected:
 class SavedOnOkEditor : public NameListEditor {
     Q_OBJECT
 public:
-    SavedOnOkEditor(MainAccess& main, const Look& look, QString listFile, QWidget* parent);
+    SavedOnOkEditor(const Services& services, const Look& look, QString listFile, QWidget* parent);
 
     void FormActivate() override;
     void BitBtn2Click() override; // "Добавить"
     void BitBtn3Click() override; // "Выбранное"
     void BitBtn1Click() override; // "Все"
     void Button1Click() override; // "OK"
-
-protected:
-    // Reloads the main window's box that shows this list.
-    virtual void refreshMainBox() = 0;
 
 private:
     QString listPath() const;

@@ -2,7 +2,6 @@
 
 #include "dialogs/browsefolderdlg.h"
 #include "dialogs/dialogsupport.h"
-#include "dialogs/mainaccess.h"
 #include "ledgers/ledgermodel.h"
 #include "platform/cp1251.h"
 #include "platform/modal.h"
@@ -91,10 +90,11 @@ QPushButton* smallButton(const QString& text, const QString& name, const QString
 
 } // namespace
 
-Tsettings::Tsettings(kx::MainAccess& main, QWidget* parent)
+Tsettings::Tsettings(kx::LedgerModel& model, const kx::Services& services,
+                     std::function<kx::MainLook()> currentLook, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      main_(main) {
+      model_(model), services_(services), currentLook_(std::move(currentLook)) {
     setObjectName(QStringLiteral("Tsettings"));
     setWindowTitle(QStringLiteral("Настройки"));
     setFixedSize(425, 318);
@@ -236,7 +236,7 @@ Tsettings::Tsettings(kx::MainAccess& main, QWidget* parent)
     buttons->addWidget(Button2);
     root->addLayout(buttons);
 
-    BrowseFolderDlg1 = new TBrowseFolderDlg(main_, this);
+    BrowseFolderDlg1 = new TBrowseFolderDlg(services_.folderChooser, this);
     kx::dropDefaultButtons(this);
 
     restartNotice = [](QWidget* owner, const QString& text) {
@@ -254,24 +254,24 @@ Tsettings::Tsettings(kx::MainAccess& main, QWidget* parent)
 }
 
 QString Tsettings::settingsPath() const {
-    return main_.programFile(kx::keys::kSettingsFile);
+    return services_.paths.file(kx::keys::kSettingsFile);
 }
 
 QString Tsettings::defaultDataDir() const {
-    return main_.programFolder() + QStringLiteral("/data");
+    return services_.paths.folder() + QStringLiteral("/data");
 }
 
 void Tsettings::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    kx::centreOver(this, main_.mainWidget());
+    kx::centreOver(this, services_.mainWindow);
     FormShow();
     FormActivate();
 }
 
 void Tsettings::FormShow() {
-    kx::guarded(main_.modal(), [this] {
+    kx::guarded(services_.modal, [this] {
         ComboBox1->clear();
         ComboBox1->setEditText(QString());
         // Only names settings.ini can hold; the program's own default is always offered,
@@ -293,13 +293,14 @@ void Tsettings::FormShow() {
 }
 
 void Tsettings::FormActivate() {
-    kx::guarded(main_.modal(), [this] {
+    kx::guarded(services_.modal, [this] {
         PageControl1->setCurrentIndex(0);
-        ColorBox1->setValue(main_.formColor());
-        ColorBox2->setValue(main_.fixColor());
-        setBoxText(ComboBox1, main_.fontFamily());
-        setBoxText(ComboBox2, QString::number(main_.fontSize()));
-        setBoxText(ComboBox3, main_.model().currency());
+        const kx::MainLook look = currentLook_();
+        ColorBox1->setValue(look.formColor);
+        ColorBox2->setValue(look.fixColor);
+        setBoxText(ComboBox1, look.fontFamily);
+        setBoxText(ComboBox2, QString::number(look.fontSize));
+        setBoxText(ComboBox3, model_.currency());
 
         const kx::IniFile ini(settingsPath());
         Edit2->setText(ini.readString(kx::keys::MainSettings, kx::keys::DataDir, defaultDataDir()));
@@ -317,12 +318,12 @@ void Tsettings::FormActivate() {
 }
 
 void Tsettings::ComboBox1Change() {
-    kx::guarded(main_.modal(),
+    kx::guarded(services_.modal,
                 [this] { ComboBox2->setEnabled(ComboBox1->currentText() != kSansSerif); });
 }
 
 void Tsettings::Button3Click() {
-    kx::guarded(main_.modal(), [this] {
+    kx::guarded(services_.modal, [this] {
         ColorBox1->setValue(kx::keys::kButtonFace);
         ColorBox2->setValue(kx::keys::kButtonFace);
         setBoxText(ComboBox1, kSansSerif);
@@ -331,14 +332,14 @@ void Tsettings::Button3Click() {
 }
 
 void Tsettings::Button4Click() {
-    kx::guarded(main_.modal(), [this] {
+    kx::guarded(services_.modal, [this] {
         setBoxText(ComboBox3, kx::keys::kDefaultCurrency);
         Edit2->setText(defaultDataDir());
     });
 }
 
 void Tsettings::CheckBox2Click() {
-    kx::guarded(main_.modal(), [this] {
+    kx::guarded(services_.modal, [this] {
         const bool on = CheckBox2->isChecked();
         Edit1->setVisible(on);
         CheckBox3->setVisible(on);
@@ -346,39 +347,39 @@ void Tsettings::CheckBox2Click() {
 }
 
 void Tsettings::CheckBox3Click() {
-    kx::guarded(main_.modal(), [this] {
+    kx::guarded(services_.modal, [this] {
         Edit1->setEchoMode(CheckBox3->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
     });
 }
 
 void Tsettings::Button5Click() {
-    kx::guarded(main_.modal(), [this] {
+    kx::guarded(services_.modal, [this] {
         const QString kept = Edit2->text();
         Edit2->setText(
-            BrowseFolderDlg1->Execute(QStringLiteral("Укажите каталог:"), main_.mainWidget()));
+            BrowseFolderDlg1->Execute(QStringLiteral("Укажите каталог:"), services_.mainWindow));
         if (Edit2->text().isEmpty())
             Edit2->setText(kept);
     });
 }
 
 void Tsettings::Button1Click() {
-    kx::guarded(main_.modal(), [this] {
+    kx::guarded(services_.modal, [this] {
         using namespace kx::keys;
         const QString font = kx::trimName(ComboBox1->currentText());
         const QString size = kx::trimName(ComboBox2->currentText());
         const QString currency = kx::trimName(ComboBox3->currentText());
         const QString dataDir = kx::trimName(Edit2->text());
         if (font.isEmpty() || size.isEmpty() || currency.isEmpty() || dataDir.isEmpty()) {
-            main_.modal().showMessage(
+            services_.modal.showMessage(
                 QStringLiteral("Ошибка: Пустые поля! Выберите значения из списков или нажмите "
                                "кнопку - Восстановить стандартные."));
             return;
         }
         // settings.ini is cp1251: a path it cannot hold would be stored as another path.
         if (!kx::cp1251::canEncode(dataDir)) {
-            main_.modal().showMessage(QStringLiteral("Путь к источнику данных содержит "
-                                                     "символы, которые нельзя сохранить в "
-                                                     "настройках!"));
+            services_.modal.showMessage(QStringLiteral("Путь к источнику данных содержит "
+                                                       "символы, которые нельзя сохранить в "
+                                                       "настройках!"));
             return;
         }
         bool sizeOk = false;
@@ -407,23 +408,25 @@ void Tsettings::Button1Click() {
             if (restartNotice)
                 restartNotice(this, QStringLiteral("Вы изменили путь к источнику данных, "
                                                    "необходима перезагрузка программы!"));
-            main_.restartProgram();
+            emit restartRequested();
         }
 
         accept();
 
         {
             const kx::IniFile ini(settingsPath());
-            main_.setFormColor(ini.readInteger(Style, FormColor, kButtonFace));
-            const QString family = ini.readString(Style, Font, kDefaultFont);
-            main_.setMainFont(family, ini.readInteger(Style, FontSize, kDefaultFontSize));
-            main_.setFixColor(ini.readInteger(Style, FixColor, kButtonFace));
+            kx::MainLook look;
+            look.formColor = ini.readInteger(Style, FormColor, kButtonFace);
+            look.fontFamily = ini.readString(Style, Font, kDefaultFont);
+            look.fontSize = ini.readInteger(Style, FontSize, kDefaultFontSize);
+            look.fixColor = ini.readInteger(Style, FixColor, kButtonFace);
+            emit lookChanged(look);
         }
-        main_.setCurrencyText(ComboBox3->currentText());
-        main_.clickButton1();
+        emit currencyChanged(ComboBox3->currentText());
+        emit updateRequested();
     });
 }
 
 void Tsettings::Button2Click() {
-    kx::guarded(main_.modal(), [this] { reject(); });
+    kx::guarded(services_.modal, [this] { reject(); });
 }

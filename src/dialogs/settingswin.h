@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 #include <functional>
+
+#include "dialogs/services.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,16 +17,27 @@ class TBrowseFolderDlg;
 
 namespace kx {
 class ColorPicker;
-class MainAccess;
+class LedgerModel;
+
+// The main window's look as the settings show and set it; colours are stored colour values
+// (0x00BBGGRR, system colours as 0xFF000000 + index, none as 0x1FFFFFFF).
+struct MainLook {
+    int formColor = 0;
+    int fixColor = 0; // the grid headings
+    QString fontFamily;
+    int fontSize = 0;
+};
 } // namespace kx
 
 // The settings dialog: currency, data folder, the main window's look and the start-up
-// password. Save writes settings.ini, applies the look at once and restarts the program when
-// the data folder changed.
+// password. Save writes settings.ini, then asks for a restart when the data folder changed and
+// hands the stored look to the main window. The current look comes from `currentLook` at
+// each activation.
 class Tsettings : public QDialog {
     Q_OBJECT
 public:
-    explicit Tsettings(kx::MainAccess& main, QWidget* parent = nullptr);
+    Tsettings(kx::LedgerModel& model, const kx::Services& services,
+              std::function<kx::MainLook()> currentLook, QWidget* parent = nullptr);
 
     QTabWidget* PageControl1 = nullptr;
     // "Главные"
@@ -65,6 +79,15 @@ public:
     void Button1Click();
     void Button2Click();
 
+signals:
+    // In the order Save emits them. The data folder changed: the program must start again.
+    void restartRequested();
+    // The look as settings.ini now holds it.
+    void lookChanged(const kx::MainLook& look);
+    void currencyChanged(const QString& currency);
+    // The totals are to be recomputed (the main window's hidden "update" button).
+    void updateRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -72,6 +95,8 @@ private:
     QString settingsPath() const;
     QString defaultDataDir() const;
 
-    kx::MainAccess& main_;
+    kx::LedgerModel& model_;
+    kx::Services services_;
+    std::function<kx::MainLook()> currentLook_;
     QString dataDirAtOpening_;
 };

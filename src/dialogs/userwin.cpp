@@ -1,7 +1,6 @@
 #include "dialogs/userwin.h"
 
 #include "dialogs/dialogsupport.h"
-#include "dialogs/mainaccess.h"
 #include "platform/modal.h"
 #include "storage/namelist.h"
 
@@ -26,25 +25,26 @@ kx::NameListEditor::Look usersLook() {
 
 } // namespace
 
-Tusercont::Tusercont(kx::MainAccess& main, QWidget* parent)
-    : kx::NameListEditor(main, usersLook(), parent) {}
+Tusercont::Tusercont(const kx::Services& services, QWidget* parent)
+    : kx::NameListEditor(services, usersLook(), parent) {}
 
 QString Tusercont::listPath() const {
-    return main_.programFile(kx::kUsersList);
+    return services_.paths.file(kx::kUsersList);
 }
 
 void Tusercont::FormActivate() {
-    kx::guarded(main_.modal(), [this] {
+    kx::guarded(services_.modal, [this] {
         setEntries(kx::LoadNameList(listPath()));
         setNoticeShown(ListBox1->count() == 0);
     });
 }
 
 void Tusercont::BitBtn2Click() {
-    kx::guarded(main_.modal(), [this] {
+    kx::guarded(services_.modal, [this] {
         const QString name = kx::trimName(Edit1->text());
         if (name.isEmpty()) {
-            main_.modal().showMessage(QStringLiteral("Необходимо ввести имя нового пользователя!"));
+            services_.modal.showMessage(
+                QStringLiteral("Необходимо ввести имя нового пользователя!"));
             return;
         }
         kx::AppendName(listPath(), name);
@@ -55,7 +55,7 @@ void Tusercont::BitBtn2Click() {
 }
 
 void Tusercont::BitBtn3Click() {
-    kx::guarded(main_.modal(), [this] {
+    kx::guarded(services_.modal, [this] {
         removeSelected();
         kx::SaveNameList(listPath(), entries());
         if (ListBox1->count() == 0)
@@ -64,7 +64,7 @@ void Tusercont::BitBtn3Click() {
 }
 
 void Tusercont::BitBtn1Click() {
-    kx::guarded(main_.modal(), [this] {
+    kx::guarded(services_.modal, [this] {
         kx::ClearNameList(listPath());
         setEntries(kx::LoadNameList(listPath()));
         setNoticeShown(true);
@@ -72,8 +72,8 @@ void Tusercont::BitBtn1Click() {
 }
 
 void Tusercont::Button1Click() {
-    kx::guarded(main_.modal(), [this] {
+    kx::guarded(services_.modal, [this] {
         accept();
-        main_.refreshUserBoxes();
+        emit listSaved();
     });
 }

@@ -2,16 +2,12 @@
 
 #include "dialogs/namelisteditor.h"
 
-namespace kx {
-class MainAccess;
-}
-
-// The users list editor: every change goes to users.kpx at once; OK only refreshes the
-// buyer and recipient boxes of the main window.
+// The users list editor: every change goes to users.kpx at once; OK only closes, and the main
+// window refreshes the buyer and recipient boxes on listSaved().
 class Tusercont : public kx::NameListEditor {
     Q_OBJECT
 public:
-    explicit Tusercont(kx::MainAccess& main, QWidget* parent = nullptr);
+    explicit Tusercont(const kx::Services& services, QWidget* parent = nullptr);
 
     void FormActivate() override;
     void BitBtn2Click() override; // "Добавить"

@@ -5,10 +5,10 @@
 
 #include "app/about_constants.h"
 #include "app/aboutwin.h"
-#include "support/stubmainaccess.h"
+#include "support/fakeservices.h"
 #include "support/tempfolder.h"
 
-using kx::test::StubMainAccess;
+using kx::test::FakeServices;
 using kx::test::TempProgramFolder;
 
 namespace {
@@ -17,7 +17,7 @@ const QString kUnavailable =
     QStringLiteral("Недоступно! Зайдите на сайт программы https://kopilax.example.org");
 
 struct About {
-    explicit About(const TempProgramFolder& folder) { main.folder = folder.path(); }
+    explicit About(const TempProgramFolder& folder) { fakes.folder = folder.path(); }
     QLabel* label(const char* name) { return about.findChild<QLabel*>(QString::fromLatin1(name)); }
     QPlainTextEdit* memo() { return about.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")); }
     // Shows the window as the modal run would and closes it with its OK button.
@@ -27,8 +27,9 @@ struct About {
         QTest::mouseClick(about.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
         return text;
     }
-    StubMainAccess main;
-    Taboutform about{main};
+    FakeServices fakes;
+    QWidget mainWindow; // hidden unless a test shows it
+    Taboutform about{fakes.services(&mainWindow)};
 };
 
 } // namespace
@@ -92,12 +93,10 @@ void TestAbout::layout() {
 void TestAbout::centredOverMainWindow() {
     TempProgramFolder folder;
     About w(folder);
-    QWidget mainWindow;
-    mainWindow.setGeometry(100, 80, 700, 500);
-    mainWindow.show();
-    w.main.window = &mainWindow;
+    w.mainWindow.setGeometry(100, 80, 700, 500);
+    w.mainWindow.show();
     w.about.show();
-    QCOMPARE(w.about.frameGeometry().center(), mainWindow.frameGeometry().center());
+    QCOMPARE(w.about.frameGeometry().center(), w.mainWindow.frameGeometry().center());
 }
 
 void TestAbout::license_data() {
@@ -122,7 +121,7 @@ void TestAbout::license() {
         folder.write(QStringLiteral("license.txt"), bytes);
     About w(folder);
     QCOMPARE(w.showAndClose(), memo);
-    QCOMPARE(w.main.scripted.log, QStringList());
+    QCOMPARE(w.fakes.modal.log, QStringList());
 }
 
 void TestAbout::refilledAtEveryShowing() {
@@ -163,11 +162,11 @@ void TestAbout::links() {
     w.about.show();
     QLabel* link = w.about.findChild<QLabel*>(label);
     QTest::mouseClick(link, Qt::LeftButton);
-    QCOMPARE(w.main.fakeShell.opened, QStringList{address});
+    QCOMPARE(w.fakes.shell.opened, QStringList{address});
     // A right click or a release outside the label opens nothing.
     QTest::mouseClick(link, Qt::RightButton);
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(-5, -5));
-    QCOMPARE(w.main.fakeShell.opened.size(), 1);
+    QCOMPARE(w.fakes.shell.opened.size(), 1);
     QVERIFY(w.about.isVisible());
 }
 

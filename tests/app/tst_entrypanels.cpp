@@ -728,6 +728,7 @@ void TestEntryPanels::totalsAtNewUserPrompt() {
         seen = page == 0 ? t.model.expenseLabel() : t.model.incomeLabel();
         emptyAtPrompt = t.model.emptyShown();
     };
+    t.modal.answer(false);
     if (page == 0) {
         t.panels.BitBtn1Click();
         t.fillExpense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("12"),
@@ -774,6 +775,7 @@ void TestEntryPanels::failedUsersWriteKeepsRecord() {
     QVERIFY(QFile::remove(t.folder.file(QStringLiteral("users.kpx"))));
     QVERIFY(QDir(t.folder.path()).mkdir(QStringLiteral("users.kpx")));
     t.fillIncome(QStringLiteral("Подарок"), QStringLiteral("Пётр"), QStringLiteral("50"));
+    t.modal.answer(false); // No writes the list too
     t.click(QStringLiteral("BitBtn14"));
     QCOMPARE(t.modal.questions.size(), 1);
     QCOMPARE(t.modal.errors.size(), 1);

@@ -5,10 +5,10 @@
 
 #include "app/errorwin.h"
 #include "app/realmodal.h"
-#include "support/stubmainaccess.h"
+#include "support/fakeservices.h"
 #include "widgets/clicklabel.h"
 
-using kx::test::StubMainAccess;
+using kx::test::FakeServices;
 
 namespace {
 
@@ -28,15 +28,14 @@ void whenModal(std::function<void(QWidget*)> step) {
 
 struct Windows {
     Windows() {
-        main.window = &mainWindow;
         mainWindow.setGeometry(100, 120, 666, 350);
         mainWindow.show();
         modal.setMainWindow(&mainWindow);
         modal.setMessageWindow(&error);
     }
-    StubMainAccess main;
+    FakeServices fakes;
     QWidget mainWindow;
-    Terror error{main, &mainWindow};
+    Terror error{fakes.services(&mainWindow), &mainWindow};
     RealModal modal;
 };
 

@@ -15,41 +15,19 @@
 #include "app/mainwin.h"
 #include "app/primechwin.h"
 #include "dialogs/userwin.h"
-#include "platform/cp1251.h"
 #include "platform/textgrid.h"
-#include "storage/ledgerfile.h"
-#include "support/fakeclock.h"
-#include "support/fakefolderchooser.h"
-#include "support/fakeshell.h"
-#include "support/scriptedmodal.h"
-#include "support/tempfolder.h"
+#include "support/mainwinfixture.h"
 #include "widgets/gridview.h"
 
 #include <map>
 #include <memory>
 
-using kx::LedgerModel;
 using kx::TextGrid;
-using kx::test::FakeClock;
-using kx::test::FakeFolderChooser;
-using kx::test::FakeShell;
-using kx::test::ScriptedModal;
-using kx::test::TempProgramFolder;
 
 namespace {
 
 const char* const kLedgerButtons[] = {"BitBtn1", "BitBtn3", "BitBtn2",  "BitBtn6",
                                       "BitBtn8", "BitBtn9", "BitBtn10", "BitBtn11"};
-
-void writeLedger(const QString& path, int cols, const QList<QStringList>& records) {
-    TextGrid g(cols, static_cast<int>(records.size()) + 1);
-    for (int r = 0; r < records.size(); ++r) {
-        g.setCell(0, r + 1, QString::number(r + 1));
-        for (int c = 0; c < records[r].size(); ++c)
-            g.setCell(c + 1, r + 1, records[r][c]);
-    }
-    kx::writeLedgerFile(path, g);
-}
 
 QStringList expense(const QString& name, const QString& note = {}) {
     return {name,
@@ -72,36 +50,13 @@ void type(QWidget* w, QChar c) {
 }
 
 // The main window over a month with records in both ledgers (15 March 2024), shown.
-struct Main {
-    TempProgramFolder folder;
-    ScriptedModal modal;
-    FakeClock clock{QDate(2024, 3, 15), QTime(14, 30)};
-    FakeShell shell;
-    FakeFolderChooser chooser;
-    std::unique_ptr<TMainWin> w;
+struct Main : kx::test::MainWinFixture {
     std::map<QString, std::unique_ptr<QSignalSpy>> clicks;
 
-    Main(const QList<QStringList>& expenses, const QList<QStringList>& incomes) {
-        QDir().mkpath(folder.file(QStringLiteral("data/charges")));
-        QDir().mkpath(folder.file(QStringLiteral("data/incomes")));
-        folder.write(QStringLiteral("users.kpx"),
-                     kx::cp1251::encode(QStringLiteral("Маша\r\nПетя\r\n")));
-        writeLedger(folder.file(QStringLiteral("data/charges/march.kpx")), 8, expenses);
-        writeLedger(folder.file(QStringLiteral("data/incomes/march.kpx")), 6, incomes);
-        w = std::make_unique<TMainWin>(modal, clock, shell, chooser);
-        w->setStartupOnActivate(false);
-        w->createWindows();
-        w->setProgramFolder(folder.path());
-        LedgerModel& m = w->model();
-        m.setDataFolder(folder.file(QStringLiteral("data")));
-        w->setMonthSelector(2);
-        m.StringHeadings();
-        m.setSelectedExpenseRow(1);
-        m.setSelectedIncomeRow(1);
-        m.LoadMon();
-        m.NoSpace();
-        m.refreshAllTotals();
-        m.Icon();
+    Main(const QList<QStringList>& expenseRecords, const QList<QStringList>& incomeRecords) {
+        kx::test::writeLedger(charges("march.kpx"), 8, expenseRecords);
+        kx::test::writeLedger(incomes("march.kpx"), 6, incomeRecords);
+        start();
         w->show();
         for (const char* name : kLedgerButtons)
             clicks[QString::fromLatin1(name)] =
@@ -110,14 +65,7 @@ struct Main {
     Main()
         : Main({expense(QStringLiteral("Хлеб"), QStringLiteral("к чаю"))},
                {income(QStringLiteral("Зарплата"), QStringLiteral("март"))}) {}
-    ~Main() { w->skipCloseHandling = true; }
 
-    template <class T = QWidget> T* find(const QString& name) const {
-        T* found = w->findChild<T*>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
-    }
     QPushButton* button(const char* name) const {
         return find<QPushButton>(QString::fromLatin1(name));
     }

@@ -21,6 +21,8 @@
 #include "app/mainwin.h"
 #include "app/primechwin.h"
 #include "dialogs/delmen.h"
+#include "dialogs/namelisteditor.h"
+#include "dialogs/settingswin.h"
 #include "platform/cp1251.h"
 #include "platform/singleinstance.h"
 #include "platform/textgrid.h"
@@ -28,23 +30,16 @@
 #include "storage/inifile.h"
 #include "storage/ledgerfile.h"
 #include "storage/settingskeys.h"
-#include "support/fakeclock.h"
-#include "support/fakefolderchooser.h"
-#include "support/fakeshell.h"
-#include "support/scriptedmodal.h"
-#include "support/tempfolder.h"
+#include "support/mainwinfixture.h"
 #include "widgets/clicklabel.h"
+#include "widgets/colorpicker.h"
 #include "widgets/gridview.h"
 
 #include <memory>
 
 using kx::LedgerModel;
 using kx::TextGrid;
-using kx::test::FakeClock;
-using kx::test::FakeFolderChooser;
-using kx::test::FakeShell;
-using kx::test::ScriptedModal;
-using kx::test::TempProgramFolder;
+using kx::test::writeLedger;
 namespace keys = kx::keys;
 
 namespace {
@@ -53,19 +48,6 @@ const QString kSaveExpenses =
     QStringLiteral("question[Сохранение]: Сохранить изменения в таблице расходов?");
 const QString kClosePanel =
     QStringLiteral("message: Необходимо закрыть окно создания/редактирования записей!");
-
-// A ledger file of records, each record its cells from column 1 on.
-void writeLedger(const QString& path, int cols, const QList<QStringList>& records) {
-    TextGrid g(cols, static_cast<int>(records.size()) + 1);
-    g.setCell(0, 0, QStringLiteral("№"));
-    g.setCell(1, 0, QStringLiteral("Наименование"));
-    for (int r = 0; r < records.size(); ++r) {
-        g.setCell(0, r + 1, QString::number(r + 1));
-        for (int c = 0; c < records[r].size(); ++c)
-            g.setCell(c + 1, r + 1, records[r][c]);
-    }
-    kx::writeLedgerFile(path, g);
-}
 
 QStringList expense(const QString& name, const QString& qty, const QString& price,
                     const QString& note = {}) {
@@ -77,75 +59,7 @@ QStringList income(const QString& name, const QString& amount, const QString& no
     return {name, QStringLiteral("Петя"), amount, QStringLiteral("1"), note};
 }
 
-// A main window in a temporary program folder, brought into its working state the way the
-// start-up does it (without the start-up's other duties), on 15 March 2024.
-struct Main {
-    TempProgramFolder folder;
-    ScriptedModal modal;
-    FakeClock clock{QDate(2024, 3, 15), QTime(14, 30)};
-    FakeShell shell;
-    FakeFolderChooser chooser;
-    std::unique_ptr<TMainWin> w;
-
-    Main() {
-        QDir().mkpath(folder.file(QStringLiteral("data/charges")));
-        QDir().mkpath(folder.file(QStringLiteral("data/incomes")));
-        folder.write(QStringLiteral("users.kpx"),
-                     kx::cp1251::encode(QStringLiteral("Маша\r\nПетя\r\n")));
-    }
-    ~Main() {
-        if (w)
-            w->skipCloseHandling = true;
-    }
-
-    QString charges(const char* file) const {
-        return folder.file(QStringLiteral("data/charges/") + QLatin1String(file));
-    }
-    QString incomes(const char* file) const {
-        return folder.file(QStringLiteral("data/incomes/") + QLatin1String(file));
-    }
-
-    TMainWin& start() {
-        w = std::make_unique<TMainWin>(modal, clock, shell, chooser);
-        w->setStartupOnActivate(false);
-        w->createWindows();
-        w->setProgramFolder(folder.path());
-        LedgerModel& m = w->model();
-        m.setDataFolder(folder.file(QStringLiteral("data")));
-        w->setMonthSelector(clock.today().month() - 1);
-        m.StringHeadings();
-        m.setSelectedExpenseRow(1);
-        m.setSelectedIncomeRow(1);
-        m.LoadMon();
-        m.NoSpace();
-        m.refreshAllTotals();
-        m.Icon();
-        modal.log.clear();
-        return *w;
-    }
-
-    // The user picks a month in the selector.
-    void pickMonth(int index) {
-        w->ComboBox6->setCurrentIndex(index);
-        emit w->ComboBox6->activated(index);
-    }
-
-    kx::IniFile ini() const { return kx::IniFile(folder.file(keys::kSettingsFile)); }
-
-    template <class T = QWidget> T* find(const char* name) const {
-        T* found = w->findChild<T*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
-    void click(const char* button) const { find<QPushButton>(button)->click(); }
-    void setText(const char* name, const QString& text) const {
-        if (auto* box = w->findChild<QComboBox*>(QString::fromLatin1(name)))
-            box->setEditText(text);
-        else
-            find<QLineEdit>(name)->setText(text);
-    }
-};
+using Main = kx::test::MainWinFixture;
 
 // Every later test may close windows; the test program's own loop must not end for it.
 void keepRunning() {
@@ -198,7 +112,12 @@ private slots:
     void instanceServerFollowsTitle();
     void restart();
     void startupRunsOnceOnFirstShow();
-    void mainAccessLook();
+    void lookAndReloads();
+    void listEditorOkRefreshesBoxes_data();
+    void listEditorOkRefreshesBoxes();
+    void settingsSaveAppliesLookAndTotals();
+    void settingsFolderChangeRestarts();
+    void deletionReloadsMonth();
 };
 
 void TestMainWin::initTestCase() {
@@ -458,6 +377,7 @@ void TestMainWin::visibleLedgerButtonDoesNothing() {
     QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("Изменено"));
     QVERIFY(w.model().dirty());
     // The other ledger's button works.
+    m.modal.answer(false);
     QTest::mouseClick(w.Image6, Qt::LeftButton);
     QCOMPARE(m.modal.log, QStringList{kSaveExpenses});
     QCOMPARE(w.model().page(), int(LedgerModel::IncomePage));
@@ -478,6 +398,7 @@ void TestMainWin::ledgerSwitchAsksThenClosesPanel() {
     QVERIFY(w.model().dirty());
     QVERIFY(!w.Panel1->isHidden());
     QVERIFY(m.modal.log.isEmpty());
+    m.modal.answer(false);
     w.SpeedButton2->click();
     QCOMPARE(m.modal.log, (QStringList{kSaveExpenses, kClosePanel}));
     QVERIFY(w.Panel1->isHidden());
@@ -502,6 +423,7 @@ void TestMainWin::ledgerSwitchAsksThenClosesPanel() {
     m.click("BitBtn14");
     QVERIFY(!w.Panel4->isHidden());
     m.modal.log.clear();
+    m.modal.answer(false);
     w.SpeedButton1->click();
     QCOMPARE(
         m.modal.log,
@@ -547,6 +469,7 @@ void TestMainWin::monthChangeClosesPanelThenAsks() {
     w.BitBtn3->click();
     QVERIFY(!w.Panel1->isHidden());
     QVERIFY(w.model().dirty());
+    m.modal.answer(false);
     m.pickMonth(3); // April
     QCOMPARE(m.modal.log, (QStringList{kClosePanel, kSaveExpenses}));
     QVERIFY(w.Panel1->isHidden());
@@ -1055,6 +978,7 @@ void TestMainWin::queryEndSession() {
     w.model().expenses().setCell(1, 1, QStringLiteral("Изменено"));
     w.model().setDirty(true);
     // No: the session may end; nothing written.
+    m.modal.answer(false);
     QVERIFY(w.WMQueryEndSession());
     QCOMPARE(m.modal.log, QStringList{QStringLiteral(
                               "question[Завершение работы Windows]: Сохранить изменения в "
@@ -1078,6 +1002,7 @@ void TestMainWin::queryEndSession() {
     // The income page asks about incomes.
     w.model().setPage(LedgerModel::IncomePage);
     m.modal.log.clear();
+    m.modal.answer(false);
     QVERIFY(w.WMQueryEndSession());
     QCOMPARE(m.modal.log, QStringList{QStringLiteral(
                               "question[Завершение работы Windows]: Сохранить изменения в "
@@ -1184,7 +1109,8 @@ void TestMainWin::restart() {
     QVERIFY(!w.restartRequested());
     QVERIFY(w.isVisible());
     // An accepted close: the restart is left to the end of the program.
-    w.restartProgram(); // answered No this time
+    m.modal.answer(false);
+    w.restartProgram();
     QVERIFY(w.restartRequested());
     QVERIFY(!w.isVisible());
     QVERIFY(m.folder.exists(keys::kSettingsFile));
@@ -1215,11 +1141,14 @@ void TestMainWin::startupRunsOnceOnFirstShow() {
     QCOMPARE(w.windowTitle(), QStringLiteral("x"));
 }
 
-void TestMainWin::mainAccessLook() {
+void TestMainWin::lookAndReloads() {
     Main m;
     TMainWin& w = m.start();
-    kx::MainAccess& access = w;
-    QCOMPARE(access.mainWidget(), &w);
+    TMainWin& access = w;
+    const kx::Services services = w.services();
+    QCOMPARE(services.mainWindow, &w);
+    QCOMPARE(services.paths.file(QStringLiteral("users.kpx")),
+             m.folder.file(QStringLiteral("users.kpx")));
     QCOMPARE(access.programFile(QStringLiteral("users.kpx")),
              m.folder.file(QStringLiteral("users.kpx")));
     QCOMPARE(access.formColor(), keys::kButtonFace);
@@ -1268,6 +1197,113 @@ void TestMainWin::mainAccessLook() {
     QVERIFY(!w.Image5->isHidden());
     QVERIFY(w.Image7->isHidden());
     QCOMPARE(w.Label21->text(), QStringLiteral("Таблица доходов")); // not touched
+}
+
+// The dialogs' reports, through the windows the main window made and connected.
+
+void TestMainWin::listEditorOkRefreshesBoxes_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("users") << QStringLiteral("Tusercont")
+                           << QStringList{QStringLiteral("ComboBox3"), QStringLiteral("ComboBox5")};
+    QTest::newRow("expense names")
+        << QStringLiteral("Tlist_charges") << QStringList{QStringLiteral("ComboBox1")};
+    QTest::newRow("income names") << QStringLiteral("Tlist_incomes")
+                                  << QStringList{QStringLiteral("ComboBox4")};
+}
+
+void TestMainWin::listEditorOkRefreshesBoxes() {
+    QFETCH(QString, editor);
+    QFETCH(QStringList, boxes);
+    Main m;
+    TMainWin& w = m.start();
+    auto* e = w.findChild<kx::NameListEditor*>(editor);
+    QVERIFY(e);
+    const QString name = QStringLiteral("Ваня");
+    auto boxHas = [&](const QString& box) {
+        return w.findChild<QComboBox*>(box)->findText(name) >= 0;
+    };
+    e->FormActivate();
+    e->Edit1->setText(name);
+    e->BitBtn2Click();
+    for (const QString& box : boxes)
+        QVERIFY2(!boxHas(box), qPrintable(box)); // the users file has it already; OK reloads
+    e->Button1Click();
+    for (const QString& box : boxes)
+        QVERIFY2(boxHas(box), qPrintable(box));
+    QVERIFY(m.modal.log.isEmpty());
+}
+
+void TestMainWin::settingsSaveAppliesLookAndTotals() {
+    Main m;
+    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "2", "125")});
+    TMainWin& w = m.start();
+    w.setFixColor(0x0000FF);
+    Tsettings* s = w.windows().settings;
+    s->FormShow();
+    s->FormActivate();
+    // The dialog opens on the window's look.
+    QCOMPARE(s->ColorBox1->value(), w.formColor());
+    QCOMPARE(s->ColorBox2->value(), 0x0000FF);
+    QCOMPARE(s->ComboBox1->currentText(), w.fontFamily());
+    QCOMPARE(s->ComboBox2->currentText(), QString::number(w.fontSize()));
+    QCOMPARE(s->ComboBox3->currentText(), QStringLiteral("руб."));
+
+    s->ColorBox1->setValue(0x00FF00);
+    s->ColorBox2->setValue(0xFF0000);
+    s->ComboBox3->setCurrentIndex(s->ComboBox3->findText(QStringLiteral("$")));
+    s->Button1Click();
+    QCOMPARE(w.formColor(), 0x00FF00);
+    QCOMPARE(w.palette().color(QPalette::Window), QColor(0, 255, 0));
+    QCOMPARE(w.fixColor(), 0xFF0000);
+    for (kx::GridView* g : {w.StringGrid1, w.StringGrid2, w.StringGrid3})
+        QCOMPARE(g->fixColor(), QColor(0, 0, 255));
+    QCOMPARE(w.model().currency(), QStringLiteral("$"));
+    QCOMPARE(m.find<QLabel>("Label5")->text(), QStringLiteral("$"));
+    // The totals were recomputed in the new currency.
+    QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 250 $"));
+    QVERIFY(!w.restartRequested());
+    QVERIFY(m.modal.log.isEmpty());
+}
+
+void TestMainWin::settingsFolderChangeRestarts() {
+    Main m;
+    TMainWin& w = m.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Tsettings* s = w.windows().settings;
+    bool restartedAtNotice = true;
+    s->restartNotice = [&](QWidget*, const QString&) { restartedAtNotice = w.restartRequested(); };
+    s->FormShow();
+    s->FormActivate();
+    const QString chosen = m.folder.file(QStringLiteral("Счета"));
+    QVERIFY(QDir().mkpath(chosen));
+    m.chooser.next = chosen;
+    s->Button5Click();
+    s->Button1Click();
+    // The notice first, then the window closes for the restart; the look still follows.
+    QVERIFY(!restartedAtNotice);
+    QVERIFY(w.restartRequested());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(m.ini().readString(keys::MainSettings, keys::DataDir, {}), chosen);
+}
+
+void TestMainWin::deletionReloadsMonth() {
+    Main m;
+    writeLedger(m.charges("march.kpx"), 8, {expense(QStringLiteral("Хлеб"), "2", "125")});
+    writeLedger(m.incomes("march.kpx"), 6, {income(QStringLiteral("Зарплата"), "100")});
+    TMainWin& w = m.start();
+    w.SpeedButton2->click();
+    QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 250 руб."));
+    Tdelmenager* d = w.windows().delmenager;
+    d->expenseMonths[2]->setChecked(true);
+    d->Button1Click();
+    QVERIFY(!QFileInfo::exists(m.charges("march.kpx")));
+    QCOMPARE(w.model().page(), int(LedgerModel::ExpensePage));
+    QCOMPARE(w.PageControl1->currentIndex(), 0);
+    QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 0 руб."));
+    QCOMPARE(w.Label16->text(), QStringLiteral("Всего: 100 руб."));
+    QVERIFY(m.modal.log.isEmpty());
 }
 
 QTEST_MAIN(TestMainWin)

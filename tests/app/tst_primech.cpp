@@ -3,17 +3,18 @@
 #include <QtTest>
 
 #include "app/primechwin.h"
-#include "support/stubmainaccess.h"
+#include "support/fakeservices.h"
 
-using kx::test::StubMainAccess;
+using kx::test::FakeServices;
 
 namespace {
 
 struct NoteView {
     QLabel* label(const QString& name) { return view.findChild<QLabel*>(name); }
     QPlainTextEdit* memo() { return view.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")); }
-    StubMainAccess main;
-    Tprimechanie view{main};
+    FakeServices fakes;
+    QWidget mainWindow; // hidden unless a test shows it
+    Tprimechanie view{fakes.services(&mainWindow)};
 };
 
 } // namespace
@@ -53,7 +54,7 @@ void TestPrimech::showNote() {
     NoteView t;
     QString label, text;
     int blocks = 0;
-    t.main.scripted.onModal = [&](QObject* window) {
+    t.fakes.modal.onModal = [&](QObject* window) {
         QCOMPARE(window, &t.view);
         label = t.label(QStringLiteral("Label1"))->text();
         text = t.memo()->toPlainText();
@@ -61,7 +62,7 @@ void TestPrimech::showNote() {
     };
     const QString longNote = QString(300, u'ж');
     t.view.showNote(QStringLiteral("Таблица расходов, строка: 3"), longNote);
-    QCOMPARE(t.main.scripted.log, QStringList{QStringLiteral("modal: Tprimechanie")});
+    QCOMPARE(t.fakes.modal.log, QStringList{QStringLiteral("modal: Tprimechanie")});
     QCOMPARE(label, QStringLiteral("Таблица расходов, строка: 3"));
     QCOMPARE(text, longNote);
     QCOMPARE(blocks, 1);
@@ -75,12 +76,11 @@ void TestPrimech::showNote() {
 
 void TestPrimech::centredOverMainWindow() {
     NoteView t;
-    QWidget mainWindow;
+    QWidget& mainWindow = t.mainWindow;
     mainWindow.setGeometry(200, 150, 666, 330);
     mainWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
-    t.main.window = &mainWindow;
-    t.main.scripted.onModal = [&](QObject*) { t.view.show(); };
+    t.fakes.modal.onModal = [&](QObject*) { t.view.show(); };
     t.view.showNote(QStringLiteral("Таблица расходов, строка: 1"), QStringLiteral("x"));
     const QPoint offset = t.view.frameGeometry().center() - mainWindow.frameGeometry().center();
     QVERIFY2(offset.manhattanLength() <= 2,

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "platform/singleinstance.h"
+#include "support/unprivileged.h"
 
 #include <cstring>
 #include <thread>
@@ -16,20 +17,14 @@ using kx::SingleInstance;
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
 QString uniqueTitle(const char* tag) {
     return QStringLiteral("Копилакс тест %1 %2").arg(QString::fromLatin1(tag)).arg(::getpid());
-}
-
-bool becomeNobody() {
-    return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
 }
 
 // Child process, run as another user: a server under the name of a title that answers "ok"
 // to anyone, as an impostor would.
 int foreignServer(const char* name) {
-    if (!becomeNobody())
+    if (!kx::test::dropRoot())
         return 3;
     int argc = 1;
     char arg0[] = "foreign";
@@ -54,7 +49,7 @@ int foreignServer(const char* name) {
 // Child process, run as another user: asks the server of a name to raise; exit 0 when it
 // got an answer.
 int foreignClient(const char* name) {
-    if (!becomeNobody())
+    if (!kx::test::dropRoot())
         return 3;
     int argc = 1;
     char arg0[] = "foreign";

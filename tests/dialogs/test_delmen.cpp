@@ -1,7 +1,8 @@
 #include "dialogs/delmen.h"
-#include "fakemain.h"
+#include "ledgers/ledgermodel.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
+#include "support/fakeservices.h"
 #include "support/tempfolder.h"
 
 #include <QCheckBox>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 using namespace kx;
 using namespace kx::test;
 
@@ -18,11 +21,23 @@ namespace {
 
 struct Fixture {
     TempProgramFolder folder;
-    FakeMain main{folder.path()};
-    Tdelmenager w{main};
+    FakeServices fakes;
+    LedgerModel ledger{fakes.modal};
+    Tdelmenager w{ledger, fakes.services()};
+    // The signals, in order.
+    QStringList calls;
+    // Run on dataDeleted(), to look at the files at that moment.
+    std::function<void()> onDeleted;
 
     // Every list file and all 24 ledger files.
     Fixture() {
+        fakes.folder = folder.path();
+        ledger.setDataFolder(folder.path() + QStringLiteral("/data"));
+        QObject::connect(&w, &Tdelmenager::dataDeleted, [this] {
+            calls.append(QStringLiteral("dataDeleted"));
+            if (onDeleted)
+                onDeleted();
+        });
         for (const QString& list : {kUsersList, kChargesList, kIncomesList})
             folder.write(list, "A\r\n");
         for (const MonthInfo& m : monthTable()) {
@@ -31,10 +46,10 @@ struct Fixture {
         }
     }
     QString expense(int m) const {
-        return expenseLedgerPath(main.ledger.dataFolder(), monthTable()[size_t(m)].fileName);
+        return expenseLedgerPath(ledger.dataFolder(), monthTable()[size_t(m)].fileName);
     }
     QString income(int m) const {
-        return incomeLedgerPath(main.ledger.dataFolder(), monthTable()[size_t(m)].fileName);
+        return incomeLedgerPath(ledger.dataFolder(), monthTable()[size_t(m)].fileName);
     }
     // What is left, as a list of the missing files.
     QStringList missing() const {
@@ -120,7 +135,7 @@ void TestDelmenager::onlyJanuaryExpenses() {
     f.w.expenseMonths[0]->setChecked(true);
     f.w.Button1Click();
     QCOMPARE(f.missing(), QStringList{QStringLiteral("charges/january.kpx")});
-    QCOMPARE(f.main.calls, QStringList{QStringLiteral("reloadAfterDeletion")});
+    QCOMPARE(f.calls, QStringList{QStringLiteral("dataDeleted")});
     QVERIFY(!f.w.isVisible());
     QCOMPARE(f.w.result(), int(QDialog::Accepted));
 
@@ -130,7 +145,7 @@ void TestDelmenager::onlyJanuaryExpenses() {
     expected[0] = true;
     QCOMPARE(f.ticks(f.w.expenseMonths), expected);
     QCOMPARE(f.ticks(f.w.incomeMonths), all(false));
-    QVERIFY(f.main.scripted.log.isEmpty());
+    QVERIFY(f.fakes.modal.log.isEmpty());
 }
 
 void TestDelmenager::listsAndMonthsTogether() {
@@ -152,7 +167,7 @@ void TestDelmenager::nothingTickedStillReloads() {
     f.w.show();
     f.w.Button1Click();
     QVERIFY(f.missing().isEmpty());
-    QCOMPARE(f.main.calls, QStringList{QStringLiteral("reloadAfterDeletion")});
+    QCOMPARE(f.calls, QStringList{QStringLiteral("dataDeleted")});
     QVERIFY(!f.w.isVisible());
 }
 
@@ -190,11 +205,11 @@ void TestDelmenager::groupButtonsChangeOnlyTheirGroup() {
 
 void TestDelmenager::shownMonthDeletedBeforeReload() {
     Fixture f;
-    f.main.ledger.setMonthText(QStringLiteral("Май"));
+    f.ledger.setMonthText(QStringLiteral("Май"));
     f.w.expenseMonths[4]->setChecked(true);
     f.w.incomeMonths[4]->setChecked(true);
     QStringList atReload;
-    f.main.onReload = [&] { atReload = f.missing(); };
+    f.onDeleted = [&] { atReload = f.missing(); };
     f.w.Button1Click();
     QCOMPARE(atReload,
              (QStringList{QStringLiteral("charges/may.kpx"), QStringLiteral("incomes/may.kpx")}));
@@ -210,8 +225,8 @@ void TestDelmenager::missingFilesPassedOver() {
     f.w.Button1Click();
     QCOMPARE(f.missing(), (QStringList{kUsersList, QStringLiteral("charges/january.kpx"),
                                        QStringLiteral("incomes/january.kpx")}));
-    QVERIFY(f.main.scripted.log.isEmpty());
-    QCOMPARE(f.main.calls, QStringList{QStringLiteral("reloadAfterDeletion")});
+    QVERIFY(f.fakes.modal.log.isEmpty());
+    QCOMPARE(f.calls, QStringList{QStringLiteral("dataDeleted")});
 }
 
 QTEST_MAIN(TestDelmenager)

@@ -8,10 +8,10 @@
 #include "storage/inifile.h"
 #include "storage/password.h"
 #include "storage/settingskeys.h"
-#include "support/stubmainaccess.h"
+#include "support/fakeservices.h"
 #include "support/tempfolder.h"
 
-using kx::test::StubMainAccess;
+using kx::test::FakeServices;
 using kx::test::TempProgramFolder;
 
 namespace {
@@ -25,7 +25,7 @@ void storePassword(const TempProgramFolder& folder, const QString& password) {
 
 struct Window {
     explicit Window(const TempProgramFolder& folder) {
-        main.folder = folder.path();
+        fakes.folder = folder.path();
         enter.show();
         QVERIFY(QTest::qWaitForWindowExposed(&enter));
     }
@@ -39,8 +39,8 @@ struct Window {
         for (const QChar c : text)
             QTest::sendKeyEvent(QTest::Click, edit(), Qt::Key_unknown, QString(c), {});
     }
-    StubMainAccess main;
-    Tenter enter{main};
+    FakeServices fakes;
+    Tenter enter{fakes.services()};
 };
 
 } // namespace
@@ -128,7 +128,7 @@ void TestEnterwin::check() {
 
     QCOMPARE(w.enter.passwordAccepted(), right);
     QCOMPARE(w.enter.isVisible(), !right);
-    QCOMPARE(w.main.scripted.messages, right ? QStringList() : QStringList{kWrong});
+    QCOMPARE(w.fakes.modal.messages, right ? QStringList() : QStringList{kWrong});
     if (right)
         QCOMPARE(w.enter.result(), int(QDialog::Accepted));
     QCOMPARE(w.edit()->text(), typed);
@@ -154,7 +154,7 @@ void TestEnterwin::noUsableStoredPassword() {
         QTest::mouseClick(w.button("Button1"), Qt::LeftButton);
         QVERIFY(!w.enter.passwordAccepted());
     }
-    QCOMPARE(w.main.scripted.messages.size(), 3);
+    QCOMPARE(w.fakes.modal.messages.size(), 3);
     QVERIFY(w.enter.isVisible());
 }
 
@@ -168,12 +168,12 @@ void TestEnterwin::wrongTriesThenRight() {
         QVERIFY(!w.enter.passwordAccepted());
         QVERIFY(w.enter.isVisible());
     }
-    QCOMPARE(w.main.scripted.messages, QStringList(3, kWrong));
+    QCOMPARE(w.fakes.modal.messages, QStringList(3, kWrong));
     w.type(QStringLiteral("s3cret"));
     QTest::mouseClick(w.button("Button1"), Qt::LeftButton);
     QVERIFY(w.enter.passwordAccepted());
     QVERIFY(!w.enter.isVisible());
-    QCOMPARE(w.main.scripted.messages.size(), 3);
+    QCOMPARE(w.fakes.modal.messages.size(), 3);
 }
 
 void TestEnterwin::closingLeavesFlagFalse_data() {
@@ -199,7 +199,7 @@ void TestEnterwin::closingLeavesFlagFalse() {
     QVERIFY(!w.enter.isVisible());
     QVERIFY(!w.enter.passwordAccepted());
     QCOMPARE(w.enter.result(), int(QDialog::Rejected));
-    QVERIFY(w.main.scripted.messages.isEmpty());
+    QVERIFY(w.fakes.modal.messages.isEmpty());
 }
 
 QTEST_MAIN(TestEnterwin)

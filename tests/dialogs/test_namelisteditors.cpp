@@ -1,14 +1,15 @@
 #include "dialogs/list_chargeswin.h"
 #include "dialogs/list_incomeswin.h"
 #include "dialogs/userwin.h"
-#include "fakemain.h"
 #include "platform/cp1251.h"
 #include "storage/namelist.h"
+#include "support/fakeservices.h"
 #include "support/tempfolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,22 +27,39 @@ QByteArray cp(const QString& s) {
     return cp1251::encode(s);
 }
 
+QString savedCallOf(const QString& file) {
+    return QStringLiteral("listSaved(%1)").arg(file);
+}
+
 struct Fixture {
+    Fixture() { fakes.folder = folder.path(); }
+
+    Services services() { return fakes.services(&mainWindow); }
+    // Records the editor's listSaved() and, as the main window's box would, the list as the
+    // file holds it at that moment.
+    void watch(NameListEditor& editor, const QString& file) {
+        QObject::connect(&editor, &NameListEditor::listSaved, [this, file] {
+            calls.append(savedCallOf(file));
+            boxes[file] = LoadNameList(folder.file(file));
+        });
+    }
+    // The two editors that save on OK, by the file they keep.
+    std::unique_ptr<NameListEditor> savedOnOkEditor(const QString& file) {
+        std::unique_ptr<NameListEditor> w;
+        if (file == kChargesList)
+            w = std::make_unique<Tlist_charges>(services());
+        else
+            w = std::make_unique<Tlist_incomes>(services());
+        watch(*w, file);
+        return w;
+    }
+
     TempProgramFolder folder;
-    FakeMain main{folder.path()};
+    FakeServices fakes;
+    QWidget mainWindow;
+    QStringList calls;
+    QHash<QString, QStringList> boxes;
 };
-
-// The two editors that save on OK, by the file they keep.
-std::unique_ptr<NameListEditor> savedOnOkEditor(const QString& file, MainAccess& main) {
-    if (file == kChargesList)
-        return std::make_unique<Tlist_charges>(main);
-    return std::make_unique<Tlist_incomes>(main);
-}
-
-QString refreshCallOf(const QString& file) {
-    return file == kChargesList ? QStringLiteral("refreshChargesBox")
-                                : QStringLiteral("refreshIncomesBox");
-}
 
 bool noticeShown(const NameListEditor& w) {
     return !w.Panel1->isHidden();
@@ -97,7 +115,8 @@ private slots:
 void TestNameListEditors::usersAddTrimsAndWritesAtOnce() {
     Fixture f;
     f.folder.write(kUsersList, QByteArray());
-    Tusercont w(f.main);
+    Tusercont w(f.services());
+    f.watch(w, kUsersList);
     w.FormActivate();
     QVERIFY(noticeShown(w));
 
@@ -111,8 +130,8 @@ void TestNameListEditors::usersAddTrimsAndWritesAtOnce() {
     w.BitBtn2Click();
     QCOMPARE(f.folder.read(kUsersList), cp(QStringLiteral("Маша\r\nМаша\r\n")));
     QCOMPARE(w.entries(), (QStringList{QStringLiteral("Маша"), QStringLiteral("Маша")}));
-    QVERIFY(f.main.scripted.log.isEmpty());
-    QVERIFY(f.main.calls.isEmpty());
+    QVERIFY(f.fakes.modal.log.isEmpty());
+    QVERIFY(f.calls.isEmpty());
 }
 
 void TestNameListEditors::usersBlankNameRefused_data() {
@@ -126,11 +145,12 @@ void TestNameListEditors::usersBlankNameRefused() {
     QFETCH(QString, typed);
     Fixture f;
     f.folder.write(kUsersList, "A\r\n");
-    Tusercont w(f.main);
+    Tusercont w(f.services());
+    f.watch(w, kUsersList);
     w.FormActivate();
     w.Edit1->setText(typed);
     w.BitBtn2Click();
-    QCOMPARE(f.main.scripted.messages,
+    QCOMPARE(f.fakes.modal.messages,
              QStringList{QStringLiteral("Необходимо ввести имя нового пользователя!")});
     QCOMPARE(f.folder.read(kUsersList), QByteArray("A\r\n"));
     QCOMPARE(w.entries(), QStringList{QStringLiteral("A")});
@@ -139,7 +159,8 @@ void TestNameListEditors::usersBlankNameRefused() {
 void TestNameListEditors::usersDeleteSelectedRewritesFile() {
     Fixture f;
     f.folder.write(kUsersList, "A\r\nB\r\nC\r\n");
-    Tusercont w(f.main);
+    Tusercont w(f.services());
+    f.watch(w, kUsersList);
     w.FormActivate();
     w.ListBox1->setCurrentRow(1);
     w.BitBtn3Click();
@@ -165,7 +186,8 @@ void TestNameListEditors::usersDeleteWithNothingSelectedStillRewrites() {
     Fixture f;
     // Bare LF line ends show that the file was written again, with the same entries.
     f.folder.write(kUsersList, "A\nB");
-    Tusercont w(f.main);
+    Tusercont w(f.services());
+    f.watch(w, kUsersList);
     w.FormActivate();
     QCOMPARE(w.selectedRow(), -1);
     w.BitBtn3Click();
@@ -176,25 +198,27 @@ void TestNameListEditors::usersDeleteWithNothingSelectedStillRewrites() {
 void TestNameListEditors::usersAllClearsFileAndShowsNotice() {
     Fixture f;
     f.folder.write(kUsersList, "A\r\nB\r\n");
-    Tusercont w(f.main);
+    Tusercont w(f.services());
+    f.watch(w, kUsersList);
     w.FormActivate();
     QVERIFY(!noticeShown(w));
     w.BitBtn1Click();
     QCOMPARE(f.folder.read(kUsersList), QByteArray());
     QCOMPARE(w.ListBox1->count(), 0);
     QVERIFY(noticeShown(w));
-    QVERIFY(f.main.scripted.log.isEmpty()); // no question asked
+    QVERIFY(f.fakes.modal.log.isEmpty()); // no question asked
 }
 
 void TestNameListEditors::usersActivationKeepsTypedTextAndReadsMissingFileAsEmpty() {
     Fixture f;
-    Tusercont w(f.main);
+    Tusercont w(f.services());
+    f.watch(w, kUsersList);
     w.Edit1->setText(QStringLiteral("Вася"));
     w.FormActivate(); // no users.kpx: removed by the deletion wizard
     QCOMPARE(w.ListBox1->count(), 0);
     QVERIFY(noticeShown(w));
     QCOMPARE(w.Edit1->text(), QStringLiteral("Вася"));
-    QVERIFY(f.main.scripted.errors.isEmpty());
+    QVERIFY(f.fakes.modal.errors.isEmpty());
     // The next write makes the file again.
     w.BitBtn2Click();
     QCOMPARE(f.folder.read(kUsersList), cp(QStringLiteral("Вася\r\n")));
@@ -203,7 +227,8 @@ void TestNameListEditors::usersActivationKeepsTypedTextAndReadsMissingFileAsEmpt
 void TestNameListEditors::usersOkRefreshesBoxes() {
     Fixture f;
     f.folder.write(kUsersList, "B\r\nA\r\n");
-    Tusercont w(f.main);
+    Tusercont w(f.services());
+    f.watch(w, kUsersList);
     w.show();
     QVERIFY(w.isVisible());
     w.Edit1->setText(QStringLiteral("C"));
@@ -211,8 +236,8 @@ void TestNameListEditors::usersOkRefreshesBoxes() {
     w.Button1Click();
     QVERIFY(!w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Accepted));
-    QCOMPARE(f.main.calls, QStringList{QStringLiteral("refreshUserBoxes")});
-    QCOMPARE(f.main.userBoxes,
+    QCOMPARE(f.calls, QStringList{savedCallOf(kUsersList)});
+    QCOMPARE(f.boxes.value(kUsersList),
              (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")}));
 }
 
@@ -220,7 +245,7 @@ void TestNameListEditors::savedOnOkAddStaysInListUntilOk() {
     QFETCH(QString, file);
     Fixture f;
     f.folder.write(file, "A\r\n");
-    auto w = savedOnOkEditor(file, f.main);
+    auto w = f.savedOnOkEditor(file);
     w->FormActivate();
     w->Edit1->setText(QStringLiteral("  Хлеб "));
     w->BitBtn2Click();
@@ -229,8 +254,8 @@ void TestNameListEditors::savedOnOkAddStaysInListUntilOk() {
     QCOMPARE(f.folder.read(file), QByteArray("A\r\n"));
     w->Button1Click();
     QCOMPARE(f.folder.read(file), cp(QStringLiteral("A\r\nХлеб\r\n")));
-    QCOMPARE(f.main.calls, QStringList{refreshCallOf(file)});
-    const QStringList box = file == kChargesList ? f.main.chargesBox : f.main.incomesBox;
+    QCOMPARE(f.calls, QStringList{savedCallOf(file)});
+    const QStringList box = f.boxes.value(file);
     QCOMPARE(box, (QStringList{QStringLiteral("A"), QStringLiteral("Хлеб")}));
     QCOMPARE(w->result(), int(QDialog::Accepted));
 }
@@ -239,7 +264,7 @@ void TestNameListEditors::savedOnOkAddsThenAllThenOkLeavesEmptyFile() {
     QFETCH(QString, file);
     Fixture f;
     f.folder.write(file, "Old\r\n");
-    auto w = savedOnOkEditor(file, f.main);
+    auto w = f.savedOnOkEditor(file);
     w->FormActivate();
     for (const char* name : {"X", "Y", "Z"}) {
         w->Edit1->setText(QString::fromLatin1(name));
@@ -259,11 +284,11 @@ void TestNameListEditors::savedOnOkBlankRefused() {
     QFETCH(QString, file);
     Fixture f;
     f.folder.write(file, QByteArray());
-    auto w = savedOnOkEditor(file, f.main);
+    auto w = f.savedOnOkEditor(file);
     w->FormActivate();
     w->Edit1->setText(QStringLiteral("  "));
     w->BitBtn2Click();
-    QCOMPARE(f.main.scripted.messages,
+    QCOMPARE(f.fakes.modal.messages,
              QStringList{QStringLiteral("Невозможно добавить пустую строку!")});
     QCOMPARE(w->ListBox1->count(), 0);
     QVERIFY(noticeShown(*w));
@@ -273,7 +298,7 @@ void TestNameListEditors::savedOnOkDeleteSelectedTogglesNotice() {
     QFETCH(QString, file);
     Fixture f;
     f.folder.write(file, "A\r\nB\r\n");
-    auto w = savedOnOkEditor(file, f.main);
+    auto w = f.savedOnOkEditor(file);
     w->FormActivate();
     w->BitBtn3Click(); // nothing selected
     QCOMPARE(w->ListBox1->count(), 2);
@@ -291,12 +316,12 @@ void TestNameListEditors::savedOnOkDeleteSelectedTogglesNotice() {
 void TestNameListEditors::savedOnOkActivationClearsField() {
     QFETCH(QString, file);
     Fixture f;
-    auto w = savedOnOkEditor(file, f.main);
+    auto w = f.savedOnOkEditor(file);
     w->Edit1->setText(QStringLiteral("что-то"));
     w->FormActivate(); // the file is missing
     QVERIFY(w->Edit1->text().isEmpty());
     QVERIFY(noticeShown(*w));
-    QVERIFY(f.main.scripted.errors.isEmpty());
+    QVERIFY(f.fakes.modal.errors.isEmpty());
     // Shown again, the window reads the list afresh.
     f.folder.write(file, "K\r\n");
     w->show();
@@ -307,23 +332,26 @@ void TestNameListEditors::savedOnOkActivationClearsField() {
 void TestNameListEditors::savedOnOkWriteFailureKeepsWindowOpen() {
     QFETCH(QString, file);
     Fixture f;
-    auto w = savedOnOkEditor(file, f.main);
+    auto w = f.savedOnOkEditor(file);
     w->show();
     // A folder where the list file should be: no file can be written there.
     QVERIFY(QDir(f.folder.path()).mkdir(file));
     w->Edit1->setText(QStringLiteral("A"));
     w->BitBtn2Click();
     w->Button1Click();
-    QCOMPARE(f.main.scripted.errors.size(), 1);
+    QCOMPARE(f.fakes.modal.errors.size(), 1);
     QVERIFY(w->isVisible());
-    QVERIFY(f.main.calls.isEmpty());
+    QVERIFY(f.calls.isEmpty());
 }
 
 void TestNameListEditors::looksOfTheThreeWindows() {
     Fixture f;
-    Tusercont users(f.main);
-    Tlist_charges charges(f.main);
-    Tlist_incomes incomes(f.main);
+    Tusercont users(f.services());
+    f.watch(users, kUsersList);
+    Tlist_charges charges(f.services());
+    f.watch(charges, kChargesList);
+    Tlist_incomes incomes(f.services());
+    f.watch(incomes, kIncomesList);
     QCOMPARE(users.windowTitle(), QStringLiteral("Список пользователей"));
     QCOMPARE(charges.windowTitle(), QStringLiteral("Список расходов"));
     QCOMPARE(incomes.windowTitle(), QStringLiteral("Список доходов"));
@@ -347,7 +375,8 @@ void TestNameListEditors::looksOfTheThreeWindows() {
 
 void TestNameListEditors::entryFieldDropsWhatCp1251CannotHold() {
     Fixture f;
-    Tusercont w(f.main);
+    Tusercont w(f.services());
+    f.watch(w, kUsersList);
     typeText(w.Edit1, QStringLiteral("Ан\u4e2dя€"));
     QCOMPARE(w.Edit1->text(), QStringLiteral("Аня€"));
     w.Edit1->clear();

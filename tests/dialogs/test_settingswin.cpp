@@ -1,9 +1,10 @@
 #include "dialogs/settingswin.h"
-#include "fakemain.h"
+#include "ledgers/ledgermodel.h"
 #include "platform/cp1251.h"
 #include "storage/inifile.h"
 #include "storage/password.h"
 #include "storage/settingskeys.h"
+#include "support/fakeservices.h"
 #include "support/tempfolder.h"
 #include "widgets/colorpicker.h"
 #include "widgets/colorvalue.h"
@@ -29,11 +30,34 @@ const QString kRestart =
 
 struct Fixture {
     TempProgramFolder folder;
-    FakeMain main{folder.path()};
-    Tsettings w{main};
+    FakeServices fakes;
+    QWidget mainWindow;
+    LedgerModel ledger{fakes.modal};
+    // The main window's look as the dialog reads it at activation.
+    MainLook look{keys::kButtonFace, keys::kButtonFace, keys::kDefaultFont, keys::kDefaultFontSize};
+    Tsettings w{ledger, fakes.services(&mainWindow), [this] { return look; }};
     QStringList notices;
+    // The signals, in order; the look and currency are taken over as the main window would.
+    QStringList calls;
 
     Fixture() {
+        fakes.folder = folder.path();
+        QObject::connect(&w, &Tsettings::restartRequested,
+                         [this] { calls.append(QStringLiteral("restartRequested")); });
+        QObject::connect(&w, &Tsettings::lookChanged, [this](const MainLook& l) {
+            look = l;
+            calls.append(QStringLiteral("lookChanged(%1,%2,%3,%4)")
+                             .arg(l.formColor)
+                             .arg(l.fontFamily)
+                             .arg(l.fontSize)
+                             .arg(l.fixColor));
+        });
+        QObject::connect(&w, &Tsettings::currencyChanged, [this](const QString& currency) {
+            ledger.setCurrency(currency);
+            calls.append(QStringLiteral("currencyChanged(%1)").arg(currency));
+        });
+        QObject::connect(&w, &Tsettings::updateRequested,
+                         [this] { calls.append(QStringLiteral("updateRequested")); });
         w.restartNotice = [this](QWidget* owner, const QString& text) {
             QCOMPARE(owner, static_cast<QWidget*>(&w));
             notices.append(text);
@@ -80,11 +104,11 @@ private slots:
 
 void TestSettings::activationShowsMainWindowState() {
     Fixture f;
-    f.main.formColorValue = rgbColorValue(255, 0, 0);
-    f.main.fixColorValue = keys::kGradientActiveCaption;
-    f.main.family = QStringLiteral("MS Sans Serif");
-    f.main.pointSize = 9;
-    f.main.ledger.setCurrency(QStringLiteral("$"));
+    f.look.formColor = rgbColorValue(255, 0, 0);
+    f.look.fixColor = keys::kGradientActiveCaption;
+    f.look.fontFamily = QStringLiteral("MS Sans Serif");
+    f.look.fontSize = 9;
+    f.ledger.setCurrency(QStringLiteral("$"));
     f.w.PageControl1->setCurrentIndex(2);
     f.open();
     QCOMPARE(f.w.PageControl1->currentIndex(), 0);
@@ -101,15 +125,15 @@ void TestSettings::activationShowsMainWindowState() {
     QVERIFY(f.w.Edit2->isReadOnly());
 
     // A size or currency the lists lack is shown all the same; a stored folder is read.
-    f.main.pointSize = 12;
-    f.main.ledger.setCurrency(QStringLiteral("грн."));
+    f.look.fontSize = 12;
+    f.ledger.setCurrency(QStringLiteral("грн."));
     f.ini().writeString(keys::MainSettings, keys::DataDir, QStringLiteral("/srv/деньги"));
     f.w.FormActivate();
     QCOMPARE(f.w.ComboBox2->currentText(), QStringLiteral("12"));
     QCOMPARE(f.w.ComboBox3->currentText(), QStringLiteral("грн."));
     QCOMPARE(f.w.Edit2->text(), QStringLiteral("/srv/деньги"));
     QCOMPARE(f.w.dataDirAtOpening(), QStringLiteral("/srv/деньги"));
-    QVERIFY(f.main.scripted.log.isEmpty());
+    QVERIFY(f.fakes.modal.log.isEmpty());
 }
 
 void TestSettings::fontListIsRebuiltSortedAtEveryShowing() {
@@ -149,7 +173,7 @@ void TestSettings::sizeBoxFollowsFont() {
     QFETCH(QString, family);
     QFETCH(bool, enabled);
     Fixture f;
-    f.main.family = family;
+    f.look.fontFamily = family;
     f.open();
     QCOMPARE(f.w.ComboBox2->isEnabled(), enabled);
 
@@ -165,11 +189,11 @@ void TestSettings::sizeBoxFollowsFont() {
 
 void TestSettings::restoreButtons() {
     Fixture f;
-    f.main.family = QStringLiteral("DejaVu Sans");
-    f.main.pointSize = 9;
-    f.main.formColorValue = 0;
-    f.main.fixColorValue = rgbColorValue(1, 2, 3);
-    f.main.ledger.setCurrency(QStringLiteral("$"));
+    f.look.fontFamily = QStringLiteral("DejaVu Sans");
+    f.look.fontSize = 9;
+    f.look.formColor = 0;
+    f.look.fixColor = rgbColorValue(1, 2, 3);
+    f.ledger.setCurrency(QStringLiteral("$"));
     f.ini().writeString(keys::MainSettings, keys::DataDir, QStringLiteral("/elsewhere"));
     f.open();
     QVERIFY(f.w.ComboBox2->isEnabled());
@@ -216,9 +240,9 @@ void TestSettings::emptyFieldRefused() {
         break;
     }
     f.w.Button1Click();
-    QCOMPARE(f.main.scripted.messages, QStringList{kEmptyFields});
+    QCOMPARE(f.fakes.modal.messages, QStringList{kEmptyFields});
     QVERIFY(!f.folder.exists(keys::kSettingsFile));
-    QVERIFY(f.main.calls.isEmpty());
+    QVERIFY(f.calls.isEmpty());
     QVERIFY(f.w.isVisible());
 }
 
@@ -236,32 +260,29 @@ void TestSettings::saveWritesKeysInOrderAndAppliesLook() {
                                             "DataDir=%1/data\r\n")
                                  .arg(f.folder.path());
     QCOMPARE(f.folder.read(keys::kSettingsFile), cp1251::encode(expected));
-    QCOMPARE(f.main.calls, (QStringList{QStringLiteral("setFormColor(-16777201)"),
-                                        QStringLiteral("setMainFont(MS Sans Serif,8)"),
-                                        QStringLiteral("setFixColor(-16777201)"),
-                                        QStringLiteral("setCurrencyText(руб.)"),
-                                        QStringLiteral("clickButton1")}));
+    QCOMPARE(
+        f.calls,
+        (QStringList{QStringLiteral("lookChanged(-16777201,MS Sans Serif,8,-16777201)"),
+                     QStringLiteral("currencyChanged(руб.)"), QStringLiteral("updateRequested")}));
     QVERIFY(f.notices.isEmpty());
     QVERIFY(!f.w.isVisible());
     QCOMPARE(f.w.result(), int(QDialog::Accepted));
-    QVERIFY(f.main.scripted.log.isEmpty());
+    QVERIFY(f.fakes.modal.log.isEmpty());
 }
 
 void TestSettings::currencyAndHeadingColourApplyAtOnce() {
     Fixture f;
-    f.main.family = QStringLiteral("DejaVu Sans");
+    f.look.fontFamily = QStringLiteral("DejaVu Sans");
     f.w.show();
     f.w.ComboBox3->setCurrentIndex(f.w.ComboBox3->findText(QStringLiteral("$")));
     f.w.ColorBox1->setValue(keys::kColorNone);
     f.w.ColorBox2->setValue(rgbColorValue(255, 0, 0));
     f.w.ComboBox2->setCurrentIndex(f.w.ComboBox2->findText(QStringLiteral("9")));
     f.w.Button1Click();
-    QCOMPARE(f.main.calls,
-             (QStringList{QStringLiteral("setFormColor(536870911)"),
-                          QStringLiteral("setMainFont(DejaVu Sans,9)"),
-                          QStringLiteral("setFixColor(255)"), QStringLiteral("setCurrencyText($)"),
-                          QStringLiteral("clickButton1")}));
-    QCOMPARE(f.main.ledger.currency(), QStringLiteral("$"));
+    QCOMPARE(f.calls, (QStringList{QStringLiteral("lookChanged(536870911,DejaVu Sans,9,255)"),
+                                   QStringLiteral("currencyChanged($)"),
+                                   QStringLiteral("updateRequested")}));
+    QCOMPARE(f.ledger.currency(), QStringLiteral("$"));
     const IniFile ini = f.ini();
     QCOMPARE(ini.readString(keys::MainSettings, keys::Currency, {}), QStringLiteral("$"));
     QCOMPARE(ini.readInteger(keys::Style, keys::FixColor, 0), 255);
@@ -307,7 +328,7 @@ void TestSettings::passwordStoredKeptAndDeleted() {
     f.w.Button1Click();
     QCOMPARE(f.storedPassword(), QStringLiteral("nil"));
     QVERIFY(!f.folder.read(keys::kSettingsFile).contains("Password"));
-    QVERIFY(f.main.scripted.errors.isEmpty());
+    QVERIFY(f.fakes.modal.errors.isEmpty());
 }
 
 void TestSettings::storedValueThatIsNoHashDoesNotTick() {
@@ -326,7 +347,7 @@ void TestSettings::cancelKeepsTickAndTypedText() {
     f.w.Button2Click();
     QVERIFY(!f.w.isVisible());
     QVERIFY(!f.folder.exists(keys::kSettingsFile));
-    QVERIFY(f.main.calls.isEmpty());
+    QVERIFY(f.calls.isEmpty());
     f.w.show();
     QVERIFY(f.w.CheckBox2->isChecked());
     QVERIFY(!f.w.Edit1->isHidden());
@@ -340,7 +361,7 @@ void TestSettings::tooLongPasswordStopsSave() {
     f.tickProtection(true);
     f.w.Edit1->setText(QString(256, QLatin1Char('x')));
     f.w.Button1Click();
-    QCOMPARE(f.main.scripted.errors.size(), 1);
+    QCOMPARE(f.fakes.modal.errors.size(), 1);
     const IniFile ini = f.ini();
     QCOMPARE(ini.readString(keys::MainSettings, keys::Currency, {}), QStringLiteral("€"));
     QCOMPARE(ini.readInteger(keys::Style, keys::FontSize, 0), 8);
@@ -348,7 +369,7 @@ void TestSettings::tooLongPasswordStopsSave() {
     QCOMPARE(ini.readString(keys::MainSettings, keys::DataDir, QStringLiteral("none")),
              QStringLiteral("none"));
     QVERIFY(f.w.isVisible());
-    QVERIFY(f.main.calls.isEmpty());
+    QVERIFY(f.calls.isEmpty());
 }
 
 void TestSettings::browseKeepsTextOnCancel_data() {
@@ -362,29 +383,29 @@ void TestSettings::browseKeepsTextOnCancel() {
     Fixture f;
     f.w.show();
     const QString before = f.w.Edit2->text();
-    f.main.chooser.next = answer;
+    f.fakes.chooser.next = answer;
     f.w.Button5Click();
     QCOMPARE(f.w.Edit2->text(), before);
-    QCOMPARE(f.main.chooser.titles, QStringList{QStringLiteral("Укажите каталог:")});
+    QCOMPARE(f.fakes.chooser.titles, QStringList{QStringLiteral("Укажите каталог:")});
     f.w.Button1Click();
     QVERIFY(f.notices.isEmpty());
-    QVERIFY(!f.main.calls.contains(QStringLiteral("restartProgram")));
+    QVERIFY(!f.calls.contains(QStringLiteral("restartRequested")));
 }
 
 void TestSettings::changedFolderRestarts() {
     Fixture f;
     const QString chosen = f.folder.file(QStringLiteral("Счета"));
     QVERIFY(QDir().mkpath(chosen));
-    f.main.chooser.next = chosen;
+    f.fakes.chooser.next = chosen;
     f.w.show();
     f.w.Button5Click();
     QCOMPARE(f.w.Edit2->text(), chosen);
-    QCOMPARE(f.main.chooser.owners, QList<QWidget*>{&f.main.window});
+    QCOMPARE(f.fakes.chooser.owners, QList<QWidget*>{&f.mainWindow});
     f.w.Button1Click();
     QCOMPARE(f.notices, QStringList{kRestart});
     QCOMPARE(f.ini().readString(keys::MainSettings, keys::DataDir, {}), chosen);
-    QCOMPARE(f.main.calls.value(0), QStringLiteral("restartProgram"));
-    QCOMPARE(f.main.calls.size(), 6);
+    QCOMPARE(f.calls.value(0), QStringLiteral("restartRequested"));
+    QCOMPARE(f.calls.size(), 4);
     QVERIFY(!f.w.isVisible());
 
     // The folder at opening is now the new one: no second restart.
@@ -397,17 +418,17 @@ void TestSettings::folderCp1251CannotHoldIsRefused() {
     Fixture f;
     const QString chosen = f.folder.file(QStringLiteral("数据"));
     QVERIFY(QDir().mkpath(chosen));
-    f.main.chooser.next = chosen;
+    f.fakes.chooser.next = chosen;
     f.w.show();
     f.w.Button5Click();
     QCOMPARE(f.w.Edit2->text(), chosen);
     f.w.Button1Click();
-    QCOMPARE(f.main.scripted.messages,
+    QCOMPARE(f.fakes.modal.messages,
              QStringList{QStringLiteral("Путь к источнику данных содержит символы, которые "
                                         "нельзя сохранить в настройках!")});
     QVERIFY(!f.folder.exists(keys::kSettingsFile));
     QVERIFY(f.notices.isEmpty());
-    QVERIFY(f.main.calls.isEmpty());
+    QVERIFY(f.calls.isEmpty());
     QVERIFY(f.w.isVisible());
 }
 

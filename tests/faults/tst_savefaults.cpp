@@ -3,6 +3,7 @@
 #include "storage/inifile.h"
 #include "storage/ledgerfile.h"
 #include "storage/namelist.h"
+#include "support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <csignal>
 #include <functional>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -28,30 +28,6 @@ void writeRaw(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
-}
-
-enum class Outcome { ErrorNamingFile = 0, NoError = 1, ErrorWithoutName = 2, Crash = 3 };
-
-// Runs a write in a child process; as root the child first becomes nobody, since root writes
-// through any permission and the refusal would never happen.
-Outcome refusedWrite(const std::function<void()>& write, const QString& path) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(int(Outcome::Crash));
-        try {
-            write();
-        } catch (const kx::Error& e) {
-            _exit(int(e.text().contains(path) ? Outcome::ErrorNamingFile
-                                              : Outcome::ErrorWithoutName));
-        } catch (...) {
-            _exit(int(Outcome::Crash));
-        }
-        _exit(int(Outcome::NoError));
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? Outcome(WEXITSTATUS(status)) : Outcome::Crash;
 }
 
 struct Target {
@@ -145,19 +121,24 @@ void SaveFaults::refusedSaveKeepsEarlierFile() {
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QLatin1Char('/') + t.file;
     writeRaw(path, t.earlier);
-    // The child runs as nobody: it must reach the folder.
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                          QFileDevice::ExeOther);
-    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadOther;
+    QVERIFY(kx::test::handOver(dir.path()));
+    const auto readOnly = QFileDevice::ReadOwner;
     if (readOnlyFolder)
-        QFile::setPermissions(folder, readOnly | QFileDevice::ExeOwner | QFileDevice::ExeOther);
+        QFile::setPermissions(folder, readOnly | QFileDevice::ExeOwner);
     else
         QFile::setPermissions(path, readOnly);
-    const Outcome outcome = refusedWrite([&] { t.write(path); }, path);
+    // As root the write runs as nobody, since root writes through any permission.
+    const bool refused = kx::test::runUnprivileged([&] {
+        try {
+            t.write(path);
+            QFAIL("no error");
+        } catch (const kx::Error& e) {
+            QVERIFY2(e.text().contains(path), qPrintable(e.text()));
+        }
+    });
     QFile::setPermissions(folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCOMPARE(int(outcome), int(Outcome::ErrorNamingFile));
+    QVERIFY(refused);
     QCOMPARE(readAll(path), t.earlier);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{t.file});
 }

@@ -4,10 +4,10 @@
 #include "storage/ledgerfile.h"
 #include "support/scriptedmodal.h"
 #include "support/tempfolder.h"
+#include "support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -556,22 +556,6 @@ void TestLedgerModel::loadMonWithoutFilesClearsBothLedgers() {
     QCOMPARE(column(e, 1), QStringList({"a"}));
 }
 
-// Makes the file at relative a file that exists but cannot be opened; false when this machine
-// lets every file be read (root without a write-only system file to point at).
-static bool makeUnreadable(const TempProgramFolder& folder, const QString& relative) {
-    const QString path = folder.file(relative);
-    folder.write(relative, "8\r\n2\r\n");
-    QFile::setPermissions(path, QFileDevice::Permissions());
-    if (QFile f(path); !f.open(QIODevice::ReadOnly))
-        return true;
-    QFile::remove(path);
-    const QString writeOnly = "/sys/bus/platform/drivers_probe";
-    if (!QFile::link(writeOnly, path) || !QFileInfo(path).isFile())
-        return false;
-    QFile f(path);
-    return !f.open(QIODevice::ReadOnly);
-}
-
 void TestLedgerModel::unreadableFileKeepsEachLedgerWithItsPath_data() {
     QTest::addColumn<bool>("expenseFails");
     QTest::newRow("expense file") << true;
@@ -592,23 +576,32 @@ void TestLedgerModel::unreadableFileKeepsEachLedgerWithItsPath() {
     f.model.LoadMon();
     f.model.expenses().setCell(1, 1, "май");
     f.model.incomes().setCell(1, 1, "май");
-    if (!makeUnreadable(folder, expenseFails ? "data/charges/june.kpx" : "data/incomes/june.kpx"))
-        QSKIP("every file can be read here");
+    // A file that exists but cannot be opened: the read runs as a user it is closed to.
+    const QString unreadable =
+        folder.file(expenseFails ? "data/charges/june.kpx" : "data/incomes/june.kpx");
+    QVERIFY(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
+    QVERIFY(kx::test::handOver(folder.path()));
 
-    f.model.setMonthText("Июнь");
-    f.model.setPage(LedgerModel::FilterPage);
-    QVERIFY_THROWS_EXCEPTION(Error, f.model.LoadMon());
+    QVERIFY(kx::test::runUnprivileged([&] {
+        QFile probe(unreadable);
+        QVERIFY(probe.exists());
+        QVERIFY(!probe.open(QIODevice::ReadOnly));
 
-    QCOMPARE(f.model.page(), int(LedgerModel::FilterPage));
-    QCOMPARE(f.model.incomes().cell(1, 1), "май");
-    QCOMPARE(f.model.incomePath(), data + "/incomes/may.kpx");
-    if (expenseFails) {
-        QCOMPARE(f.model.expenses().cell(1, 1), "май");
-        QCOMPARE(f.model.expensePath(), data + "/charges/may.kpx");
-    } else {
-        QCOMPARE(f.model.expenses().cell(1, 1), "Хлеб");
-        QCOMPARE(f.model.expensePath(), data + "/charges/june.kpx");
-    }
+        f.model.setMonthText("Июнь");
+        f.model.setPage(LedgerModel::FilterPage);
+        QVERIFY_THROWS_EXCEPTION(Error, f.model.LoadMon());
+
+        QCOMPARE(f.model.page(), int(LedgerModel::FilterPage));
+        QCOMPARE(f.model.incomes().cell(1, 1), "май");
+        QCOMPARE(f.model.incomePath(), data + "/incomes/may.kpx");
+        if (expenseFails) {
+            QCOMPARE(f.model.expenses().cell(1, 1), "май");
+            QCOMPARE(f.model.expensePath(), data + "/charges/may.kpx");
+        } else {
+            QCOMPARE(f.model.expenses().cell(1, 1), "Хлеб");
+            QCOMPARE(f.model.expensePath(), data + "/charges/june.kpx");
+        }
+    }));
 }
 
 void TestLedgerModel::damagedFileShowsMessageOncePerRead() {

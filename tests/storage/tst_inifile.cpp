@@ -2,6 +2,7 @@
 #include "storage/inifile.h"
 #include "storage/settingskeys.h"
 #include "support/files.h"
+#include "support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QTest>
 
 #include <functional>
-#include <unistd.h>
 
 using namespace kx;
 
@@ -348,21 +348,21 @@ private slots:
     }
 
     void readOnlyFolderKeepsTheOldFile() {
-        if (geteuid() == 0)
-            QSKIP("permissions do not bind root; the missing-folder cases cover the error");
         QTemporaryDir ro;
         const QString p = ro.filePath(QStringLiteral("settings.ini"));
         const QByteArray before("[Kopix]\r\nVersion=3\r\n");
         writeAll(p, before);
+        QVERIFY(kx::test::handOver(ro.path()));
         QVERIFY(QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::ExeOwner));
-        IniFile ini(p);
-        bool threw = false;
-        try {
-            ini.writeString(keys::Kopix, keys::Dir, QStringLiteral("/x"));
-        } catch (const Error& e) {
-            threw = true;
-            QVERIFY(e.text().contains(p));
-        }
+        const bool threw = kx::test::runUnprivileged([&] {
+            IniFile ini(p);
+            try {
+                ini.writeString(keys::Kopix, keys::Dir, QStringLiteral("/x"));
+                QFAIL("no error");
+            } catch (const Error& e) {
+                QVERIFY(e.text().contains(p));
+            }
+        });
         QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(threw);
         QCOMPARE(readAll(p), before);

@@ -2,14 +2,13 @@
 #include "platform/textgrid.h"
 #include "storage/ledgerfile.h"
 #include "support/files.h"
+#include "support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 using namespace kx;
 
@@ -199,18 +198,19 @@ private slots:
     }
 
     void unreadableFileThrows() {
-        if (geteuid() == 0)
-            QSKIP("permissions do not bind root");
         writeAll(path(), "1\r\n1\r\nx\r\n");
         QVERIFY(QFile::setPermissions(path(), QFile::WriteOwner));
-        TextGrid g;
-        try {
-            readLedgerFile(path(), g);
-            QFAIL("no error");
-        } catch (const Error& e) {
-            QVERIFY2(e.text().startsWith(QStringLiteral("Cannot open file \"") + path()),
-                     qPrintable(e.text()));
-        }
+        QVERIFY(kx::test::handOver(dir_.path()));
+        QVERIFY(kx::test::runUnprivileged([&] {
+            TextGrid g;
+            try {
+                readLedgerFile(path(), g);
+                QFAIL("no error");
+            } catch (const Error& e) {
+                QVERIFY2(e.text().startsWith(QStringLiteral("Cannot open file \"") + path()),
+                         qPrintable(e.text()));
+            }
+        }));
     }
 
     void roundTripKeepsEveryByte() {
@@ -257,20 +257,21 @@ private slots:
     }
 
     void readOnlyFolderKeepsTheOldFile() {
-        if (geteuid() == 0)
-            QSKIP("permissions do not bind root; failedWriteNamesTheFile covers the error");
         QTemporaryDir ro;
         const QString p = ro.filePath(QStringLiteral("january.kpx"));
         const QByteArray before("1\r\n1\r\nold\r\n");
         writeAll(p, before);
+        QVERIFY(kx::test::handOver(ro.path()));
         QVERIFY(QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::ExeOwner));
-        TextGrid g(8, 2);
-        bool threw = false;
-        try {
-            writeLedgerFile(p, g);
-        } catch (const Error& e) {
-            threw = e.text().contains(p);
-        }
+        const bool threw = kx::test::runUnprivileged([&] {
+            TextGrid g(8, 2);
+            try {
+                writeLedgerFile(p, g);
+                QFAIL("no error");
+            } catch (const Error& e) {
+                QVERIFY2(e.text().contains(p), qPrintable(e.text()));
+            }
+        });
         QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(threw);
         QCOMPARE(readAll(p), before);

@@ -1,13 +1,12 @@
 #include "platform/error.h"
 #include "storage/namelist.h"
 #include "support/files.h"
+#include "support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 using namespace kx;
 
@@ -156,18 +155,13 @@ private slots:
     }
 
     void readOnlyFolderKeepsTheOldFile() {
-        if (geteuid() == 0)
-            QSKIP("permissions do not bind root; failedWriteNamesTheFile covers the error");
         QTemporaryDir ro;
         const QString p = ro.filePath(kUsersList);
         writeAll(p, "A\r\n");
+        QVERIFY(kx::test::handOver(ro.path()));
         QVERIFY(QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::ExeOwner));
-        bool threw = false;
-        try {
-            AppendName(p, QStringLiteral("B"));
-        } catch (const Error&) {
-            threw = true;
-        }
+        const bool threw = kx::test::runUnprivileged(
+            [&] { QVERIFY_THROWS_EXCEPTION(Error, AppendName(p, QStringLiteral("B"))); });
         QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(threw);
         QCOMPARE(readAll(p), QByteArray("A\r\n"));

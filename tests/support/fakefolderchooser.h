@@ -2,21 +2,25 @@
 
 #include "widgets/folderchooser.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace kx::test {
 
-// Answers with the folder the test put in `next` (empty: cancelled) and records the titles.
+// Answers with the folder the test put in `next` (empty: cancelled) and records the titles and
+// owners it was asked with.
 class FakeFolderChooser : public FolderChooser {
 public:
-    QString chooseFolder(const QString& title, QWidget*) override {
+    QString chooseFolder(const QString& title, QWidget* owner) override {
         titles.append(title);
+        owners.append(owner);
         return next;
     }
 
     QString next;
     QStringList titles;
+    QList<QWidget*> owners;
 };
 
 } // namespace kx::test

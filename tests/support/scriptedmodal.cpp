@@ -1,5 +1,7 @@
 #include "support/scriptedmodal.h"
 
+#include <QTest>
+
 namespace kx::test {
 
 void ScriptedModal::showMessage(const QString& text) {
@@ -14,7 +16,16 @@ bool ScriptedModal::askYesNo(const QString& text, const QString& caption) {
     log.append(QStringLiteral("question[%1]: %2").arg(caption, text));
     if (onShown)
         onShown(text);
-    return answers.isEmpty() ? false : answers.takeFirst();
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    // A question the test did not expect: No would hide it, so the test fails.
+    const QByteArray what =
+        QStringLiteral("unscripted question [%1]: %2").arg(caption, text).toUtf8();
+    if (QTest::currentTestFunction())
+        QTest::qFail(what.constData(), __FILE__, __LINE__);
+    else
+        qFatal("%s", what.constData());
+    return false;
 }
 
 void ScriptedModal::errorReport(const QString& text) {

@@ -10,8 +10,8 @@
 
 namespace kx::test {
 
-// Records every message, question and error; questions take canned answers in order
-// (No when none is left), modal windows run a script callback.
+// Records every message, question and error; questions take canned answers in order (a
+// question with none left fails the test and gets No), modal windows run a script callback.
 class ScriptedModal : public Modal {
 public:
     void showMessage(const QString& text) override;
