@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 template <class W> W* named(W* w, const char* name) {
@@ -128,6 +131,8 @@ void Tfilter::setChoices(const QList<int>& years, const QStringList& people) {
             b->addItem(QString::number(y), y);
         if (!kept.isEmpty() && b->findText(kept) >= 0)
             b->setCurrentText(kept);
+        else if (b == ToYear && b->count())
+            b->setCurrentIndex(b->count() - 1); // a period ends with the newest year
     }
     const QString person = PersonBox->currentText();
     PersonBox->clear();
@@ -181,6 +186,11 @@ bool Tfilter::readConditions(kx::FilterConditions& c, QString* error) const {
     if (YearsBox->isChecked() && FromYear->count()) {
         c.fromYear = FromYear->currentData().toInt();
         c.toYear = ToYear->currentData().toInt();
+        // A period picked the wrong way round means the same months.
+        if (c.toYear * 12 + c.toMonth < c.fromYear * 12 + c.fromMonth) {
+            std::swap(c.fromYear, c.toYear);
+            std::swap(c.fromMonth, c.toMonth);
+        }
     }
     c.name = NameEdit->text().trimmed();
     c.person = PersonBox->currentText().trimmed();
