@@ -120,6 +120,7 @@ TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::Fol
     buildReports();
 
     installHotKeys();
+    installYears();
 
     adjustSize();
     N20Click(); // centred at first; the start-up moves it to the stored place

@@ -178,6 +178,14 @@ public:
     bool WMQueryEndSession();
     // QGuiApplication::commitDataRequest (connect it directly).
     void commitData(QSessionManager& manager);
+    // Years (mainwin_archive.cpp): the year label beside the month selector and "Архив...";
+    // installYears() runs once in the constructor, offerNewYear() after a month is loaded.
+    void installYears();
+    void NArchiveClick();
+    void offerNewYear();
+    void updateYearLabel();
+    QLabel* LabelYear = nullptr;
+    QAction* NArchive = nullptr;
 
     // ---- What the other windows are given, and what they make happen ----
     kx::LedgerModel& model() { return model_; }

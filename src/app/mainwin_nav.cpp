@@ -55,6 +55,7 @@ void TMainWin::ComboBox6Change() {
     model_.Summ();
     model_.Balan();
     Data();
+    offerNewYear();
 }
 
 void TMainWin::Image8Click() {

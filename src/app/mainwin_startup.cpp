@@ -146,6 +146,7 @@ void TMainWin::FormActivate() {
     errors.attempt([&] { model_.Summ2(); });
     errors.attempt([&] { model_.Balan(); });
     model_.Icon();
+    errors.attempt([&] { offerNewYear(); });
 }
 
 void TMainWin::FirstStart() {

@@ -2,6 +2,7 @@
 
 #include "ledgers/amount.h"
 #include "platform/textgrid.h"
+#include "storage/archive.h"
 #include "storage/ledgerfile.h"
 #include "storage/months.h"
 
@@ -19,7 +20,7 @@ namespace kx {
 
 namespace {
 
-const QString kArchive = QStringLiteral("Архив");
+const QString& kArchive = kArchiveFolderName;
 
 QString ledgerFolder(int kind) {
     return kind == FilterIncomes ? QStringLiteral("incomes") : QStringLiteral("charges");
@@ -75,9 +76,7 @@ QString monthYearText(int year, int month) {
 }
 
 int dataFileYear(int month, const QDate& modified) {
-    if (!modified.isValid())
-        return 0;
-    return month > modified.month() ? modified.year() - 1 : modified.year();
+    return modified.isValid() ? recordsYear(month, modified) : 0;
 }
 
 QString FilterConditions::describe(const QString& currency) const {
@@ -177,15 +176,14 @@ std::vector<MonthFile> RecordFilter::monthFiles(int kind) const {
             const int year = yearOfFolder(name);
             if (year == 0)
                 continue;
-            for (int m = 1; m <= 12; ++m) {
-                if (!inPeriod(year, m))
-                    continue;
-                const QString path = archive.path() + u'/' + name + u'/' + ledgerFolder(kind) +
-                                     u'/' + months[size_t(m - 1)].fileName;
-                if (!QFileInfo(path).isFile())
+            // Every month file of the year's ledger folder, a second copy ("may (2).kpx") too.
+            const QDir folder(archive.path() + u'/' + name + u'/' + ledgerFolder(kind));
+            for (const QString& file : folder.entryList({QStringLiteral("*.kpx")}, QDir::Files)) {
+                const int m = monthOfFileName(file);
+                if (m == 0 || !inPeriod(year, m))
                     continue;
                 taken[monthKey(year, m)] = files.size();
-                files.push_back({path, year, m, true});
+                files.push_back({folder.filePath(file), year, m, true});
             }
         }
     }
@@ -201,8 +199,14 @@ std::vector<MonthFile> RecordFilter::monthFiles(int kind) const {
             continue;
         files.push_back({path, year, m, false});
     }
+    // A month's first file before its later copies: "may.kpx", "may (2).kpx", "may (10).kpx".
     std::stable_sort(files.begin(), files.end(), [](const MonthFile& a, const MonthFile& b) {
-        return monthKey(a.year, a.month) < monthKey(b.year, b.month);
+        const int ka = monthKey(a.year, a.month), kb = monthKey(b.year, b.month);
+        if (ka != kb)
+            return ka < kb;
+        if (a.path.size() != b.path.size())
+            return a.path.size() < b.path.size();
+        return a.path < b.path;
     });
     return files;
 }

@@ -45,6 +45,7 @@ private slots:
     void sorting();
     void sortingReversesAndKeepsFileOrderOnTies();
     void knownYears();
+    void archivedSecondCopyCounts();
     void monthTotals();
     void describe();
 
@@ -291,6 +292,25 @@ void TestFilter::sortingReversesAndKeepsFileOrderOnTies() {
 void TestFilter::knownYears() {
     RecordFilter f(program_, program_ + QStringLiteral("/data"));
     QCOMPARE(f.knownYears(), (QList<int>{2024, 2025, 2026}));
+}
+
+// The archive keeps a later copy beside the first when a month was archived twice.
+void TestFilter::archivedSecondCopyCounts() {
+    QTemporaryDir dir;
+    const QString year = dir.path() + QStringLiteral("/Архив/2025/charges/");
+    kx::test::writeRecords(year + QStringLiteral("may.kpx"), 8,
+                           {kx::test::expRow("Первая", "1", "10", "Иван", "1", "9:00")});
+    kx::test::writeRecords(year + QStringLiteral("may (2).kpx"), 8,
+                           {kx::test::expRow("Вторая", "1", "5", "Иван", "2", "9:00")});
+    kx::test::writeRecords(year + QStringLiteral("notes.kpx"), 8,
+                           {kx::test::expRow("Чужое", "1", "1", "Иван", "3", "9:00")});
+    RecordFilter f(dir.path(), dir.path() + QStringLiteral("/data"));
+    FilterConditions c;
+    c.fromYear = 2025;
+    c.toYear = 2025;
+    f.setConditions(c);
+    f.refresh();
+    QCOMPARE(shown(f), (QStringList{"Первая Май 2025", "Вторая Май 2025"}));
 }
 
 void TestFilter::monthTotals() {

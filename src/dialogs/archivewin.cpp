@@ -1,0 +1,63 @@
+#include "dialogs/archivewin.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Tarchive::Tarchive(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Tarchive"));
+    setWindowTitle(QStringLiteral("Архив"));
+    auto* box = new QVBoxLayout(this);
+    LabelText = new QLabel(this);
+    LabelText->setObjectName(QStringLiteral("LabelText"));
+    LabelText->setWordWrap(true);
+    LabelText->setMinimumWidth(320);
+    ComboBoxYear = new QComboBox(this);
+    ComboBoxYear->setObjectName(QStringLiteral("ComboBoxYear"));
+    ComboBoxYear->setAccessibleName(QStringLiteral("Год"));
+    LabelText->setBuddy(ComboBoxYear);
+    auto* buttons = new QHBoxLayout;
+    BitBtnOk = new QPushButton(QStringLiteral("Перенести"), this);
+    BitBtnOk->setObjectName(QStringLiteral("BitBtnOk"));
+    BitBtnOk->setDefault(true);
+    BitBtnCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
+    buttons->addStretch();
+    buttons->addWidget(BitBtnOk);
+    buttons->addWidget(BitBtnCancel);
+    box->addWidget(LabelText);
+    box->addWidget(ComboBoxYear);
+    box->addLayout(buttons);
+    connect(BitBtnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void Tarchive::setYears(const QList<int>& years, int thisYear) {
+    LabelText->setText(QStringLiteral("Перенести в архив все месяцы года, их записи останутся "
+                                      "доступны в папке \"Архив\" и в программе просмотра:"));
+    ComboBoxYear->clear();
+    int chosen = 0;
+    for (int i = 0; i < years.size(); ++i) {
+        ComboBoxYear->addItem(QString::number(years[i]), years[i]);
+        if (years[i] == thisYear && chosen == i && i + 1 < years.size())
+            chosen = i + 1;
+    }
+    ComboBoxYear->setCurrentIndex(chosen);
+    ComboBoxYear->show();
+    BitBtnOk->setText(QStringLiteral("Перенести"));
+    BitBtnCancel->show();
+}
+
+int Tarchive::chosenYear() const {
+    return ComboBoxYear->currentData().toInt();
+}
+
+void Tarchive::showSummary(const QString& text) {
+    LabelText->setText(text);
+    ComboBoxYear->hide();
+    BitBtnOk->setText(QStringLiteral("OK"));
+    BitBtnCancel->hide();
+    adjustSize();
+}

@@ -1,0 +1,370 @@
+#include "storage/archive.h"
+
+#include "platform/atomicfile.h"
+#include "platform/error.h"
+#include "storage/inifile.h"
+#include "storage/months.h"
+#include "storage/namelist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <set>
+
+namespace kx {
+
+namespace {
+
+const QString kArchiveSection = QStringLiteral("Archive");
+constexpr LedgerKind kKinds[] = {LedgerKind::Expenses, LedgerKind::Incomes};
+
+QString monthFileName(int month) {
+    return monthTable()[static_cast<size_t>(month - 1)].fileName;
+}
+
+QString dataPath(const QString& dataFolder, LedgerKind kind, int month) {
+    return kind == LedgerKind::Expenses ? expenseLedgerPath(dataFolder, monthFileName(month))
+                                        : incomeLedgerPath(dataFolder, monthFileName(month));
+}
+
+bool validMonth(int month) {
+    return month >= 1 && month <= 12;
+}
+
+// The whole file, or nothing with the reason in `error`.
+std::optional<QByteArray> readWhole(const QString& path, QString& error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = cannotOpenFile(path, f.errorString());
+        return std::nullopt;
+    }
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        error = cannotOpenFile(path, f.errorString());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+QString kindText(LedgerKind kind) {
+    return kind == LedgerKind::Expenses ? QStringLiteral("расходы") : QStringLiteral("доходы");
+}
+
+QString describe(const MoveResult& r) {
+    return QStringLiteral("«%1» %2 года, %3")
+        .arg(monthTable()[static_cast<size_t>(r.month - 1)].name)
+        .arg(r.year)
+        .arg(kindText(r.kind));
+}
+
+} // namespace
+
+QString ledgerFolderName(LedgerKind kind) {
+    return kind == LedgerKind::Expenses ? QStringLiteral("charges") : QStringLiteral("incomes");
+}
+
+int monthOfFileName(const QString& fileName) {
+    if (!fileName.endsWith(QStringLiteral(".kpx")))
+        return 0;
+    QString base = fileName.chopped(4);
+    // "january (2)": a later copy kept beside the first.
+    const qsizetype open = base.indexOf(QStringLiteral(" ("));
+    if (open > 0 && base.endsWith(u')')) {
+        bool ok = false;
+        base.mid(open + 2, base.size() - open - 3).toInt(&ok);
+        if (!ok)
+            return 0;
+        base.truncate(open);
+    }
+    const auto& table = monthTable();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i].fileName.chopped(4) == base)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+int recordsYear(int month, QDate modified) {
+    return month > modified.month() ? modified.year() - 1 : modified.year();
+}
+
+std::optional<int> fileRecordsYear(const QString& path, int month) {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    return recordsYear(month, info.lastModified().date());
+}
+
+int occurrenceYear(int month, QDate today) {
+    return month > today.month() ? today.year() - 1 : today.year();
+}
+
+int shownYear(const QString& dataFolder, int month, QDate today) {
+    if (!validMonth(month))
+        return today.year();
+    std::optional<int> year;
+    for (LedgerKind kind : kKinds)
+        if (const auto y = fileRecordsYear(dataPath(dataFolder, kind, month), month))
+            year = std::max(year.value_or(*y), *y);
+    return year.value_or(occurrenceYear(month, today));
+}
+
+NewYearOffer newYearOffer(const QString& dataFolder, int month, QDate today) {
+    NewYearOffer offer;
+    if (!validMonth(month))
+        return offer;
+    const int current = occurrenceYear(month, today);
+    for (LedgerKind kind : kKinds) {
+        const QString path = dataPath(dataFolder, kind, month);
+        const auto year = fileRecordsYear(path, month);
+        if (!year || *year >= current)
+            continue;
+        offer.offer = true;
+        offer.year = std::max(offer.year, *year);
+        offer.files.append(path);
+    }
+    if (offer.offer)
+        offer.signature = monthSignature(dataFolder, month);
+    return offer;
+}
+
+QString monthSignature(const QString& dataFolder, int month) {
+    if (!validMonth(month))
+        return {};
+    QStringList parts;
+    for (LedgerKind kind : kKinds) {
+        const QFileInfo info(dataPath(dataFolder, kind, month));
+        parts.append(info.isFile() ? QStringLiteral("%1:%2")
+                                         .arg(info.size())
+                                         .arg(info.lastModified().toMSecsSinceEpoch())
+                                   : QStringLiteral("-"));
+    }
+    return parts.join(u'|');
+}
+
+bool offerDeclined(const IniFile& ini, int month, const QString& signature) {
+    return !signature.isEmpty() &&
+           ini.readString(kArchiveSection, QStringLiteral("Declined%1").arg(month), QString()) ==
+               signature;
+}
+
+void rememberDeclined(IniFile& ini, int month, const QString& signature) {
+    ini.writeString(kArchiveSection, QStringLiteral("Declined%1").arg(month), signature);
+}
+
+// ---- outcomes
+
+bool ArchiveOutcome::ok() const {
+    return errors().isEmpty();
+}
+
+int ArchiveOutcome::movedCount() const {
+    return static_cast<int>(
+        std::count_if(files.begin(), files.end(), [](const MoveResult& r) { return r.moved; }));
+}
+
+QStringList ArchiveOutcome::errors() const {
+    QStringList out;
+    for (const MoveResult& r : files)
+        if (!r.error.isEmpty())
+            out.append(describe(r) + QStringLiteral(": ") + r.error);
+    return out;
+}
+
+QString ArchiveOutcome::summary() const {
+    if (files.isEmpty())
+        return QStringLiteral("Нет файлов для переноса в архив.");
+    QStringList lines;
+    lines.append(QStringLiteral("Перенесено в архив файлов: %1.").arg(movedCount()));
+    for (const MoveResult& r : files) {
+        if (!r.moved)
+            continue;
+        QString line = describe(r);
+        if (r.renamed)
+            line += QStringLiteral(" (сохранён как %1)").arg(QFileInfo(r.to).fileName());
+        lines.append(line);
+    }
+    const QStringList failed = errors();
+    if (!failed.isEmpty()) {
+        lines.append(QStringLiteral("Остались на месте:"));
+        lines += failed;
+    }
+    return lines.join(u'\n');
+}
+
+// ---- the archive
+
+Archive::Archive(QString programFolder, QString dataFolder)
+    : writeCopy(writeFileAtomically), programFolder_(std::move(programFolder)),
+      dataFolder_(std::move(dataFolder)) {}
+
+QString Archive::yearFolder(int year) const {
+    return root() + QLatin1Char('/') + QString::number(year);
+}
+
+QString Archive::archivedPath(int year, LedgerKind kind, const QString& fileName) const {
+    return yearFolder(year) + QLatin1Char('/') + ledgerFolderName(kind) + QLatin1Char('/') +
+           fileName;
+}
+
+ArchiveOutcome Archive::archiveMonth(int month, QDate today) {
+    ArchiveOutcome outcome;
+    if (!validMonth(month))
+        return outcome;
+    const int current = occurrenceYear(month, today);
+    for (LedgerKind kind : kKinds) {
+        const auto year = fileRecordsYear(dataPath(dataFolder_, kind, month), month);
+        if (year && *year < current)
+            outcome.files.append(moveFile(kind, month, *year, outcome));
+    }
+    return outcome;
+}
+
+ArchiveOutcome Archive::archiveYear(int year) {
+    ArchiveOutcome outcome;
+    for (int month = 1; month <= 12; ++month)
+        for (LedgerKind kind : kKinds)
+            if (fileRecordsYear(dataPath(dataFolder_, kind, month), month) == year)
+                outcome.files.append(moveFile(kind, month, year, outcome));
+    return outcome;
+}
+
+QList<int> Archive::yearsInDataFolder() const {
+    std::set<int, std::greater<>> years;
+    for (int month = 1; month <= 12; ++month)
+        for (LedgerKind kind : kKinds)
+            if (const auto y = fileRecordsYear(dataPath(dataFolder_, kind, month), month))
+                years.insert(*y);
+    return QList<int>(years.begin(), years.end());
+}
+
+QList<int> Archive::archivedYears() const {
+    QList<int> years;
+    const QStringList names = QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        bool ok = false;
+        const int y = name.toInt(&ok);
+        if (ok && name == QString::number(y) && y > 0)
+            years.append(y);
+    }
+    std::sort(years.begin(), years.end(), std::greater<>());
+    return years;
+}
+
+QList<ArchivedMonth> Archive::archivedMonths(int year) const {
+    QList<ArchivedMonth> months;
+    for (LedgerKind kind : kKinds) {
+        const QDir dir(yearFolder(year) + QLatin1Char('/') + ledgerFolderName(kind));
+        for (const QString& name : dir.entryList({QStringLiteral("*.kpx")}, QDir::Files)) {
+            const int m = monthOfFileName(name);
+            if (m > 0)
+                months.append({kind, m, dir.filePath(name)});
+        }
+    }
+    std::stable_sort(months.begin(), months.end(),
+                     [](const ArchivedMonth& a, const ArchivedMonth& b) {
+                         if (a.month != b.month)
+                             return a.month < b.month;
+                         if (a.kind != b.kind)
+                             return a.kind == LedgerKind::Expenses;
+                         return a.path < b.path;
+                     });
+    return months;
+}
+
+// A new year's folder gets the name lists as they are now; they are copies, the program's own
+// lists stay, so a list that cannot be copied costs nothing.
+void Archive::ensureYearFolder(int year, ArchiveOutcome& outcome) {
+    const QString folder = yearFolder(year);
+    if (QFileInfo(folder).isDir())
+        return;
+    if (!QDir().mkpath(folder))
+        return; // the copy into it fails next and says so
+    outcome.newYears.append(year);
+    for (const QString& list : {kUsersList, kChargesList, kIncomesList}) {
+        const QString from = programFolder_ + QLatin1Char('/') + list;
+        QString error;
+        if (!QFileInfo(from).isFile())
+            continue;
+        if (const auto bytes = readWhole(from, error)) {
+            try {
+                writeCopy(folder + QLatin1Char('/') + list, *bytes);
+            } catch (const Error&) {
+            }
+        }
+    }
+}
+
+// Copy, read the copy back and compare it byte for byte, and only then remove the original.
+// An archive file of the same name is never replaced: an equal one is the same month moved
+// before (its original could not be removed then), a different one is kept beside the new.
+MoveResult Archive::moveFile(LedgerKind kind, int month, int year, ArchiveOutcome& outcome) {
+    MoveResult r;
+    r.kind = kind;
+    r.month = month;
+    r.year = year;
+    r.from = dataPath(dataFolder_, kind, month);
+
+    const auto bytes = readWhole(r.from, r.error);
+    if (!bytes)
+        return r;
+    const QDateTime modified = QFileInfo(r.from).lastModified();
+
+    ensureYearFolder(year, outcome);
+    const QString kindFolder = yearFolder(year) + QLatin1Char('/') + ledgerFolderName(kind);
+    if (!QFileInfo(kindFolder).isDir() && !QDir().mkpath(kindFolder)) {
+        r.error = QStringLiteral("Не удалось создать папку %1").arg(kindFolder);
+        return r;
+    }
+
+    const QString fileName = monthFileName(month);
+    bool already = false;
+    for (int n = 1;; ++n) {
+        const QString name =
+            n == 1 ? fileName : QStringLiteral("%1 (%2).kpx").arg(fileName.chopped(4)).arg(n);
+        r.to = kindFolder + QLatin1Char('/') + name;
+        if (!QFileInfo::exists(r.to))
+            break;
+        QString ignored;
+        if (readWhole(r.to, ignored) == bytes) {
+            already = true;
+            break;
+        }
+    }
+    r.renamed = r.to != kindFolder + QLatin1Char('/') + fileName;
+
+    if (!already) {
+        try {
+            writeCopy(r.to, *bytes);
+        } catch (const Error& e) {
+            r.error = e.text();
+        }
+        QString readError;
+        const auto copy = r.error.isEmpty() ? readWhole(r.to, readError) : std::nullopt;
+        if (r.error.isEmpty() && copy != bytes) {
+            r.error = readError.isEmpty()
+                          ? QStringLiteral("Копия %1 не совпадает с оригиналом").arg(r.to)
+                          : readError;
+        }
+        if (!r.error.isEmpty()) {
+            // A bad copy must not pass for the month later on.
+            if (QFileInfo::exists(r.to) && copy != bytes)
+                QFile::remove(r.to);
+            return r;
+        }
+        // The copy keeps the time of the last change: that is when its records were made.
+        QFile copyFile(r.to);
+        if (copyFile.open(QIODevice::ReadWrite))
+            copyFile.setFileTime(modified, QFileDevice::FileModificationTime);
+    }
+
+    if (!QFile::remove(r.from)) {
+        r.error = QStringLiteral("Не удалось удалить %1 (копия в архиве сохранена)").arg(r.from);
+        return r;
+    }
+    r.moved = true;
+    return r;
+}
+
+} // namespace kx

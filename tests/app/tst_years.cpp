@@ -1,0 +1,367 @@
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/mainwin.h"
+#include "dialogs/archivewin.h"
+#include "platform/cp1251.h"
+#include "platform/textgrid.h"
+#include "storage/archive.h"
+#include "storage/ledgerfile.h"
+#include "support/fakeclock.h"
+#include "support/fakefolderchooser.h"
+#include "support/fakeshell.h"
+#include "support/files.h"
+#include "support/scriptedmodal.h"
+#include "support/tempfolder.h"
+
+#include <memory>
+
+using kx::LedgerModel;
+using kx::TextGrid;
+using kx::test::ScriptedModal;
+using kx::test::TempProgramFolder;
+
+namespace {
+
+QString offerText(const char* month, int year) {
+    return QStringLiteral("question[Новый год]: В месяце «%1» хранятся записи %2 года. "
+                          "Перенести их в архив и начать месяц заново?")
+        .arg(QString::fromUtf8(month))
+        .arg(year);
+}
+
+void setModified(const QString& path, const QDateTime& when) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+QDateTime at(int y, int m, int d) {
+    return QDateTime(QDate(y, m, d), QTime(12, 0));
+}
+
+// One record ledger of a kind, last changed at `when`.
+void writeLedger(const QString& path, int cols, const QString& name, const QDateTime& when) {
+    TextGrid g(cols, 2);
+    g.setCell(0, 0, QStringLiteral("№"));
+    g.setCell(1, 0, QStringLiteral("Наименование"));
+    g.setCell(0, 1, QStringLiteral("1"));
+    g.setCell(1, 1, name);
+    g.setCell(2, 1, QStringLiteral("1"));
+    g.setCell(3, 1, QStringLiteral("10"));
+    kx::writeLedgerFile(path, g);
+    setModified(path, when);
+}
+
+// The main window on 15 March 2026 in a temporary program folder, in its working state.
+struct Main {
+    TempProgramFolder folder;
+    ScriptedModal modal;
+    kx::test::FakeClock clock{QDate(2026, 3, 15), QTime(10, 0)};
+    kx::test::FakeShell shell;
+    kx::test::FakeFolderChooser chooser;
+    std::unique_ptr<TMainWin> w;
+
+    Main() {
+        QDir().mkpath(folder.file(QStringLiteral("data/charges")));
+        QDir().mkpath(folder.file(QStringLiteral("data/incomes")));
+        folder.write(QStringLiteral("users.kpx"), kx::cp1251::encode(QStringLiteral("Маша\r\n")));
+        folder.write(QStringLiteral("settings.ini"), "[Kopix]\r\nVersion=3\r\n");
+    }
+    ~Main() {
+        if (w)
+            w->skipCloseHandling = true;
+    }
+    QString ledger(const char* kind, const char* file) const {
+        return folder.file(
+            QStringLiteral("data/%1/%2").arg(QLatin1String(kind), QLatin1String(file)));
+    }
+    QString archived(int year, const char* kind, const char* file) const {
+        return folder.file(QStringLiteral("Архив/%1/%2/%3")
+                               .arg(year)
+                               .arg(QLatin1String(kind), QLatin1String(file)));
+    }
+    void month(const char* file, const QDateTime& when, bool incomes = true) {
+        writeLedger(ledger("charges", file), 8, QStringLiteral("Хлеб"), when);
+        if (incomes)
+            writeLedger(ledger("incomes", file), 6, QStringLiteral("Зарплата"), when);
+    }
+
+    TMainWin& make() {
+        w = std::make_unique<TMainWin>(modal, clock, shell, chooser);
+        w->setStartupOnActivate(false);
+        w->createWindows();
+        return *w;
+    }
+    // As the start-up leaves it, without its offer.
+    TMainWin& start() {
+        make();
+        w->setProgramFolder(folder.path());
+        LedgerModel& m = w->model();
+        m.setDataFolder(folder.file(QStringLiteral("data")));
+        w->setMonthSelector(clock.today().month() - 1);
+        m.StringHeadings();
+        m.LoadMon();
+        m.NoSpace();
+        m.refreshAllTotals();
+        modal.log.clear();
+        return *w;
+    }
+    void pickMonth(int index) {
+        w->ComboBox6->setCurrentIndex(index);
+        emit w->ComboBox6->activated(index);
+    }
+    QString expenseName() { return w->model().expenses().cell(1, 1); }
+};
+
+} // namespace
+
+class TestYears : public QObject {
+    Q_OBJECT
+private slots:
+    void yearBesideMonthSelector();
+    void offerYesArchivesAndEmptiesMonth();
+    void offerNoKeepsAndIsNotAskedAgain();
+    void offerYesOnAFailingDiskLosesNothing();
+    void yearFollowsASave();
+    void offerComesAfterSavePrompt_data();
+    void offerComesAfterSavePrompt();
+    void noOfferOverOpenPanel();
+    void offerAtStartup();
+    void archiveCommandMovesChosenYear();
+    void archiveCommandCancelledMovesNothing();
+    void archiveCommandWithoutFiles();
+};
+
+void TestYears::yearBesideMonthSelector() {
+    Main m;
+    m.month("march.kpx", at(2026, 3, 2));
+    m.month("june.kpx", at(2024, 6, 30)); // June 2024: older than last June, offered
+    TMainWin& w = m.start();
+    QVERIFY(w.LabelYear);
+    QCOMPARE(w.LabelYear->text(), QStringLiteral("2026"));
+    QVERIFY(w.LabelYear->geometry().left() >= w.ComboBox6->geometry().right());
+    QVERIFY(!w.LabelYear->geometry().intersects(w.Label21->geometry()));
+    QVERIFY(!w.LabelYear->geometry().intersects(w.Label15->geometry()));
+    m.pickMonth(1); // February, no files: this year
+    QCOMPARE(w.LabelYear->text(), QStringLiteral("2026"));
+    m.pickMonth(10); // November, no files: a record made now is last November's
+    QCOMPARE(w.LabelYear->text(), QStringLiteral("2025"));
+    m.pickMonth(5);
+    QCOMPARE(m.modal.questions.size(), 1);
+    QCOMPARE(w.LabelYear->text(), QStringLiteral("2024"));
+    QCOMPARE(w.ComboBox6->count(), 12);
+    QCOMPARE(w.ComboBox6->itemText(5), QStringLiteral("Июнь"));
+    QCOMPARE(w.ComboBox6->currentText(), QStringLiteral("Июнь"));
+}
+
+void TestYears::offerYesArchivesAndEmptiesMonth() {
+    Main m;
+    m.month("january.kpx", at(2025, 1, 20));
+    const QByteArray expenses = kx::test::readAll(m.ledger("charges", "january.kpx"));
+    const QByteArray incomes = kx::test::readAll(m.ledger("incomes", "january.kpx"));
+    TMainWin& w = m.start();
+    m.modal.answer(true);
+    m.pickMonth(0);
+    QCOMPARE(m.modal.log, QStringList{offerText("Январь", 2025)});
+    QCOMPARE(kx::test::readAll(m.archived(2025, "charges", "january.kpx")), expenses);
+    QCOMPARE(kx::test::readAll(m.archived(2025, "incomes", "january.kpx")), incomes);
+    QVERIFY(!QFileInfo::exists(m.ledger("charges", "january.kpx")));
+    QVERIFY(!QFileInfo::exists(m.ledger("incomes", "january.kpx")));
+    QVERIFY(QFileInfo::exists(m.folder.file(QStringLiteral("Архив/2025/users.kpx"))));
+    // The month starts empty, in this year.
+    QVERIFY(m.expenseName().isEmpty());
+    QVERIFY(w.model().incomes().cell(1, 1).isEmpty());
+    QVERIFY(w.model().emptyShown());
+    QCOMPARE(w.model().expenseLabel(), QStringLiteral("Всего: 0 руб."));
+    QCOMPARE(w.LabelYear->text(), QStringLiteral("2026"));
+}
+
+void TestYears::offerNoKeepsAndIsNotAskedAgain() {
+    Main m;
+    m.month("january.kpx", at(2025, 1, 20), false);
+    TMainWin& w = m.start();
+    m.modal.answer(false);
+    m.pickMonth(0);
+    QCOMPARE(m.modal.log, QStringList{offerText("Январь", 2025)});
+    QCOMPARE(m.expenseName(), QStringLiteral("Хлеб"));
+    QCOMPARE(w.LabelYear->text(), QStringLiteral("2025"));
+    QVERIFY(!QFileInfo::exists(m.folder.file(QStringLiteral("Архив/2025"))));
+    QVERIFY(m.folder.read(QStringLiteral("settings.ini")).startsWith("[Kopix]\r\nVersion=3\r\n"));
+
+    m.pickMonth(2);
+    m.pickMonth(0);
+    QCOMPARE(m.modal.questions.size(), 1);
+    QCOMPARE(m.expenseName(), QStringLiteral("Хлеб"));
+
+    // Changed files are new files: asked again.
+    setModified(m.ledger("charges", "january.kpx"), at(2025, 1, 25));
+    m.pickMonth(2);
+    m.pickMonth(0);
+    QCOMPARE(m.modal.questions.size(), 2);
+    QVERIFY(QFileInfo::exists(m.ledger("charges", "january.kpx")));
+}
+
+// The archive cannot take the month (a file where the year's folder belongs): the month keeps
+// its files and its records, and the user is told why.
+void TestYears::offerYesOnAFailingDiskLosesNothing() {
+    Main m;
+    m.month("january.kpx", at(2025, 1, 20));
+    m.folder.write(QStringLiteral("Архив/2025"), "in the way");
+    const QByteArray expenses = kx::test::readAll(m.ledger("charges", "january.kpx"));
+    TMainWin& w = m.start();
+    m.modal.answer(true);
+    m.pickMonth(0);
+    QCOMPARE(m.modal.questions.size(), 1);
+    QCOMPARE(m.modal.errors.size(), 1);
+    QVERIFY2(m.modal.errors[0].contains(QStringLiteral("Остались на месте")),
+             qPrintable(m.modal.errors[0]));
+    QCOMPARE(kx::test::readAll(m.ledger("charges", "january.kpx")), expenses);
+    QVERIFY(QFileInfo::exists(m.ledger("incomes", "january.kpx")));
+    QCOMPARE(m.expenseName(), QStringLiteral("Хлеб"));
+    QCOMPARE(w.LabelYear->text(), QStringLiteral("2025"));
+}
+
+// Saving last year's month makes it this year's: the label follows the ledger folder.
+void TestYears::yearFollowsASave() {
+    Main m;
+    m.month("january.kpx", at(2025, 1, 20), false);
+    TMainWin& w = m.start();
+    m.pickMonth(0); // declined
+    QCOMPARE(w.LabelYear->text(), QStringLiteral("2025"));
+    w.model().expenses().setCell(1, 1, QStringLiteral("Молоко"));
+    w.model().NoSpace();
+    w.Image8Click();
+    // The file now carries the real time of the save.
+    QTRY_COMPARE(w.LabelYear->text(), QString::number(kx::recordsYear(1, QDate::currentDate())));
+}
+
+// Unsaved edits of the month being left are asked about first; the offer for the new month
+// comes after, whatever the answer was.
+void TestYears::offerComesAfterSavePrompt_data() {
+    QTest::addColumn<bool>("save");
+    QTest::newRow("saved") << true;
+    QTest::newRow("not saved") << false;
+}
+
+void TestYears::offerComesAfterSavePrompt() {
+    QFETCH(bool, save);
+    Main m;
+    m.month("january.kpx", at(2025, 1, 20));
+    m.month("march.kpx", at(2026, 3, 1));
+    TMainWin& w = m.start();
+    w.model().expenses().setCell(1, 1, QStringLiteral("Молоко"));
+    w.model().setDirty(true);
+    m.modal.answer(save);
+    m.modal.answer(false);
+    m.pickMonth(0);
+    QCOMPARE(m.modal.log,
+             (QStringList{
+                 QStringLiteral("question[Сохранение]: Сохранить изменения в таблице расходов?"),
+                 offerText("Январь", 2025)}));
+    TextGrid march;
+    QCOMPARE(kx::readLedgerFile(m.ledger("charges", "march.kpx"), march), kx::LedgerRead::Loaded);
+    QCOMPARE(march.cell(1, 1), save ? QStringLiteral("Молоко") : QStringLiteral("Хлеб"));
+}
+
+void TestYears::noOfferOverOpenPanel() {
+    Main m;
+    m.month("march.kpx", at(2025, 3, 1));
+    TMainWin& w = m.start();
+    w.BitBtn1Click();
+    QVERIFY(w.Panel1->isVisibleTo(&w));
+    w.offerNewYear();
+    QVERIFY(m.modal.questions.isEmpty());
+    w.Panel1->hide();
+    w.offerNewYear();
+    QCOMPARE(m.modal.log, QStringList{offerText("Март", 2025)});
+}
+
+void TestYears::offerAtStartup() {
+    Main m;
+    m.month("march.kpx", at(2025, 3, 1));
+    TMainWin& w = m.make();
+    m.modal.answer(true);
+    w.FormActivate();
+    QVERIFY(m.modal.log.contains(offerText("Март", 2025)));
+    QVERIFY(m.modal.errors.isEmpty());
+    QVERIFY(QFileInfo::exists(m.archived(2025, "charges", "march.kpx")));
+    QVERIFY(!QFileInfo::exists(m.ledger("charges", "march.kpx")));
+    QVERIFY(m.expenseName().isEmpty());
+    QCOMPARE(w.LabelYear->text(), QStringLiteral("2026"));
+}
+
+void TestYears::archiveCommandMovesChosenYear() {
+    Main m;
+    m.month("january.kpx", at(2025, 1, 20));
+    m.month("march.kpx", at(2025, 3, 10), false);
+    m.month("december.kpx", at(2026, 1, 2), false); // December 2025
+    m.month("february.kpx", at(2026, 2, 10), false);
+    TMainWin& w = m.start();
+    QCOMPARE(w.ComboBox6->currentText(), QStringLiteral("Март"));
+    QCOMPARE(m.expenseName(), QStringLiteral("Хлеб"));
+
+    QStringList years;
+    QString summary;
+    int shown = 0;
+    m.modal.onModal = [&](QObject* window) {
+        auto* d = qobject_cast<Tarchive*>(window);
+        QVERIFY(d);
+        if (shown++ == 0) {
+            for (int i = 0; i < d->ComboBoxYear->count(); ++i)
+                years << d->ComboBoxYear->itemText(i);
+            QCOMPARE(d->chosenYear(), 2025);
+            d->BitBtnOk->click();
+        } else {
+            summary = d->LabelText->text();
+            d->accept();
+        }
+    };
+    QAction* item = w.findChild<QAction*>(QStringLiteral("NArchive"));
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("Архив..."));
+    QVERIFY(w.MainMenu1->actions().at(0)->menu()->actions().contains(item));
+    item->trigger();
+
+    QCOMPARE(shown, 2);
+    QCOMPARE(years, (QStringList{"2026", "2025"}));
+    QVERIFY2(summary.startsWith(QStringLiteral("Перенесено в архив файлов: 4.")),
+             qPrintable(summary));
+    for (const char* file : {"january.kpx", "march.kpx", "december.kpx"})
+        QVERIFY(QFileInfo::exists(m.archived(2025, "charges", file)));
+    QVERIFY(QFileInfo::exists(m.archived(2025, "incomes", "january.kpx")));
+    QVERIFY(QFileInfo::exists(m.ledger("charges", "february.kpx")));
+    // The shown month was one of them: it is shown empty now.
+    QVERIFY(m.expenseName().isEmpty());
+    QVERIFY(m.modal.errors.isEmpty());
+}
+
+void TestYears::archiveCommandCancelledMovesNothing() {
+    Main m;
+    m.month("january.kpx", at(2025, 1, 20));
+    TMainWin& w = m.start();
+    int shown = 0;
+    m.modal.onModal = [&](QObject* window) {
+        ++shown;
+        qobject_cast<Tarchive*>(window)->BitBtnCancel->click();
+    };
+    w.NArchive->trigger();
+    QCOMPARE(shown, 1);
+    QVERIFY(QFileInfo::exists(m.ledger("charges", "january.kpx")));
+    QVERIFY(!QFileInfo::exists(m.folder.file(QStringLiteral("Архив/2025"))));
+}
+
+void TestYears::archiveCommandWithoutFiles() {
+    Main m;
+    TMainWin& w = m.start();
+    w.NArchive->trigger();
+    QCOMPARE(m.modal.log, QStringList{"message: Нет месяцев для переноса в архив."});
+}
+
+QTEST_MAIN(TestYears)
+#include "tst_years.moc"

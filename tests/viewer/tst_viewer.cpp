@@ -1,0 +1,368 @@
+#include <QDirIterator>
+#include <QLabel>
+#include <QProcess>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "platform/cp1251.h"
+#include "platform/textgrid.h"
+#include "storage/ledgerfile.h"
+#include "support/files.h"
+#include "support/scriptedmodal.h"
+#include "support/tempfolder.h"
+#include "viewer/viewercmd.h"
+#include "viewer/viewerwin.h"
+#include "widgets/gridview.h"
+
+using kx::LedgerKind;
+using kx::TextGrid;
+using kx::ViewerCommand;
+using kx::ViewerWindow;
+using kx::test::ScriptedModal;
+using kx::test::TempProgramFolder;
+
+namespace {
+
+void setModified(const QString& path, const QDateTime& when) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+// A ledger of `cols` columns whose records are given from column 1 on.
+void writeLedger(const QString& path, int cols, const QList<QStringList>& records,
+                 const QDateTime& when) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    TextGrid g(cols, static_cast<int>(records.size()) + 1);
+    const QStringList& h = cols == 6 ? kx::incomeHeadings() : kx::expenseHeadings();
+    for (int c = 0; c < cols && c < h.size(); ++c)
+        g.setCell(c, 0, h[c]);
+    for (int r = 0; r < records.size(); ++r) {
+        g.setCell(0, r + 1, QString::number(r + 1));
+        for (int c = 0; c < records[r].size(); ++c)
+            g.setCell(c + 1, r + 1, records[r][c]);
+    }
+    kx::writeLedgerFile(path, g);
+    setModified(path, when);
+}
+
+const QStringList kBread{"Хлеб", "2", "12,5", "Маша", "3", "9:05", "к чаю"};
+const QStringList kPay{"Зарплата", "Петя", "1000", "5", ""};
+
+QDateTime at(int y, int m, int d) {
+    return QDateTime(QDate(y, m, d), QTime(12, 0));
+}
+
+// Every file and folder below a folder with its size and time of last change.
+QStringList snapshot(const QString& root) {
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo i = it.fileInfo();
+        out.append(QStringLiteral("%1 %2 %3")
+                       .arg(i.filePath())
+                       .arg(i.isDir() ? -1 : i.size())
+                       .arg(i.lastModified().toMSecsSinceEpoch()));
+    }
+    out.sort();
+    return out;
+}
+
+// A program folder whose settings put the data in "books" and count in hryvnias, with a month
+// of each ledger and an archived year.
+struct Accounts {
+    TempProgramFolder dir;
+    ScriptedModal modal;
+    std::unique_ptr<ViewerWindow> w;
+
+    explicit Accounts(bool settings = true) {
+        if (settings)
+            dir.write(QStringLiteral("settings.ini"),
+                      kx::cp1251::encode(QStringLiteral("[MainSettings]\r\nDataDir=%1/books\r\n"
+                                                        "Currency=грн.\r\n")
+                                             .arg(dir.path())));
+        const QString data = settings ? QStringLiteral("books") : QStringLiteral("data");
+        writeLedger(dir.file(data + "/charges/january.kpx"), 8, {kBread}, at(2026, 1, 20));
+        writeLedger(dir.file(data + "/incomes/may.kpx"), 6, {kPay}, at(2025, 6, 1));
+        writeLedger(dir.file(QStringLiteral("Архив/2024/charges/march.kpx")), 8, {kBread, kBread},
+                    at(2026, 1, 2));
+        writeLedger(dir.file(QStringLiteral("Архив/2024/incomes/march (2).kpx")), 6, {kPay},
+                    at(2026, 1, 2));
+    }
+    ViewerWindow& open() {
+        w = std::make_unique<ViewerWindow>(modal, kx::viewerFolders(dir.path()));
+        return *w;
+    }
+};
+
+// The browser's items as indented lines.
+void listItems(QTreeWidgetItem* item, int depth, QStringList& out) {
+    out.append(QString(depth * 2, u' ') + item->text(0));
+    for (int i = 0; i < item->childCount(); ++i)
+        listItems(item->child(i), depth + 1, out);
+}
+
+QList<QTreeWidgetItem*> leaves(QTreeWidget* tree) {
+    QList<QTreeWidgetItem*> out;
+    QTreeWidgetItemIterator it(tree, QTreeWidgetItemIterator::NoChildren);
+    for (; *it; ++it)
+        out.append(*it);
+    return out;
+}
+
+} // namespace
+
+class TestViewer : public QObject {
+    Q_OBJECT
+private slots:
+    void commandLine_data();
+    void commandLine();
+    void programAnswersWithoutWindow_data();
+    void programAnswersWithoutWindow();
+    void opensLedger_data();
+    void opensLedger();
+    void damagedFileGivesMessageAndEmptyView_data();
+    void damagedFileGivesMessageAndEmptyView();
+    void badNumberShowsInTotal();
+    void browsesDataAndArchive();
+    void folders();
+    void writesNothing();
+    void programWritesNothing_data();
+    void programWritesNothing();
+};
+
+void TestViewer::commandLine_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("nothing") << QStringList{} << int(ViewerCommand::Open) << "" << 0;
+    QTest::newRow("file") << QStringList{"a.kpx"} << int(ViewerCommand::Open) << "a.kpx" << 0;
+    QTest::newRow("help") << QStringList{"--help"} << int(ViewerCommand::Help) << "" << 0;
+    QTest::newRow("-h after a file")
+        << QStringList{"a.kpx", "-h"} << int(ViewerCommand::Help) << "" << 0;
+    QTest::newRow("version") << QStringList{"--version"} << int(ViewerCommand::Version) << "" << 0;
+    QTest::newRow("unknown") << QStringList{"--open"} << int(ViewerCommand::Fail) << "" << 2;
+    QTest::newRow("two files") << QStringList{"a.kpx", "b.kpx"} << int(ViewerCommand::Fail) << ""
+                               << 2;
+    QTest::newRow("dash file after --")
+        << QStringList{"--", "-x.kpx"} << int(ViewerCommand::Open) << "-x.kpx" << 0;
+    QTest::newRow("lone dash is a name")
+        << QStringList{"-"} << int(ViewerCommand::Open) << "-" << 0;
+}
+
+void TestViewer::commandLine() {
+    QFETCH(QStringList, args);
+    const ViewerCommand c = kx::parseViewerArgs(args);
+    QTEST(int(c.action), "action");
+    QTEST(c.path, "path");
+    QTEST(c.exitCode, "exitCode");
+}
+
+// Help, version and errors come before any window: they work without a display.
+void TestViewer::programAnswersWithoutWindow_data() {
+    QTest::addColumn<QString>("arg");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("help") << "--help" << 0 << "Использование: kopixview"
+                          << "";
+    QTest::newRow("version") << "--version" << 0 << "kopixview 3.1.0.3\n"
+                             << "";
+    QTest::newRow("unknown") << "--frob" << 2 << ""
+                             << "kopixview: неизвестный параметр «--frob»";
+}
+
+void TestViewer::programAnswersWithoutWindow() {
+    QFETCH(QString, arg);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("none-such"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KOPIXVIEW_EXE), {arg});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QTEST(p.exitCode(), "exitCode");
+    const QString stdoutText = QString::fromUtf8(p.readAllStandardOutput());
+    const QString stderrText = QString::fromUtf8(p.readAllStandardError());
+    if (out.isEmpty())
+        QVERIFY(stdoutText.isEmpty());
+    else
+        QVERIFY2(stdoutText.startsWith(out), qPrintable(stdoutText));
+    if (err.isEmpty())
+        QVERIFY(stderrText.isEmpty());
+    else
+        QVERIFY2(stderrText.startsWith(err), qPrintable(stderrText));
+}
+
+void TestViewer::opensLedger_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<int>("records");
+    QTest::newRow("expenses") << "books/charges/january.kpx" << int(LedgerKind::Expenses)
+                              << "Расходы — Январь 2026"
+                              << "Всего: 25 грн." << 1;
+    // Changed in June: last May's records are still the latest May.
+    QTest::newRow("incomes") << "books/incomes/may.kpx" << int(LedgerKind::Incomes)
+                             << "Доходы — Май 2025"
+                             << "Всего: 1000 грн." << 1;
+    // The folder, not the change time, gives an archived month's year.
+    QTest::newRow("archived month")
+        << "Архив/2024/charges/march.kpx" << int(LedgerKind::Expenses) << "Расходы — Март 2024"
+        << "Всего: 50 грн." << 2;
+    QTest::newRow("second copy in the archive")
+        << "Архив/2024/incomes/march (2).kpx" << int(LedgerKind::Incomes) << "Доходы — Март 2024"
+        << "Всего: 1000 грн." << 1;
+}
+
+void TestViewer::opensLedger() {
+    QFETCH(QString, file);
+    Accounts a;
+    ViewerWindow& w = a.open();
+    w.openFile(a.dir.file(file));
+    QVERIFY(a.modal.log.isEmpty());
+    QTEST(int(w.viewed().kind), "kind");
+    QTEST(w.heading->text(), "heading");
+    QTEST(w.total->text(), "total");
+    QTEST(w.grid().rowCount() - 1, "records");
+    QCOMPARE(w.grid().cell(1, 0), QStringLiteral("Наименование"));
+    QCOMPARE(w.table->model()->rowCount(), w.grid().rowCount() - 1);
+    const QString name = w.viewed().kind == LedgerKind::Expenses ? kBread[0] : kPay[0];
+    QCOMPARE(w.table->model()->index(0, 0).data().toString(), name);
+}
+
+// Outside the ledger folders the column count tells the ledger; inside them the folder does.
+void TestViewer::damagedFileGivesMessageAndEmptyView_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("cols");
+    QTest::newRow("word for a count")
+        << QByteArray("eight\r\n2\r\n") << "books/incomes/may.kpx" << kx::kBadLedgerFormat << 6;
+    QTest::newRow("zero rows") << QByteArray("8\r\n0\r\n") << "books/charges/may.kpx"
+                               << kx::kBadLedgerFormat << 8;
+    QTest::newRow("missing") << QByteArray() << "books/charges/june.kpx"
+                             << "Файл не найден: %1" << 8;
+}
+
+void TestViewer::damagedFileGivesMessageAndEmptyView() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    Accounts a;
+    const QString path = a.dir.file(file);
+    if (!bytes.isEmpty())
+        kx::test::writeAll(path, bytes);
+    ViewerWindow& w = a.open();
+    w.openFile(a.dir.file(QStringLiteral("books/charges/january.kpx")));
+    QCOMPARE(w.grid().rowCount(), 2);
+    w.openFile(path);
+    QCOMPARE(a.modal.messages, QStringList{message.contains(u'%') ? message.arg(path) : message});
+    // Nothing of the file shown before, nothing half-read: the headings alone.
+    QCOMPARE(w.grid().rowCount(), 1);
+    QTEST(w.grid().colCount(), "cols");
+    QCOMPARE(w.grid().cell(1, 0), QStringLiteral("Наименование"));
+    QCOMPARE(w.table->model()->rowCount(), 0);
+    QCOMPARE(w.total->text(), QStringLiteral("Всего: 0 грн."));
+}
+
+void TestViewer::badNumberShowsInTotal() {
+    Accounts a;
+    const QString path = a.dir.file(QStringLiteral("loose/april.kpx"));
+    writeLedger(path, 6, {{"Премия", "Петя", "1,2,3", "1", ""}}, at(2026, 4, 2));
+    ViewerWindow& w = a.open();
+    w.openFile(path);
+    QCOMPARE(w.viewed().kind, LedgerKind::Incomes);
+    QCOMPARE(w.heading->text(), QStringLiteral("Доходы — Апрель 2026"));
+    QCOMPARE(w.total->text(), QStringLiteral("'1,2,3' is not a valid floating point value"));
+    QCOMPARE(w.grid().cell(3, 1), QStringLiteral("1,2,3"));
+}
+
+void TestViewer::browsesDataAndArchive() {
+    Accounts a;
+    ViewerWindow& w = a.open();
+    QStringList items;
+    for (int i = 0; i < w.sources->topLevelItemCount(); ++i)
+        listItems(w.sources->topLevelItem(i), 0, items);
+    QCOMPARE(items, (QStringList{"Данные", "  Январь 2026", "    Расходы", "  Май 2025",
+                                 "    Доходы", "Архив", "  2024", "    Март", "      Расходы",
+                                 "      Доходы (march (2).kpx)"}));
+
+    const QList<QTreeWidgetItem*> files = leaves(w.sources);
+    w.sources->setCurrentItem(files.at(3));
+    QCOMPARE(w.viewed().path, a.dir.file(QStringLiteral("Архив/2024/incomes/march (2).kpx")));
+    QCOMPARE(w.heading->text(), QStringLiteral("Доходы — Март 2024"));
+    w.sources->setCurrentItem(files.at(0));
+    QCOMPARE(w.heading->text(), QStringLiteral("Расходы — Январь 2026"));
+    QVERIFY(a.modal.log.isEmpty());
+}
+
+void TestViewer::folders() {
+    Accounts a;
+    const kx::ViewerFolders set = kx::viewerFolders(a.dir.path());
+    QCOMPARE(set.dataFolder, a.dir.file(QStringLiteral("books")));
+    QCOMPARE(set.currency, QStringLiteral("грн."));
+    // A data folder named on its own, and a plain accounts folder without settings.
+    const kx::ViewerFolders books = kx::viewerFolders(a.dir.file(QStringLiteral("books")));
+    QCOMPARE(books.dataFolder, a.dir.file(QStringLiteral("books")));
+    QCOMPARE(books.currency, QStringLiteral("руб."));
+    Accounts plain(false);
+    QCOMPARE(kx::viewerFolders(plain.dir.path()).dataFolder,
+             plain.dir.file(QStringLiteral("data")));
+}
+
+// Opening, browsing, a damaged file: not one file or folder is made, changed or touched.
+void TestViewer::writesNothing() {
+    Accounts a(false);
+    a.dir.write(QStringLiteral("data/charges/june.kpx"), "x\r\n");
+    const QStringList before = snapshot(a.dir.path());
+    {
+        ViewerWindow& w = a.open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (QTreeWidgetItem* item : leaves(w.sources))
+            w.sources->setCurrentItem(item);
+        w.openFile(a.dir.file(QStringLiteral("data/charges/nowhere.kpx")));
+        w.refreshBrowser();
+        w.close();
+        a.w.reset();
+    }
+    QCOMPARE(a.modal.messages.count(kx::kBadLedgerFormat), 1);
+    QCOMPARE(snapshot(a.dir.path()), before);
+    QVERIFY(!a.dir.exists(QStringLiteral("settings.ini")));
+}
+
+// The program itself, over a file and over its folder: it keeps running and leaves the
+// accounts folder as it was.
+void TestViewer::programWritesNothing_data() {
+    QTest::addColumn<QString>("arg");
+    QTest::newRow("file") << "books/charges/january.kpx";
+    QTest::newRow("folder") << ".";
+    QTest::newRow("nothing") << "";
+}
+
+void TestViewer::programWritesNothing() {
+    QFETCH(QString, arg);
+    Accounts a;
+    const QStringList before = snapshot(a.dir.path());
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(a.dir.path());
+    p.start(QStringLiteral(KOPIXVIEW_EXE), arg.isEmpty() ? QStringList{} : QStringList{arg});
+    QVERIFY(p.waitForStarted(10000));
+    QVERIFY(!p.waitForFinished(800)); // still showing its window
+    p.kill();
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(snapshot(a.dir.path()), before);
+}
+
+QTEST_MAIN(TestViewer)
+#include "tst_viewer.moc"
