@@ -2,7 +2,6 @@
 // floor of reading the expense file's bytes and cutting them into lines.
 #include "ledgers/ledgermodel.h"
 #include "platform/cp1251.h"
-#include "platform/modal.h"
 #include "platform/textgrid.h"
 #include "storage/ledgerfile.h"
 
@@ -23,17 +22,11 @@ namespace {
 constexpr int kRecords = 100'000;
 constexpr int kRuns = 9;
 
-class SilentModal : public kx::Modal {
-public:
-    void showMessage(const QString& text) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    void errorReport(const QString& text) override {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    void runModal(QObject*) override {}
-};
+// A message would mean the benchmark measured something other than the full command.
+void note(const kx::Outcome& outcome) {
+    if (!outcome.message.isEmpty())
+        std::fprintf(stderr, "message: %s\n", qPrintable(outcome.message));
+}
 
 void writeMonth(const QString& data) {
     QDir().mkpath(data + "/charges");
@@ -100,12 +93,11 @@ int main(int argc, char** argv) {
                                     lines = int(text.split(QStringLiteral("\r\n")).size());
                                 });
 
-    SilentModal modal;
-    kx::LedgerModel model(modal);
+    kx::LedgerModel model;
     model.setDataFolder(data);
     model.setMonthText(QStringLiteral("Май"));
     const auto load = [&] {
-        model.LoadMon();
+        model.LoadMon(note);
         model.Summ();
         model.Summ3();
         model.Balan();
@@ -117,7 +109,7 @@ int main(int argc, char** argv) {
             load();
             model.setSelectedExpenseRow(1);
         },
-        [&] { model.deleteRecord(kx::LedgerModel::ExpensePage); });
+        [&] { note(model.deleteRecord(kx::LedgerModel::ExpensePage)); });
     const double moveMs = median(
         [&] {
             load();

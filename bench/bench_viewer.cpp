@@ -2,11 +2,11 @@
 // same file: the ledger model's LoadMon and expense total into a grid view, as the main window
 // shows it. The viewer should stay within 1.5 times the program's load.
 #include "ledgers/ledgermodel.h"
-#include "platform/modal.h"
 #include "platform/textgrid.h"
 #include "storage/ledgerfile.h"
 #include "viewer/viewerwin.h"
 #include "widgets/gridview.h"
+#include "widgets/modal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,7 +34,7 @@ public:
     void errorReport(const QString& text) override {
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
     }
-    void runModal(QObject*) override {}
+    void runModal(QDialog*) override {}
 };
 
 void writeExpenses(const QString& path) {

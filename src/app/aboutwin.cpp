@@ -14,6 +14,7 @@
 #include "platform/shell.h"
 #include "platform/version.h"
 #include "widgets/artwork.h"
+#include "widgets/controls.h"
 
 namespace {
 
@@ -37,20 +38,11 @@ QPixmap coinsPicture(int size) {
     return pm;
 }
 
-QLabel* pictureLabel(QWidget* parent, const QString& name, const QPixmap& pm, int x, int y) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setPixmap(pm);
-    label->setGeometry(x, y, pm.width(), pm.height());
-    return label;
-}
+using kx::pictureLabel;
 
 QLabel* textLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
                   int width) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(x, y, width, 17);
-    return label;
+    return kx::placed(new QLabel(text, parent), name, QRect(x, y, width, 17));
 }
 
 // The lines of a text file as a memo shows them: CR, LF and CR LF each end a line, a final
@@ -89,9 +81,7 @@ Taboutform::Taboutform(const kx::Services& services, QWidget* parent)
               290);
     textLabel(this, QStringLiteral("Label6"), QStringLiteral("Дизайн - ") + kDesigner, 84, 62, 290);
 
-    memo1_ = new QPlainTextEdit(this);
-    memo1_->setObjectName(QStringLiteral("Memo1"));
-    memo1_->setGeometry(8, 84, 369, 104);
+    memo1_ = kx::placed(new QPlainTextEdit(this), QStringLiteral("Memo1"), QRect(8, 84, 369, 104));
     memo1_->setReadOnly(true);
     memo1_->setFrameStyle(QFrame::Panel | QFrame::Raised);
     memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

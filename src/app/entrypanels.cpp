@@ -1,13 +1,14 @@
 #include "app/entrypanels.h"
 #include "widgets/artwork.h"
+#include "widgets/controls.h"
 
 #include "dialogs/dialogsupport.h"
 #include "ledgers/ledgermodel.h"
 #include "platform/clock.h"
 #include "platform/error.h"
-#include "platform/modal.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
+#include "widgets/modal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,13 +18,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTimeEdit>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -44,144 +42,11 @@ const QString kAddUserHint = QStringLiteral("Добавить нового по�
 const QString kCommaHint = QStringLiteral("Разделение дробной части - запятой.");
 const QColor kRequiredColor(139, 155, 197);
 
-// ---- pictures, drawn here in place of picture files
-
-// A wicker shopping basket with a loaf and an apple in it.
-QPixmap basketPicture(int w, int h) {
-    QPixmap pm(w, h);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    // Keep clear of the labels that start a little inside the picture's right edge.
-    const qreal s = std::min(w - 16, h);
-    const qreal x0 = 2, y0 = (h - s) / 2 + 4;
-    auto pt = [&](qreal fx, qreal fy) { return QPointF(x0 + s * fx, y0 + s * fy); };
-
-    // Handle behind the goods.
-    p.setPen(QPen(QColor(120, 80, 40), s * 0.06, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(pt(0.18, 0.08), pt(0.82, 0.78)), 0, 180 * 16);
-    // Loaf and apple.
-    p.setPen(QPen(QColor(140, 90, 30), 1));
-    p.setBrush(QColor(225, 170, 90));
-    p.save();
-    p.translate(pt(0.40, 0.38));
-    p.rotate(-25);
-    p.drawRoundedRect(QRectF(-s * 0.22, -s * 0.09, s * 0.44, s * 0.18), s * 0.08, s * 0.08);
-    p.restore();
-    QRadialGradient apple(pt(0.64, 0.36), s * 0.14);
-    apple.setColorAt(0, QColor(255, 120, 110));
-    apple.setColorAt(1, QColor(190, 30, 30));
-    p.setPen(QPen(QColor(130, 20, 20), 1));
-    p.setBrush(apple);
-    p.drawEllipse(QRectF(pt(0.54, 0.30), pt(0.80, 0.54)));
-    p.setPen(QPen(QColor(60, 120, 40), s * 0.025));
-    p.drawLine(pt(0.67, 0.31), pt(0.70, 0.25));
-    // Basket body: a trapezium with a woven pattern.
-    QPainterPath body;
-    body.moveTo(pt(0.06, 0.48));
-    body.lineTo(pt(0.94, 0.48));
-    body.lineTo(pt(0.82, 0.94));
-    body.lineTo(pt(0.18, 0.94));
-    body.closeSubpath();
-    QLinearGradient wicker(pt(0, 0.48), pt(0, 0.94));
-    wicker.setColorAt(0, QColor(215, 165, 95));
-    wicker.setColorAt(1, QColor(165, 110, 50));
-    p.setPen(QPen(QColor(110, 70, 30), 1.2));
-    p.setBrush(wicker);
-    p.drawPath(body);
-    p.save();
-    p.setClipPath(body);
-    p.setPen(QPen(QColor(130, 85, 35), 1));
-    for (qreal fy = 0.60; fy < 0.94; fy += 0.11)
-        p.drawLine(pt(0, fy), pt(1, fy));
-    for (qreal fx = 0.14; fx < 0.94; fx += 0.12)
-        p.drawLine(pt(fx, 0.48), pt(0.5 + (fx - 0.5) * 0.75, 0.94));
-    p.restore();
-    // Rim.
-    p.setPen(QPen(QColor(110, 70, 30), 1));
-    p.setBrush(QColor(190, 135, 70));
-    p.drawRoundedRect(QRectF(pt(0.02, 0.44), pt(0.98, 0.52)), 2, 2);
-    return pm;
-}
-
-// A banknote under a stack of coins.
-QPixmap moneyPicture(int w, int h) {
-    QPixmap pm(w, h);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = std::min(w - 16, h - 16);
-    const qreal x0 = 2, y0 = 6;
-    auto pt = [&](qreal fx, qreal fy) { return QPointF(x0 + s * fx, y0 + s * fy); };
-
-    // The note, tilted.
-    p.save();
-    p.translate(pt(0.46, 0.42));
-    p.rotate(-12);
-    const QRectF note(-s * 0.44, -s * 0.22, s * 0.88, s * 0.44);
-    QLinearGradient green(note.topLeft(), note.bottomRight());
-    green.setColorAt(0, QColor(170, 215, 160));
-    green.setColorAt(1, QColor(95, 160, 100));
-    p.setPen(QPen(QColor(50, 110, 60), 1.2));
-    p.setBrush(green);
-    p.drawRoundedRect(note, 3, 3);
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(note.adjusted(s * 0.04, s * 0.04, -s * 0.04, -s * 0.04), 2, 2);
-    p.setBrush(QColor(220, 240, 210));
-    p.drawEllipse(QPointF(0, 0), s * 0.11, s * 0.11);
-    p.restore();
-
-    // Coins, bottom first.
-    p.setPen(QPen(QColor(140, 100, 10), 1));
-    for (int i = 0; i < 4; ++i) {
-        const qreal fy = 0.80 - i * 0.10;
-        const QRectF top(pt(0.40, fy - 0.07), pt(0.96, fy + 0.07));
-        p.setBrush(QColor(200, 145, 25));
-        p.drawRect(QRectF(top.left(), top.center().y(), top.width(), s * 0.06));
-        p.drawEllipse(top.translated(0, s * 0.06));
-        p.setPen(Qt::NoPen);
-        p.drawRect(QRectF(top.left() + 1, top.center().y(), top.width() - 2, s * 0.06));
-        p.setPen(QPen(QColor(140, 100, 10), 1));
-        QRadialGradient gold(top.center() - QPointF(s * 0.08, s * 0.03), s * 0.3);
-        gold.setColorAt(0, QColor(255, 235, 140));
-        gold.setColorAt(1, QColor(220, 165, 30));
-        p.setBrush(gold);
-        p.drawEllipse(top);
-    }
-    return pm;
-}
-
-// A head and shoulders with a green plus: add a person.
-QIcon addUserIcon() {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(40, 60, 120), 1));
-    p.setBrush(QColor(110, 140, 210));
-    p.drawEllipse(QRectF(2.5, 1.5, 6, 6));
-    p.drawChord(QRectF(0.5, 8, 10, 12), 0, 180 * 16);
-    p.setPen(QPen(QColor(20, 130, 30), 2.4));
-    p.drawLine(QPointF(12.5, 7), QPointF(12.5, 15));
-    p.drawLine(QPointF(8.5, 11), QPointF(16, 11));
-    return QIcon(pm);
-}
-
 // ---- controls
-
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
 
 QLabel* makeRequiredLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
                           int w, int h) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
+    auto* label = named(new QLabel(text, parent), name);
     QFont f = label->font();
     f.setBold(true);
     label->setFont(f);
@@ -201,19 +66,9 @@ QLabel* makeRequiredLabel(QWidget* parent, const QString& name, const QString& t
     return label;
 }
 
-QLabel* makePicture(QWidget* parent, const QString& name, const QPixmap& pm, int x, int y) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setPixmap(pm);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(x, y, pm.width(), pm.height());
-    return label;
-}
-
 // Editable, with the list as suggestions only: Enter never adds the typed text to the list.
 QComboBox* makeBox(QWidget* parent, const QString& name, const QRect& r) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
+    auto* box = named(new QComboBox(parent), name);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setMaxVisibleItems(8);
@@ -224,38 +79,19 @@ QComboBox* makeBox(QWidget* parent, const QString& name, const QRect& r) {
 
 QLineEdit* makeEdit(QWidget* parent, const QString& name, const QRect& r,
                     const QString& text = QString()) {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(name);
-    edit->setGeometry(r);
+    auto* edit = placed(new QLineEdit(text, parent), name, r);
     restrictToCp1251(edit);
     return edit;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text,
-                        const QIcon& icon, const QRect& r) {
-    auto* button = new QPushButton(icon, text, parent);
-    button->setObjectName(name);
-    button->setGeometry(r);
-    button->setAutoDefault(false);
-    return button;
-}
-
 QFrame* makePanel(QWidget* area, const QString& name) {
-    auto* panel = new QFrame(area);
-    panel->setObjectName(name);
+    auto* panel = named(new QFrame(area), name);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(2);
     panel->setGeometry(120, 56, 465, 201);
     panel->setAutoFillBackground(true); // it covers the grid under it
     panel->hide();
     return panel;
-}
-
-QGroupBox* makeGroup(QWidget* parent, const QString& name, const QRect& r) {
-    auto* group = new QGroupBox(parent);
-    group->setObjectName(name);
-    group->setGeometry(r);
-    return group;
 }
 
 void toggle(QWidget* panel) {
@@ -300,61 +136,6 @@ template <class F> void keepingText(QComboBox* box, F change) {
 
 } // namespace
 
-// ---- DayCounter
-
-DayCounter::DayCounter(QLineEdit* buddy, QWidget* parent)
-    : QWidget(parent), buddy_(buddy), up_(new QToolButton(this)), down_(new QToolButton(this)) {
-    up_->setArrowType(Qt::UpArrow);
-    down_->setArrowType(Qt::DownArrow);
-    for (QToolButton* b : {up_, down_}) {
-        b->setAutoRepeat(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setIconSize(QSize(7, 7));
-    }
-    up_->setObjectName(QStringLiteral("up"));
-    down_->setObjectName(QStringLiteral("down"));
-    up_->setToolTip(QStringLiteral("Следующий день"));
-    down_->setToolTip(QStringLiteral("Предыдущий день"));
-    connect(up_, &QToolButton::clicked, this, [this] { stepBy(1); });
-    connect(down_, &QToolButton::clicked, this, [this] { stepBy(-1); });
-    buddy_->installEventFilter(this);
-    buddy_->setText(QString::number(position_));
-}
-
-void DayCounter::setMaximum(int max) {
-    max_ = std::max(min_, max);
-}
-
-void DayCounter::setPosition(int position) {
-    position_ = std::clamp(position, min_, max_);
-    buddy_->setText(QString::number(position_));
-}
-
-void DayCounter::stepBy(int delta) {
-    // From what the buddy shows when it holds a number, else from the last position.
-    bool ok = false;
-    const int shown = buddy_->text().trimmed().toInt(&ok);
-    setPosition((ok ? std::clamp(shown, min_, max_) : position_) + delta);
-}
-
-bool DayCounter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == buddy_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            stepBy(key == Qt::Key_Up ? 1 : -1);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void DayCounter::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const int h = height() / 2;
-    up_->setGeometry(0, 0, width(), h);
-    down_->setGeometry(0, h, width(), height() - h);
-}
-
 // ---- EntryPanels
 
 EntryPanels::EntryPanels(QWidget* mainClientArea, LedgerModel& model, Modal& modal, Clock& clock,
@@ -369,48 +150,45 @@ EntryPanels::EntryPanels(QWidget* mainClientArea, LedgerModel& model, Modal& mod
 void EntryPanels::buildExpensePanel(QWidget* area) {
     panel1_ = makePanel(area, QStringLiteral("Panel1"));
 
-    groupBox1_ = makeGroup(panel1_, QStringLiteral("GroupBox1"), QRect(8, 8, 449, 113));
+    groupBox1_ = placed(new QGroupBox(panel1_), QStringLiteral("GroupBox1"), QRect(8, 8, 449, 113));
     QGroupBox* g = groupBox1_;
-    makePicture(g, QStringLiteral("Image1"), basketPicture(105, 97), 8, 16);
-    makeLabel(g, QStringLiteral("Label1"), QStringLiteral("Покупка:"), 104, 24);
+    pictureLabel(g, QStringLiteral("Image1"), art::basket(105, 97), 8, 16)
+        ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    textLabel(g, QStringLiteral("Label1"), QStringLiteral("Покупка:"), 104, 24);
     comboBox1_ = makeBox(g, QStringLiteral("ComboBox1"), QRect(176, 18, 257, 21));
-    makeLabel(g, QStringLiteral("Label3"), QStringLiteral("Покупатель:"), 104, 56);
+    textLabel(g, QStringLiteral("Label3"), QStringLiteral("Покупатель:"), 104, 56);
     comboBox3_ = makeBox(g, QStringLiteral("ComboBox3"), QRect(176, 48, 121, 21));
     comboBox3_->setFocusPolicy(Qt::ClickFocus); // not in the tab order
-    bitBtn7_ =
-        makeButton(g, QStringLiteral("BitBtn7"), QString(), addUserIcon(), QRect(301, 48, 21, 21));
+    bitBtn7_ = pushButton(g, QStringLiteral("BitBtn7"), QRect(301, 48, 21, 21), QString(),
+                          art::addUserIcon());
     bitBtn7_->setToolTip(kAddUserHint);
-    makeLabel(g, QStringLiteral("Label4"), QStringLiteral("Цена:"), 328, 56);
+    textLabel(g, QStringLiteral("Label4"), QStringLiteral("Цена:"), 328, 56);
     edit3_ = makeEdit(g, QStringLiteral("Edit3"), QRect(360, 48, 49, 21));
     edit3_->setToolTip(kCommaHint);
-    label5_ = makeLabel(g, QStringLiteral("Label5"), model_.currency(), 416, 56);
-    makeLabel(g, QStringLiteral("Label9"), QStringLiteral("Кол-во:"), 104, 88);
+    label5_ = textLabel(g, QStringLiteral("Label5"), model_.currency(), 416, 56);
+    textLabel(g, QStringLiteral("Label9"), QStringLiteral("Кол-во:"), 104, 88);
     edit7_ = makeEdit(g, QStringLiteral("Edit7"), QRect(144, 80, 57, 21), QStringLiteral("1"));
-    makeLabel(g, QStringLiteral("Label8"), QStringLiteral("Примечание:"), 208, 88);
+    textLabel(g, QStringLiteral("Label8"), QStringLiteral("Примечание:"), 208, 88);
     edit6_ = makeEdit(g, QStringLiteral("Edit6"), QRect(280, 80, 153, 21));
 
-    auto* g2 = makeGroup(panel1_, QStringLiteral("GroupBox2"), QRect(8, 128, 449, 65));
+    auto* g2 = placed(new QGroupBox(panel1_), QStringLiteral("GroupBox2"), QRect(8, 128, 449, 65));
     makeRequiredLabel(g2, QStringLiteral("Label2"),
                       QStringLiteral("Обязательные поля: покупка, покупатель, цена"), 8, 8, 288,
                       13);
-    makeLabel(g2, QStringLiteral("Label6"), QStringLiteral("Дата:"), 8, 44);
+    textLabel(g2, QStringLiteral("Label6"), QStringLiteral("Дата:"), 8, 44);
     edit4_ = makeEdit(g2, QStringLiteral("Edit4"), QRect(40, 36, 25, 21));
-    upDown1_ = new DayCounter(edit4_, g2);
-    upDown1_->setObjectName(QStringLiteral("UpDown1"));
-    upDown1_->setGeometry(65, 36, 16, 21);
-    makeLabel(g2, QStringLiteral("Label7"), QStringLiteral("Время:"), 88, 44);
-    dateTimePicker2_ = new QTimeEdit(g2);
-    dateTimePicker2_->setObjectName(QStringLiteral("DateTimePicker2"));
+    upDown1_ = placed(new DayCounter(edit4_, g2), QStringLiteral("UpDown1"), QRect(65, 36, 16, 21));
+    textLabel(g2, QStringLiteral("Label7"), QStringLiteral("Время:"), 88, 44);
+    dateTimePicker2_ = named(new QTimeEdit(g2), QStringLiteral("DateTimePicker2"));
     dateTimePicker2_->setDisplayFormat(QStringLiteral("H:mm"));
     dateTimePicker2_->setGeometry(128, 36, 57, 21);
-    checkBox3_ = new QCheckBox(QStringLiteral("несколько"), g2);
-    checkBox3_->setObjectName(QStringLiteral("CheckBox3"));
-    checkBox3_->setGeometry(360, 9, 81, 17);
+    checkBox3_ = placed(new QCheckBox(QStringLiteral("несколько"), g2), QStringLiteral("CheckBox3"),
+                        QRect(360, 9, 81, 17));
     bitBtn5_ =
-        makeButton(g2, QStringLiteral("BitBtn5"), QStringLiteral("Отмена"),
-                   kx::art::buttonIcon(kx::art::ButtonGlyph::Cancel), QRect(304, 32, 73, 25));
-    bitBtn4_ = makeButton(g2, QStringLiteral("BitBtn4"), QStringLiteral("OK"),
-                          kx::art::buttonIcon(kx::art::ButtonGlyph::Ok), QRect(384, 32, 57, 25));
+        pushButton(g2, QStringLiteral("BitBtn5"), QRect(304, 32, 73, 25), QStringLiteral("Отмена"),
+                   kx::art::buttonIcon(kx::art::ButtonGlyph::Cancel));
+    bitBtn4_ = pushButton(g2, QStringLiteral("BitBtn4"), QRect(384, 32, 57, 25),
+                          QStringLiteral("OK"), kx::art::buttonIcon(kx::art::ButtonGlyph::Ok));
 
     connect(bitBtn4_, &QPushButton::clicked, this, &EntryPanels::BitBtn4Click);
     connect(bitBtn5_, &QPushButton::clicked, this, &EntryPanels::BitBtn5Click);
@@ -423,40 +201,38 @@ void EntryPanels::buildExpensePanel(QWidget* area) {
 void EntryPanels::buildIncomePanel(QWidget* area) {
     panel4_ = makePanel(area, QStringLiteral("Panel4"));
 
-    groupBox4_ = makeGroup(panel4_, QStringLiteral("GroupBox4"), QRect(8, 8, 449, 113));
+    groupBox4_ = placed(new QGroupBox(panel4_), QStringLiteral("GroupBox4"), QRect(8, 8, 449, 113));
     QGroupBox* g = groupBox4_;
-    makePicture(g, QStringLiteral("Image2"), moneyPicture(105, 105), 8, 16);
-    makeLabel(g, QStringLiteral("Label17"), QStringLiteral("Доход:"), 104, 24);
+    pictureLabel(g, QStringLiteral("Image2"), art::money(105, 105), 8, 16)
+        ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    textLabel(g, QStringLiteral("Label17"), QStringLiteral("Доход:"), 104, 24);
     comboBox4_ = makeBox(g, QStringLiteral("ComboBox4"), QRect(176, 18, 257, 21));
-    makeLabel(g, QStringLiteral("Label18"), QStringLiteral("Получатель:"), 104, 56);
+    textLabel(g, QStringLiteral("Label18"), QStringLiteral("Получатель:"), 104, 56);
     comboBox5_ = makeBox(g, QStringLiteral("ComboBox5"), QRect(176, 48, 121, 21));
     comboBox5_->setFocusPolicy(Qt::ClickFocus); // not in the tab order
-    bitBtn12_ =
-        makeButton(g, QStringLiteral("BitBtn12"), QString(), addUserIcon(), QRect(301, 48, 21, 21));
+    bitBtn12_ = pushButton(g, QStringLiteral("BitBtn12"), QRect(301, 48, 21, 21), QString(),
+                           art::addUserIcon());
     bitBtn12_->setToolTip(kAddUserHint);
-    makeLabel(g, QStringLiteral("Label19"), QStringLiteral("Сумма:"), 328, 56);
+    textLabel(g, QStringLiteral("Label19"), QStringLiteral("Сумма:"), 328, 56);
     edit1_ = makeEdit(g, QStringLiteral("Edit1"), QRect(368, 48, 41, 21));
     edit1_->setToolTip(kCommaHint);
-    label20_ = makeLabel(g, QStringLiteral("Label20"), model_.currency(), 416, 56);
-    makeLabel(g, QStringLiteral("Label22"), QStringLiteral("Примечание:"), 104, 88);
+    label20_ = textLabel(g, QStringLiteral("Label20"), model_.currency(), 416, 56);
+    textLabel(g, QStringLiteral("Label22"), QStringLiteral("Примечание:"), 104, 88);
     edit2_ = makeEdit(g, QStringLiteral("Edit2"), QRect(176, 80, 257, 21));
 
-    auto* g5 = makeGroup(panel4_, QStringLiteral("GroupBox5"), QRect(8, 128, 449, 65));
+    auto* g5 = placed(new QGroupBox(panel4_), QStringLiteral("GroupBox5"), QRect(8, 128, 449, 65));
     makeRequiredLabel(g5, QStringLiteral("Label25"),
                       QStringLiteral("Обязательные поля: доход, получатель, сумма"), 8, 8, 283, 13);
-    makeLabel(g5, QStringLiteral("Label10"), QStringLiteral("Дата:"), 8, 44);
+    textLabel(g5, QStringLiteral("Label10"), QStringLiteral("Дата:"), 8, 44);
     edit5_ = makeEdit(g5, QStringLiteral("Edit5"), QRect(40, 36, 25, 21));
-    upDown2_ = new DayCounter(edit5_, g5);
-    upDown2_->setObjectName(QStringLiteral("UpDown2"));
-    upDown2_->setGeometry(65, 36, 16, 21);
-    checkBox2_ = new QCheckBox(QStringLiteral("несколько"), g5);
-    checkBox2_->setObjectName(QStringLiteral("CheckBox2"));
-    checkBox2_->setGeometry(360, 9, 81, 17);
+    upDown2_ = placed(new DayCounter(edit5_, g5), QStringLiteral("UpDown2"), QRect(65, 36, 16, 21));
+    checkBox2_ = placed(new QCheckBox(QStringLiteral("несколько"), g5), QStringLiteral("CheckBox2"),
+                        QRect(360, 9, 81, 17));
     bitBtn13_ =
-        makeButton(g5, QStringLiteral("BitBtn13"), QStringLiteral("Отмена"),
-                   kx::art::buttonIcon(kx::art::ButtonGlyph::Cancel), QRect(304, 32, 73, 25));
-    bitBtn14_ = makeButton(g5, QStringLiteral("BitBtn14"), QStringLiteral("OK"),
-                           kx::art::buttonIcon(kx::art::ButtonGlyph::Ok), QRect(384, 32, 57, 25));
+        pushButton(g5, QStringLiteral("BitBtn13"), QRect(304, 32, 73, 25), QStringLiteral("Отмена"),
+                   kx::art::buttonIcon(kx::art::ButtonGlyph::Cancel));
+    bitBtn14_ = pushButton(g5, QStringLiteral("BitBtn14"), QRect(384, 32, 57, 25),
+                           QStringLiteral("OK"), kx::art::buttonIcon(kx::art::ButtonGlyph::Ok));
 
     connect(bitBtn14_, &QPushButton::clicked, this, &EntryPanels::BitBtn14Click);
     connect(bitBtn13_, &QPushButton::clicked, this, &EntryPanels::BitBtn13Click);
@@ -532,7 +308,7 @@ void EntryPanels::hideIncomePanel() {
     panel4_->hide();
 }
 
-bool EntryPanels::refuseRowCommand(int page) {
+bool EntryPanels::refuseRowCommand(LedgerModel::Page page) {
     const bool open = (page == LedgerModel::ExpensePage && expensePanelShown()) ||
                       (page == LedgerModel::IncomePage && incomePanelShown());
     if (!open || mode_ != Mode::Edit)

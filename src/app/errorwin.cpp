@@ -2,6 +2,7 @@
 
 #include "widgets/artwork.h"
 #include "widgets/clicklabel.h"
+#include "widgets/controls.h"
 
 #include <QFont>
 #include <QPalette>
@@ -13,14 +14,10 @@ Terror::Terror(const kx::Services& services, QWidget* parent)
     setModal(true);
     setFixedSize(385, 97);
 
-    Image1 = new kx::ClickLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 385, 97);
+    Image1 = kx::placed(new kx::ClickLabel(this), QStringLiteral("Image1"), QRect(0, 0, 385, 97));
     Image1->setPixmap(kx::art::stopBanner());
 
-    Label1 = new kx::ClickLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(96, 24, 273, 65);
+    Label1 = kx::placed(new kx::ClickLabel(this), QStringLiteral("Label1"), QRect(96, 24, 273, 65));
     QFont f(QStringLiteral("MS Sans Serif"), 8);
     f.setBold(true);
     Label1->setFont(f);

@@ -16,6 +16,7 @@
 #include "widgets/artwork.h"
 #include "widgets/clicklabel.h"
 #include "widgets/colorvalue.h"
+#include "widgets/controls.h"
 #include "widgets/gridview.h"
 
 #include <QAction>
@@ -39,10 +40,7 @@ namespace {
 // The colour of the total labels (stored as 12950411).
 const QColor kTotalColor(139, 155, 197);
 
-template <class W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using kx::named;
 
 QLabel* totalLabel(QWidget* parent, const char* name, QRect geometry, const QString& text) {
     auto* l = named(new QLabel(text, parent), name);
@@ -61,10 +59,8 @@ QLabel* totalLabel(QWidget* parent, const char* name, QRect geometry, const QStr
 
 QPushButton* button(QWidget* parent, const char* name, QRect geometry, const QString& text,
                     const QString& hint = {}) {
-    auto* b = named(new QPushButton(text, parent), name);
-    b->setGeometry(geometry);
+    auto* b = kx::pushButton(parent, QString::fromLatin1(name), geometry, text);
     b->setToolTip(hint);
-    b->setAutoDefault(false);
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
@@ -74,7 +70,7 @@ QPushButton* button(QWidget* parent, const char* name, QRect geometry, const QSt
 TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::FolderChooser& chooser,
                    QWidget* parent)
     : QMainWindow(parent), modal_(modal), clock_(clock), shell_(shell), chooser_(chooser),
-      model_(modal), formColor_(kx::keys::kButtonFace), fixColor1_(kx::keys::kButtonFace) {
+      formColor_(kx::keys::kButtonFace), fixColor1_(kx::keys::kButtonFace) {
     setObjectName(QStringLiteral("TMainWin"));
     setWindowTitle(QStringLiteral("Копилакс 3 Vexlo"));
     setWindowIcon(kx::art::windowIcon());

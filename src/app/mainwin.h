@@ -5,10 +5,11 @@
 
 #include "dialogs/services.h"
 #include "ledgers/ledgermodel.h"
-#include "platform/modal.h"
+#include "widgets/modal.h"
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -318,12 +319,12 @@ private:
     void buildMenus();
     void connectModel();
     void connectWindows();
-    void switchLedger(int page, const QString& heading);
+    void switchLedger(kx::LedgerModel::Page page, const QString& heading);
     // Clicks the visible ledger's button; false on the third page.
     bool pressVisible(QPushButton* expense, QPushButton* income);
     void installHotKeys();
-    void showNote(int page);
-    void openModal(QObject* window);
+    void showNote(kx::LedgerModel::Page page);
+    void openModal(QDialog* window);
     void applyOpacity();
     void updateLabels();
     void updateIcons();

@@ -84,7 +84,7 @@ void TMainWin::offerNewYear() {
     }
     kx::Archive archive(programFolder(), model_.dataFolder());
     const kx::ArchiveOutcome outcome = archive.archiveMonth(month, today);
-    model_.LoadMon();
+    model_.LoadMon(modal_.showing());
     model_.NoSpace();
     model_.Summ3();
     model_.Summ();
@@ -108,7 +108,7 @@ void TMainWin::NArchiveClick() {
     if (dialog->result() != QDialog::Accepted)
         return;
     const kx::ArchiveOutcome outcome = archive.archiveYear(dialog->chosenYear());
-    model_.LoadMon();
+    model_.LoadMon(modal_.showing());
     model_.NoSpace();
     model_.Summ3();
     model_.Summ();

@@ -29,11 +29,11 @@ void TMainWin::Image6Click() {
 
 // The save question for the ledger shown now comes first, then the panel check; a failed
 // save stops the switch with everything as it was.
-void TMainWin::switchLedger(int page, const QString& heading) {
+void TMainWin::switchLedger(LedgerModel::Page page, const QString& heading) {
     SaveEdit();
     ProverkaOkna();
     model_.setPage(page);
-    model_.LoadMon();
+    model_.LoadMon(modal_.showing());
     model_.NoSpace();
     Label21->setText(heading);
     model_.Summ();
@@ -49,7 +49,7 @@ void TMainWin::ComboBox6Change() {
     ProverkaOkna();
     model_.setSelectedExpenseRow(0);
     SaveEdit();
-    model_.LoadMon();
+    model_.LoadMon(modal_.showing());
     model_.NoSpace();
     model_.Summ3();
     model_.Summ();
@@ -123,9 +123,9 @@ void TMainWin::reloadAfterDeletion() {
     panels_->hideExpensePanel();
     panels_->hideIncomePanel();
     model_.setPage(LedgerModel::ExpensePage);
-    model_.LoadMon();
+    model_.LoadMon(modal_.showing());
     model_.setPage(LedgerModel::IncomePage);
-    model_.LoadMon();
+    model_.LoadMon(modal_.showing());
     model_.setPage(LedgerModel::ExpensePage);
     model_.NoSpace();
     model_.Summ();
@@ -158,12 +158,12 @@ void TMainWin::BitBtn9Click() {
 // panel is open for editing: its OK must rewrite the record it loaded.
 void TMainWin::BitBtn2Click() {
     if (!panels_->refuseRowCommand(LedgerModel::ExpensePage))
-        model_.deleteRecord(LedgerModel::ExpensePage);
+        modal_.show(model_.deleteRecord(LedgerModel::ExpensePage));
 }
 
 void TMainWin::BitBtn10Click() {
     if (!panels_->refuseRowCommand(LedgerModel::IncomePage))
-        model_.deleteRecord(LedgerModel::IncomePage);
+        modal_.show(model_.deleteRecord(LedgerModel::IncomePage));
 }
 
 void TMainWin::BitBtn18Click() {
@@ -194,13 +194,13 @@ void TMainWin::BitBtn11Click() {
     showNote(LedgerModel::IncomePage);
 }
 
-void TMainWin::showNote(int page) {
-    QString label;
-    QString note;
-    if (!model_.noteOf(page, label, note))
+void TMainWin::showNote(LedgerModel::Page page) {
+    const LedgerModel::Note note = model_.noteOf(page);
+    modal_.show(note.outcome);
+    if (!note.outcome.done())
         return;
     if (windows_.primechanie)
-        windows_.primechanie->showNote(label, note);
+        windows_.primechanie->showNote(note.label, note.text);
 }
 
 // ---- Popup menu: the visible ledger's buttons ----
@@ -237,7 +237,7 @@ void TMainWin::Button1Click() {
 
 // ---- Menus and the settings button: each opens its window and does nothing after ----
 
-void TMainWin::openModal(QObject* window) {
+void TMainWin::openModal(QDialog* window) {
     if (window)
         modal_.runModal(window);
 }

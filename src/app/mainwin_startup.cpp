@@ -4,13 +4,13 @@
 #include "dialogs/enterwin.h"
 #include "platform/clock.h"
 #include "platform/filetype.h"
-#include "platform/modal.h"
 #include "platform/shell.h"
 #include "platform/version.h"
 #include "storage/inifile.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
 #include "storage/settingskeys.h"
+#include "widgets/modal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,28 +27,25 @@ const QString kNoPassword = QStringLiteral("nil");
 
 // The start-up goes on past a failed write (a read-only program folder, say) so that the user
 // still sees the month; only the first failure is reported, the rest would say the same.
-class StartupErrors {
+class StartupErrors : public kx::Modal {
 public:
     explicit StartupErrors(kx::Modal& modal) : modal_(modal) {}
 
-    template <class F> void attempt(F&& step) {
-        try {
-            std::forward<F>(step)();
-        } catch (const kx::Error& e) {
-            report(e.text());
-        } catch (const std::exception& e) {
-            report(QString::fromLocal8Bit(e.what()));
-        }
-    }
+    template <class F> void attempt(F&& step) { kx::guarded(*this, std::forward<F>(step)); }
 
-private:
-    void report(const QString& text) {
+    void showMessage(const QString& text) override { modal_.showMessage(text); }
+    bool askYesNo(const QString& text, const QString& caption) override {
+        return modal_.askYesNo(text, caption);
+    }
+    void errorReport(const QString& text) override {
         if (reported_)
             return;
         reported_ = true;
         modal_.errorReport(text);
     }
+    void runModal(QDialog* dialog) override { modal_.runModal(dialog); }
 
+private:
     kx::Modal& modal_;
     bool reported_ = false;
 };
@@ -136,9 +133,9 @@ void TMainWin::FormActivate() {
     model_.setSelectedExpenseRow(1);
     model_.setSelectedIncomeRow(1);
     model_.setPage(LedgerModel::ExpensePage);
-    errors.attempt([&] { model_.LoadMon(); });
+    errors.attempt([&] { model_.LoadMon(modal_.showing()); });
     model_.setPage(LedgerModel::IncomePage);
-    errors.attempt([&] { model_.LoadMon(); });
+    errors.attempt([&] { model_.LoadMon(modal_.showing()); });
     model_.setPage(LedgerModel::ExpensePage);
     model_.NoSpace();
     errors.attempt([&] { model_.Summ(); });

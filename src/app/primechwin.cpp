@@ -1,7 +1,8 @@
 #include "app/primechwin.h"
 
 #include "dialogs/dialogsupport.h"
-#include "platform/modal.h"
+#include "widgets/controls.h"
+#include "widgets/modal.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -56,22 +57,17 @@ Tprimechanie::Tprimechanie(const kx::Services& services, QWidget* parent)
                    Qt::WindowCloseButtonHint);
     setFixedSize(425, 102);
 
-    auto* image = new QLabel(this);
-    image->setObjectName(QStringLiteral("Image1"));
+    auto* image = kx::named(new QLabel(this), QStringLiteral("Image1"));
     image->setPixmap(notePicture(48));
     image->setGeometry(8, 8, 48, 48);
 
-    label1_ = new QLabel(QStringLiteral("Строка:"), this);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setGeometry(64, 8, 353, 17);
+    label1_ = kx::placed(new QLabel(QStringLiteral("Строка:"), this), QStringLiteral("Label1"),
+                         QRect(64, 8, 353, 17));
 
-    auto* label2 = new QLabel(QStringLiteral("Примечание:"), this);
-    label2->setObjectName(QStringLiteral("Label2"));
-    label2->setGeometry(64, 26, 353, 17);
+    kx::placed(new QLabel(QStringLiteral("Примечание:"), this), QStringLiteral("Label2"),
+               QRect(64, 26, 353, 17));
 
-    memo1_ = new QPlainTextEdit(this);
-    memo1_->setObjectName(QStringLiteral("Memo1"));
-    memo1_->setGeometry(64, 44, 353, 50);
+    memo1_ = kx::placed(new QPlainTextEdit(this), QStringLiteral("Memo1"), QRect(64, 44, 353, 50));
     memo1_->setReadOnly(true);
     memo1_->setFrameShape(QFrame::NoFrame);
     memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QEventLoop>
 #include <QMessageBox>
 
 void RealModal::showMessage(const QString& text) {
@@ -28,20 +27,9 @@ void RealModal::errorReport(const QString& text) {
     box.exec();
 }
 
-void RealModal::runModal(QObject* window) {
-    if (auto* dialog = qobject_cast<QDialog*>(window)) {
+void RealModal::runModal(QDialog* dialog) {
+    if (dialog)
         dialog->exec();
-        return;
-    }
-    // Any other window: shown application-modal, and we wait until it is hidden again.
-    QPointer<QWidget> widget = qobject_cast<QWidget*>(window);
-    if (!widget)
-        return;
-    widget->setWindowModality(Qt::ApplicationModal);
-    widget->show();
-    QEventLoop loop;
-    while (widget && widget->isVisible())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // Message boxes belong to the topmost modal window, else to the main window.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/modal.h"
+#include "widgets/modal.h"
 
 #include <QPointer>
 
@@ -8,7 +8,7 @@ class QWidget;
 class Terror;
 
 // The program's own modal seam: the message window, Yes/No message boxes, the general error
-// report and modal windows.
+// report and modal dialogs.
 class RealModal : public kx::Modal {
 public:
     // The main window owns the message boxes; the message window shows messages. Until the
@@ -19,7 +19,7 @@ public:
     void showMessage(const QString& text) override;
     bool askYesNo(const QString& text, const QString& caption) override;
     void errorReport(const QString& text) override;
-    void runModal(QObject* window) override;
+    void runModal(QDialog* dialog) override;
 
 private:
     QWidget* owner() const;

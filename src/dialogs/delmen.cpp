@@ -3,9 +3,9 @@
 
 #include "dialogs/dialogsupport.h"
 #include "ledgers/ledgermodel.h"
-#include "platform/modal.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
+#include "widgets/modal.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -8,16 +8,6 @@
 
 namespace kx {
 
-QString trimName(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QValidator::State Cp1251Validator::validate(QString& input, int& pos) const {
     QString kept;
     kept.reserve(input.size());

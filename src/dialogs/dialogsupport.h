@@ -9,10 +9,6 @@ class QWidget;
 
 namespace kx {
 
-// A name as it goes into a list: without leading and trailing characters up to U+0020
-// (blanks and control characters).
-QString trimName(const QString& text);
-
 // Keeps an entry field to what the files can hold: characters cp1251 has and, unless allowed,
 // no control characters (a line break or NUL inside a name would split or end its list).
 // Offending characters are dropped as they are typed or pasted.

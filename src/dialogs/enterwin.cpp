@@ -8,10 +8,10 @@
 #include <QScreen>
 
 #include "platform/error.h"
-#include "platform/modal.h"
 #include "storage/inifile.h"
 #include "storage/password.h"
 #include "storage/settingskeys.h"
+#include "widgets/modal.h"
 
 namespace {
 

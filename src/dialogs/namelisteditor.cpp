@@ -1,8 +1,9 @@
 #include "dialogs/namelisteditor.h"
 
 #include "dialogs/dialogsupport.h"
-#include "platform/modal.h"
+#include "ledgers/ledgermodel.h"
 #include "storage/namelist.h"
+#include "widgets/modal.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -187,7 +188,7 @@ void SavedOnOkEditor::FormActivate() {
 
 void SavedOnOkEditor::BitBtn2Click() {
     guarded(services_.modal, [this] {
-        const QString name = trimName(Edit1->text());
+        const QString name = LedgerModel::trimmed(Edit1->text());
         if (name.isEmpty()) {
             services_.modal.showMessage(QStringLiteral("Невозможно добавить пустую строку!"));
             return;

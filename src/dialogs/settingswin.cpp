@@ -4,12 +4,13 @@
 #include "dialogs/dialogsupport.h"
 #include "ledgers/ledgermodel.h"
 #include "platform/cp1251.h"
-#include "platform/modal.h"
 #include "storage/inifile.h"
 #include "storage/password.h"
 #include "storage/settingskeys.h"
 #include "widgets/artwork.h"
 #include "widgets/colorpicker.h"
+#include "widgets/controls.h"
+#include "widgets/modal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,8 +65,7 @@ void setBoxText(QComboBox* box, const QString& text) {
 }
 
 QLabel* picture(QWidget* parent, const QString& name, const QPixmap& pm) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
+    auto* l = kx::named(new QLabel(parent), name);
     l->setPixmap(pm);
     return l;
 }
@@ -82,8 +82,7 @@ QPixmap banner(const QSize& size, const QColor& from, const QColor& to) {
 
 QPushButton* smallButton(const QString& text, const QString& name, const QString& hint,
                          QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
+    auto* b = kx::named(new QPushButton(text, parent), name);
     b->setToolTip(hint);
     return b;
 }
@@ -365,10 +364,10 @@ void Tsettings::Button5Click() {
 void Tsettings::Button1Click() {
     kx::guarded(services_.modal, [this] {
         using namespace kx::keys;
-        const QString font = kx::trimName(ComboBox1->currentText());
-        const QString size = kx::trimName(ComboBox2->currentText());
-        const QString currency = kx::trimName(ComboBox3->currentText());
-        const QString dataDir = kx::trimName(Edit2->text());
+        const QString font = kx::LedgerModel::trimmed(ComboBox1->currentText());
+        const QString size = kx::LedgerModel::trimmed(ComboBox2->currentText());
+        const QString currency = kx::LedgerModel::trimmed(ComboBox3->currentText());
+        const QString dataDir = kx::LedgerModel::trimmed(Edit2->text());
         if (font.isEmpty() || size.isEmpty() || currency.isEmpty() || dataDir.isEmpty()) {
             services_.modal.showMessage(
                 QStringLiteral("Ошибка: Пустые поля! Выберите значения из списков или нажмите "
@@ -396,7 +395,7 @@ void Tsettings::Button1Click() {
             ini.writeString(MainSettings, Currency, ComboBox3->currentText());
             if (CheckBox2->isChecked()) {
                 // A blank field keeps the stored password.
-                if (!kx::trimName(Edit1->text()).isEmpty())
+                if (!kx::LedgerModel::trimmed(Edit1->text()).isEmpty())
                     ini.writeString(Kopix, Password, kx::ScramblePassword(Edit1->text()));
             } else {
                 ini.deleteKey(Kopix, Password);

@@ -1,8 +1,9 @@
 #include "dialogs/userwin.h"
 
 #include "dialogs/dialogsupport.h"
-#include "platform/modal.h"
+#include "ledgers/ledgermodel.h"
 #include "storage/namelist.h"
+#include "widgets/modal.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,7 +42,7 @@ void Tusercont::FormActivate() {
 
 void Tusercont::BitBtn2Click() {
     kx::guarded(services_.modal, [this] {
-        const QString name = kx::trimName(Edit1->text());
+        const QString name = kx::LedgerModel::trimmed(Edit1->text());
         if (name.isEmpty()) {
             services_.modal.showMessage(
                 QStringLiteral("Необходимо ввести имя нового пользователя!"));

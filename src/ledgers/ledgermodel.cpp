@@ -2,7 +2,6 @@
 
 #include "ledgers/amount.h"
 #include "platform/error.h"
-#include "platform/modal.h"
 #include "storage/ledgerfile.h"
 #include "storage/months.h"
 
@@ -44,8 +43,8 @@ void blankRow(TextGrid& grid, int row) {
 
 } // namespace
 
-LedgerModel::LedgerModel(Modal& modal, QObject* parent)
-    : QObject(parent), modal_(modal), expenses_(kExpenseCols, 2), incomes_(kIncomeCols, 2),
+LedgerModel::LedgerModel(QObject* parent)
+    : QObject(parent), expenses_(kExpenseCols, 2), incomes_(kIncomeCols, 2),
       filter_(kExpenseCols, 2) {
     connect(&expenses_, &TextGrid::currentRowMoved, this,
             [this](int row) { selectedExpense_ = row; });
@@ -53,7 +52,7 @@ LedgerModel::LedgerModel(Modal& modal, QObject* parent)
             [this](int row) { selectedIncome_ = row; });
 }
 
-TextGrid* LedgerModel::grid(int page) {
+TextGrid* LedgerModel::grid(Page page) {
     switch (page) {
     case ExpensePage:
         return &expenses_;
@@ -66,7 +65,8 @@ TextGrid* LedgerModel::grid(int page) {
     }
 }
 
-void LedgerModel::setPage(int page) {
+void LedgerModel::setPage(Page page) {
+    Q_ASSERT(page == ExpensePage || page == IncomePage || page == FilterPage);
     if (page == page_)
         return;
     page_ = page;
@@ -77,7 +77,7 @@ void LedgerModel::setMonthText(const QString& text) {
     month_ = text;
 }
 
-int LedgerModel::selectedRow(int page) const {
+int LedgerModel::selectedRow(Page page) const {
     switch (page) {
     case ExpensePage:
         return selectedExpense_;
@@ -97,18 +97,16 @@ void LedgerModel::StringHeadings() {
 }
 
 void LedgerModel::Lines() {
-    compact(expenses_, kExpenseCols - 1);
+    compact(expenses_);
 }
 
 void LedgerModel::Lines2() {
-    compact(incomes_, kIncomeCols - 1);
+    compact(incomes_);
 }
 
-void LedgerModel::compact(TextGrid& grid, int lastCol) {
-    // Columns a file brings beyond the ledger's own move with their record; columns the grid
-    // lacks read empty and take no writes. Either way the move ends at the grid's last column.
-    lastCol = std::max(lastCol, grid.colCount() - 1);
-    lastCol = std::min(lastCol, grid.colCount() - 1);
+void LedgerModel::compact(TextGrid& grid) {
+    // Every column moves with its record, also those a file brings beyond the ledger's own.
+    const int lastCol = grid.colCount() - 1;
     const int n = grid.rowCount() - 1;
     if (lastCol < 1 || n < 1)
         return;
@@ -229,11 +227,12 @@ void LedgerModel::refreshAllTotals() {
 
 // ---- month files
 
-void LedgerModel::LoadMon() {
-    const int remembered = page_;
+LedgerModel::MonthLoad LedgerModel::LoadMon(const LedgerReadReport& report) {
+    const Page remembered = page_;
     const QString oldExpensePath = expensePath_;
     const QString oldIncomePath = incomePath_;
     const int month = monthIndex(month_);
+    Q_ASSERT(month < static_cast<int>(monthTable().size()));
     if (month >= 0) {
         const QString& fileName = monthTable()[static_cast<size_t>(month)].fileName;
         expensePath_ = expenseLedgerPath(dataFolder_, fileName);
@@ -242,30 +241,36 @@ void LedgerModel::LoadMon() {
     // Each ledger loads while its page is active (ClearData works on the active page). The
     // switch is internal: the shown page never changes, also when a read fails.
     struct Restore {
-        int& page;
-        int value;
+        Page& page;
+        Page value;
         ~Restore() { page = value; }
     } restore{page_, remembered};
     // A ledger that could not be opened keeps its grid, so it keeps its path too: a later save
     // must never write one month's records into another month's file.
+    MonthLoad load;
     page_ = ExpensePage;
     try {
-        LoadData();
+        load.expenses = LoadData();
     } catch (...) {
         expensePath_ = oldExpensePath;
         incomePath_ = oldIncomePath;
         throw;
     }
+    if (report)
+        report(load.expenses);
     page_ = IncomePage;
     try {
-        LoadData2();
+        load.incomes = LoadData2();
     } catch (...) {
         incomePath_ = oldIncomePath;
         throw;
     }
+    if (report)
+        report(load.incomes);
+    return load;
 }
 
-void LedgerModel::loadLedger(TextGrid& grid, const QString& path) {
+Outcome LedgerModel::loadLedger(TextGrid& grid, const QString& path) {
     switch (readLedgerFile(path, grid)) {
     case LedgerRead::Loaded:
         break;
@@ -273,17 +278,17 @@ void LedgerModel::loadLedger(TextGrid& grid, const QString& path) {
         ClearData();
         break;
     case LedgerRead::BadFormat:
-        modal_.showMessage(kBadLedgerFormat);
-        break;
+        return {Outcome::DamagedFile, kBadLedgerFormat};
     }
+    return {};
 }
 
-void LedgerModel::LoadData() {
-    loadLedger(expenses_, expensePath_);
+Outcome LedgerModel::LoadData() {
+    return loadLedger(expenses_, expensePath_);
 }
 
-void LedgerModel::LoadData2() {
-    loadLedger(incomes_, incomePath_);
+Outcome LedgerModel::LoadData2() {
+    return loadLedger(incomes_, incomePath_);
 }
 
 void LedgerModel::SaveData() {
@@ -316,14 +321,13 @@ void LedgerModel::DelFreeFile() {
 
 // ---- row commands
 
-void LedgerModel::deleteRecord(int page) {
+Outcome LedgerModel::deleteRecord(Page page) {
     if (page != ExpensePage && page != IncomePage)
-        return;
+        return {Outcome::Unchanged, {}};
     const int r = selectedRow(page);
-    if (r == 0) {
-        modal_.showMessage(QStringLiteral("Перед удалением необходимо выбрать строку!"));
-        return;
-    }
+    if (r == 0)
+        return {Outcome::NoRowSelected,
+                QStringLiteral("Перед удалением необходимо выбрать строку!")};
     blankRow(*grid(page), r);
     Summ();
     Summ3();
@@ -334,58 +338,59 @@ void LedgerModel::deleteRecord(int page) {
         Lines2();
     dirty_ = true;
     NoSpace();
+    return {};
 }
 
-void LedgerModel::moveUp(int page) {
+Outcome LedgerModel::moveUp(Page page) {
     if (page != ExpensePage && page != IncomePage)
-        return;
+        return {Outcome::Unchanged, {}};
     TextGrid& g = *grid(page);
     const int r = selectedRow(page);
-    if (r >= 2 && r < g.rowCount()) {
+    const bool moves = r >= 2 && r < g.rowCount();
+    if (moves) {
         for (int c = 1; c < g.colCount(); ++c)
             g.swapCells(c, r, r - 1);
         g.setCurrentRow(r - 1);
     }
     dirty_ = true;
+    return {moves ? Outcome::Done : Outcome::Unchanged, {}};
 }
 
-void LedgerModel::moveDown(int page) {
+Outcome LedgerModel::moveDown(Page page) {
     if (page != ExpensePage && page != IncomePage)
-        return;
+        return {Outcome::Unchanged, {}};
     TextGrid& g = *grid(page);
     const int r = selectedRow(page);
-    if (r >= 1 && r + 1 < g.rowCount()) {
+    const bool moves = r >= 1 && r + 1 < g.rowCount();
+    if (moves) {
         for (int c = 1; c < g.colCount(); ++c)
             g.swapCells(c, r, r + 1);
         g.setCurrentRow(r + 1);
     }
     dirty_ = true;
+    return {moves ? Outcome::Done : Outcome::Unchanged, {}};
 }
 
-bool LedgerModel::noteOf(int page, QString& label, QString& note) {
+LedgerModel::Note LedgerModel::noteOf(Page page) const {
     if (page != ExpensePage && page != IncomePage)
-        return false;
+        return {{Outcome::Unchanged, {}}, {}, {}};
     const int r = selectedRow(page);
-    if (r == 0) {
-        modal_.showMessage(QStringLiteral("Необходимо выбрать строку!"));
-        return false;
-    }
+    if (r == 0)
+        return {{Outcome::NoRowSelected, QStringLiteral("Необходимо выбрать строку!")}, {}, {}};
     const QString& text = page == ExpensePage ? expenses_.cell(kExpenseCols - 1, r)
                                               : incomes_.cell(kIncomeCols - 1, r);
-    if (text.isEmpty()) {
-        modal_.showMessage(QStringLiteral("Примечание отсутствует!"));
-        return false;
-    }
-    label = (page == ExpensePage ? QStringLiteral("Таблица расходов, строка: ")
+    if (text.isEmpty())
+        return {{Outcome::NoNote, QStringLiteral("Примечание отсутствует!")}, {}, {}};
+    return {{},
+            (page == ExpensePage ? QStringLiteral("Таблица расходов, строка: ")
                                  : QStringLiteral("Таблица доходов, строка: ")) +
-            QString::number(r);
-    note = text;
-    return true;
+                QString::number(r),
+            text};
 }
 
 // ---- record writing
 
-int LedgerModel::addTargetRow(int page) {
+int LedgerModel::addTargetRow(Page page) {
     if (page != ExpensePage && page != IncomePage)
         return 0;
     TextGrid& g = *grid(page);
@@ -397,6 +402,7 @@ int LedgerModel::addTargetRow(int page) {
 }
 
 void LedgerModel::writeExpenseRow(int row, const ExpenseFields& f, bool edit) {
+    Q_ASSERT(row >= 1); // row 0 holds the headings
     TextGrid& g = expenses_;
     g.setCell(0, row, QString::number(row));
     g.setCell(1, row, trimmed(f.purchase));
@@ -409,6 +415,7 @@ void LedgerModel::writeExpenseRow(int row, const ExpenseFields& f, bool edit) {
 }
 
 void LedgerModel::writeIncomeRow(int row, const IncomeFields& f, bool edit) {
+    Q_ASSERT(row >= 1); // row 0 holds the headings
     TextGrid& g = incomes_;
     g.setCell(0, row, QString::number(row));
     g.setCell(1, row, trimmed(f.name));

@@ -3,32 +3,35 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/outcome.h"
 #include "platform/textgrid.h"
+
+#include <functional>
 
 namespace kx {
 
-class Modal;
-
 // The main window's ledgers without any widget: the three grids, the visible page, the month
 // and its ledger paths, the dirty flag, the selected rows, the empty state, the totals and
-// their label texts. Operations carry the names the main window has always used.
+// their label texts. Operations carry the names the main window has always used. It shows
+// nothing: what the user must be told comes back as a kx::Outcome.
 class LedgerModel : public QObject {
     Q_OBJECT
 public:
     enum Page { ExpensePage = 0, IncomePage = 1, FilterPage = 2 };
+    Q_ENUM(Page)
     static constexpr int kExpenseCols = 8;
     static constexpr int kIncomeCols = 6;
 
-    explicit LedgerModel(Modal& modal, QObject* parent = nullptr);
+    explicit LedgerModel(QObject* parent = nullptr);
 
     TextGrid& expenses() { return expenses_; } // StringGrid1
     TextGrid& incomes() { return incomes_; }   // StringGrid3
     TextGrid& filter() { return filter_; }     // StringGrid2
-    TextGrid* grid(int page);                  // nullptr for no such page
+    TextGrid* grid(Page page);                 // nullptr for no such page
 
     // PageControl1's active page.
-    int page() const { return page_; }
-    void setPage(int page);
+    Page page() const { return page_; }
+    void setPage(Page page);
 
     // The month selector's text (ComboBox6); LoadMon looks it up in the month table.
     const QString& monthText() const { return month_; }
@@ -48,7 +51,7 @@ public:
     // Selected rows (0 = none); they follow the grids' current-row reports.
     int selectedExpenseRow() const { return selectedExpense_; }
     int selectedIncomeRow() const { return selectedIncome_; }
-    int selectedRow(int page) const;
+    int selectedRow(Page page) const;
     void setSelectedExpenseRow(int row) { selectedExpense_ = row; }
     void setSelectedIncomeRow(int row) { selectedIncome_ = row; }
 
@@ -86,25 +89,42 @@ public:
     void Balan();
     void refreshAllTotals(); // Button1Click: Summ, Summ3, Summ2, Balan
 
-    // Month files.
-    void LoadMon();
-    void LoadData();
-    void LoadData2();
+    // Month files. A damaged ledger file keeps its grid and comes back as DamagedFile with
+    // kBadLedgerFormat.
+    struct MonthLoad {
+        Outcome expenses;
+        Outcome incomes;
+    };
+    // Called with each ledger's outcome as soon as that ledger has been read, before the next
+    // one is: a window shows a damaged file's message there, as it always has.
+    using LedgerReadReport = std::function<void(const Outcome&)>;
+    // Throws kx::Error when a file cannot be read; the outcomes reported so far stand.
+    MonthLoad LoadMon(const LedgerReadReport& report = {});
+    Outcome LoadData();
+    Outcome LoadData2();
     void SaveData();
     void SaveData2();
     void ClearData();
     void DelFreeFile();
 
-    // Row commands on the ledger of a page; they show their own messages.
-    void deleteRecord(int page);
-    void moveUp(int page);
-    void moveDown(int page);
+    // Row commands on the ledger of a page. Unchanged on the third page; delete without a
+    // selected row is NoRowSelected with its message. The moves set the dirty flag even when
+    // nothing moves (Unchanged).
+    Outcome deleteRecord(Page page);
+    Outcome moveUp(Page page);
+    Outcome moveDown(Page page);
 
-    // The note command's checks: false after its message, else the note view's label and text.
-    bool noteOf(int page, QString& label, QString& note);
+    // The note command: the note view's label and text when outcome is Done; otherwise
+    // NoRowSelected or NoNote with the message to show, or Unchanged on the third page.
+    struct Note {
+        Outcome outcome;
+        QString label;
+        QString text;
+    };
+    Note noteOf(Page page) const;
 
     // The row a new record goes to: the first empty data row, else a new last row.
-    int addTargetRow(int page);
+    int addTargetRow(Page page);
 
     // What the entry panels hand over; texts as typed, the writers trim what they must.
     struct ExpenseFields {
@@ -136,22 +156,21 @@ public:
     static QString timeText(int hour, int minute);
 
 signals:
-    void pageChanged(int page);
+    void pageChanged(kx::LedgerModel::Page page);
     void emptyChanged(bool shown);
     void iconsChanged();
     void labelsChanged();
 
 private:
-    void compact(TextGrid& grid, int lastCol);
+    void compact(TextGrid& grid);
     // Recomputes total and label; throws at the first counted row that holds no number.
     void ledgerSum(const TextGrid& grid, bool expenseForm, double& total, QString& label);
-    void loadLedger(TextGrid& grid, const QString& path);
+    Outcome loadLedger(TextGrid& grid, const QString& path);
 
-    Modal& modal_;
     TextGrid expenses_;
     TextGrid incomes_;
     TextGrid filter_;
-    int page_ = ExpensePage;
+    Page page_ = ExpensePage;
     QString month_ = QStringLiteral("Январь");
     QString dataFolder_;
     QString expensePath_;

@@ -41,7 +41,10 @@ public:
     void beginBulk();
     void endBulk();
     // Direct access to one column's cells during a bulk update (rowCount() entries).
-    QString* columnData(int col) { return columns_[static_cast<size_t>(col)].data(); }
+    QString* columnData(int col) {
+        Q_ASSERT(bulk_ > 0 && col >= 0 && col < colCount());
+        return columns_[static_cast<size_t>(col)].data();
+    }
 
 signals:
     void cellChanged(int col, int row);

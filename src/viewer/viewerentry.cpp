@@ -1,8 +1,8 @@
 #include "viewer/viewerentry.h"
 
-#include "platform/modal.h"
 #include "viewer/viewercmd.h"
 #include "viewer/viewerwin.h"
+#include "widgets/modal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +25,7 @@ public:
     void errorReport(const QString& text) override {
         QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Копилакс"), text);
     }
-    void runModal(QObject*) override {}
+    void runModal(QDialog*) override {}
 };
 
 } // namespace

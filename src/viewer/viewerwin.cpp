@@ -1,11 +1,11 @@
 #include "viewer/viewerwin.h"
 
-#include "platform/modal.h"
 #include "storage/archive.h"
 #include "storage/inifile.h"
 #include "storage/months.h"
 #include "storage/settingskeys.h"
 #include "widgets/gridview.h"
+#include "widgets/modal.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

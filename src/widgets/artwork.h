@@ -26,4 +26,10 @@ QIcon windowIcon();
 enum class ButtonGlyph { Add, Edit, Erase, Note, Up, Down, Ok, Cancel };
 QIcon buttonIcon(ButtonGlyph glyph);
 
+// The entry panels' pictures: a shopping basket (expenses) and money (incomes), drawn to fill
+// w x h short of a 16-pixel strip at the right; the 16 x 16 add-user button picture.
+QPixmap basket(int w, int h);
+QPixmap money(int w, int h);
+QIcon addUserIcon();
+
 } // namespace kx::art

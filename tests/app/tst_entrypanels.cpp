@@ -116,7 +116,7 @@ struct Panels {
     TempProgramFolder folder;
     ScriptedModal modal;
     FakeClock clock{QDate(2024, 1, 15), QTime(9, 5, 30)};
-    LedgerModel model{modal};
+    LedgerModel model;
     QWidget area;
     EntryPanels panels{&area, model, modal, clock, [this] { return folder.path(); }};
 };
@@ -543,17 +543,18 @@ void TestEntryPanels::severalRecords() {
 }
 
 void TestEntryPanels::editRefused_data() {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<LedgerModel::Page>("page");
     QTest::addColumn<bool>("afterDelete");
     QTest::addColumn<QString>("message");
-    QTest::newRow("expense, no row selected (month change)") << 0 << false << kSelectRow;
-    QTest::newRow("expense, only record deleted") << 0 << true << kRowEmpty;
-    QTest::newRow("income, no row selected") << 1 << false << kSelectRow;
-    QTest::newRow("income, only record deleted") << 1 << true << kRowEmpty;
+    QTest::newRow("expense, no row selected (month change)")
+        << LedgerModel::ExpensePage << false << kSelectRow;
+    QTest::newRow("expense, only record deleted") << LedgerModel::ExpensePage << true << kRowEmpty;
+    QTest::newRow("income, no row selected") << LedgerModel::IncomePage << false << kSelectRow;
+    QTest::newRow("income, only record deleted") << LedgerModel::IncomePage << true << kRowEmpty;
 }
 
 void TestEntryPanels::editRefused() {
-    QFETCH(int, page);
+    QFETCH(LedgerModel::Page, page);
     QFETCH(bool, afterDelete);
     QFETCH(QString, message);
     Panels t;
@@ -708,15 +709,15 @@ void TestEntryPanels::readTimeCell() {
 }
 
 void TestEntryPanels::totalsAtNewUserPrompt_data() {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<LedgerModel::Page>("page");
     QTest::addColumn<QString>("labelAtPrompt");
     // Expense: totals, then the question. Income: the question, then the totals.
-    QTest::newRow("expense") << 0 << "Всего: 12 руб.";
-    QTest::newRow("income") << 1 << "Всего: 0 руб.";
+    QTest::newRow("expense") << LedgerModel::ExpensePage << "Всего: 12 руб.";
+    QTest::newRow("income") << LedgerModel::IncomePage << "Всего: 0 руб.";
 }
 
 void TestEntryPanels::totalsAtNewUserPrompt() {
-    QFETCH(int, page);
+    QFETCH(LedgerModel::Page, page);
     QFETCH(QString, labelAtPrompt);
     Panels t;
     t.model.refreshAllTotals();
@@ -788,17 +789,18 @@ void TestEntryPanels::failedUsersWriteKeepsRecord() {
 }
 
 void TestEntryPanels::unreadableList_data() {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<LedgerModel::Page>("page");
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("shownBefore");
-    QTest::newRow("expense names, hidden") << 0 << "list_charges.kpx" << false;
-    QTest::newRow("users, shown") << 0 << "users.kpx" << true;
-    QTest::newRow("income names, shown") << 1 << "list_incomes.kpx" << true;
-    QTest::newRow("users, income, hidden") << 1 << "users.kpx" << false;
+    QTest::newRow("expense names, hidden")
+        << LedgerModel::ExpensePage << "list_charges.kpx" << false;
+    QTest::newRow("users, shown") << LedgerModel::ExpensePage << "users.kpx" << true;
+    QTest::newRow("income names, shown") << LedgerModel::IncomePage << "list_incomes.kpx" << true;
+    QTest::newRow("users, income, hidden") << LedgerModel::IncomePage << "users.kpx" << false;
 }
 
 void TestEntryPanels::unreadableList() {
-    QFETCH(int, page);
+    QFETCH(LedgerModel::Page, page);
     QFETCH(QString, file);
     QFETCH(bool, shownBefore);
     Panels t;
@@ -824,12 +826,12 @@ void TestEntryPanels::unreadableList() {
 }
 
 void TestEntryPanels::addUserCommand_data() {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<LedgerModel::Page>("page");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("message");
     QTest::addColumn<QString>("file");
     const QString before = QStringLiteral("Иван");
-    for (int page : {0, 1}) {
+    for (LedgerModel::Page page : {LedgerModel::ExpensePage, LedgerModel::IncomePage}) {
         const char* p = page == 0 ? "ComboBox3" : "ComboBox5";
         QTest::addRow("%s: blank", p) << page << "  " << true << before;
         QTest::addRow("%s: listed", p) << page << "Иван" << false << before;
@@ -840,7 +842,7 @@ void TestEntryPanels::addUserCommand_data() {
 }
 
 void TestEntryPanels::addUserCommand() {
-    QFETCH(int, page);
+    QFETCH(LedgerModel::Page, page);
     QFETCH(QString, typed);
     QFETCH(bool, message);
     QFETCH(QString, file);
@@ -884,24 +886,24 @@ void TestEntryPanels::keyFilters() {
 }
 
 void TestEntryPanels::enterActsAsOk_data() {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<LedgerModel::Page>("page");
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("record"); // 0 none, 1 expense, 2 income
-    QTest::newRow("ComboBox1") << 0 << "ComboBox1" << 1;
-    QTest::newRow("ComboBox3") << 0 << "ComboBox3" << 1;
-    QTest::newRow("Edit3") << 0 << "Edit3" << 1;
-    QTest::newRow("Edit7") << 0 << "Edit7" << 1;
-    QTest::newRow("Edit6") << 0 << "Edit6" << 1;
-    QTest::newRow("Edit4 has none") << 0 << "Edit4" << 0;
-    QTest::newRow("ComboBox4") << 1 << "ComboBox4" << 2;
-    QTest::newRow("ComboBox5") << 1 << "ComboBox5" << 2;
-    QTest::newRow("Edit1") << 1 << "Edit1" << 2;
-    QTest::newRow("Edit2") << 1 << "Edit2" << 2;
-    QTest::newRow("Edit5 has none") << 1 << "Edit5" << 0;
+    QTest::newRow("ComboBox1") << LedgerModel::ExpensePage << "ComboBox1" << 1;
+    QTest::newRow("ComboBox3") << LedgerModel::ExpensePage << "ComboBox3" << 1;
+    QTest::newRow("Edit3") << LedgerModel::ExpensePage << "Edit3" << 1;
+    QTest::newRow("Edit7") << LedgerModel::ExpensePage << "Edit7" << 1;
+    QTest::newRow("Edit6") << LedgerModel::ExpensePage << "Edit6" << 1;
+    QTest::newRow("Edit4 has none") << LedgerModel::ExpensePage << "Edit4" << 0;
+    QTest::newRow("ComboBox4") << LedgerModel::IncomePage << "ComboBox4" << 2;
+    QTest::newRow("ComboBox5") << LedgerModel::IncomePage << "ComboBox5" << 2;
+    QTest::newRow("Edit1") << LedgerModel::IncomePage << "Edit1" << 2;
+    QTest::newRow("Edit2") << LedgerModel::IncomePage << "Edit2" << 2;
+    QTest::newRow("Edit5 has none") << LedgerModel::IncomePage << "Edit5" << 0;
 }
 
 void TestEntryPanels::enterActsAsOk() {
-    QFETCH(int, page);
+    QFETCH(LedgerModel::Page, page);
     QFETCH(QString, field);
     QFETCH(int, record);
     Panels t;
@@ -956,29 +958,30 @@ void TestEntryPanels::rowCommandsRefusedWhileEditing() {
     Panels::putRecord(t.model.incomes(), 1, {"Зарплата", "Иван", "1000", "10", ""});
     t.model.expenses().setCurrentRow(1);
     t.model.incomes().setCurrentRow(1);
-    QVERIFY(!t.panels.refuseRowCommand(0));
+    QVERIFY(!t.panels.refuseRowCommand(LedgerModel::ExpensePage));
     t.panels.BitBtn1Click(); // open for adding: row commands go on
-    QVERIFY(!t.panels.refuseRowCommand(0));
+    QVERIFY(!t.panels.refuseRowCommand(LedgerModel::ExpensePage));
     t.panels.BitBtn3Click(); // a second command closes the panel
-    QVERIFY(!t.panels.refuseRowCommand(0));
+    QVERIFY(!t.panels.refuseRowCommand(LedgerModel::ExpensePage));
     t.panels.BitBtn3Click();
     QCOMPARE(t.panels.entryMode(), EntryPanels::Mode::Edit);
     QVERIFY(t.modal.log.isEmpty());
-    QVERIFY(t.panels.refuseRowCommand(0));
+    QVERIFY(t.panels.refuseRowCommand(LedgerModel::ExpensePage));
     QCOMPARE(t.modal.log, QStringList({QStringLiteral("message: ") + kClosePanel}));
-    QVERIFY(!t.panels.refuseRowCommand(1)); // the other ledger's panel is closed
-    QVERIFY(!t.panels.refuseRowCommand(2));
+    QVERIFY(
+        !t.panels.refuseRowCommand(LedgerModel::IncomePage)); // the other ledger's panel is closed
+    QVERIFY(!t.panels.refuseRowCommand(LedgerModel::FilterPage));
     QCOMPARE(t.modal.log.size(), 1);
     t.click(QStringLiteral("BitBtn5"));
-    QVERIFY(!t.panels.refuseRowCommand(0));
+    QVERIFY(!t.panels.refuseRowCommand(LedgerModel::ExpensePage));
 
     t.model.setPage(LedgerModel::IncomePage);
     t.panels.BitBtn9Click();
-    QVERIFY(t.panels.refuseRowCommand(1));
-    QVERIFY(!t.panels.refuseRowCommand(0));
+    QVERIFY(t.panels.refuseRowCommand(LedgerModel::IncomePage));
+    QVERIFY(!t.panels.refuseRowCommand(LedgerModel::ExpensePage));
     t.panels.hideIncomePanel();
     QVERIFY(!t.panels.incomePanelShown());
-    QVERIFY(!t.panels.refuseRowCommand(1));
+    QVERIFY(!t.panels.refuseRowCommand(LedgerModel::IncomePage));
 }
 
 void TestEntryPanels::dayRange_data() {

@@ -152,6 +152,7 @@ void TestYears::yearBesideMonthSelector() {
     QCOMPARE(w.LabelYear->text(), QStringLiteral("2026"));
     m.pickMonth(10); // November, no files: a record made now is last November's
     QCOMPARE(w.LabelYear->text(), QStringLiteral("2025"));
+    m.modal.answer(false);
     m.pickMonth(5);
     QCOMPARE(m.modal.questions.size(), 1);
     QCOMPARE(w.LabelYear->text(), QStringLiteral("2024"));
@@ -201,6 +202,7 @@ void TestYears::offerNoKeepsAndIsNotAskedAgain() {
 
     // Changed files are new files: asked again.
     setModified(m.ledger("charges", "january.kpx"), at(2025, 1, 25));
+    m.modal.answer(false);
     m.pickMonth(2);
     m.pickMonth(0);
     QCOMPARE(m.modal.questions.size(), 2);
@@ -232,6 +234,7 @@ void TestYears::yearFollowsASave() {
     Main m;
     m.month("january.kpx", at(2025, 1, 20), false);
     TMainWin& w = m.start();
+    m.modal.answer(false);
     m.pickMonth(0); // declined
     QCOMPARE(w.LabelYear->text(), QStringLiteral("2025"));
     w.model().expenses().setCell(1, 1, QStringLiteral("Молоко"));
@@ -278,6 +281,7 @@ void TestYears::noOfferOverOpenPanel() {
     w.offerNewYear();
     QVERIFY(m.modal.questions.isEmpty());
     w.Panel1->hide();
+    m.modal.answer(false);
     w.offerNewYear();
     QCOMPARE(m.modal.log, QStringList{offerText("Март", 2025)});
 }

@@ -22,7 +22,7 @@ namespace {
 struct Fixture {
     TempProgramFolder folder;
     FakeServices fakes;
-    LedgerModel ledger{fakes.modal};
+    LedgerModel ledger;
     Tdelmenager w{ledger, fakes.services()};
     // The signals, in order.
     QStringList calls;

@@ -32,7 +32,7 @@ struct Fixture {
     TempProgramFolder folder;
     FakeServices fakes;
     QWidget mainWindow;
-    LedgerModel ledger{fakes.modal};
+    LedgerModel ledger;
     // The main window's look as the dialog reads it at activation.
     MainLook look{keys::kButtonFace, keys::kButtonFace, keys::kDefaultFont, keys::kDefaultFontSize};
     Tsettings w{ledger, fakes.services(&mainWindow), [this] { return look; }};

@@ -2,7 +2,6 @@
 #include "platform/cp1251.h"
 #include "platform/error.h"
 #include "storage/ledgerfile.h"
-#include "support/scriptedmodal.h"
 #include "support/tempfolder.h"
 #include "support/unprivileged.h"
 
@@ -12,7 +11,6 @@
 #include <QTest>
 
 using namespace kx;
-using kx::test::ScriptedModal;
 using kx::test::TempProgramFolder;
 
 namespace {
@@ -82,9 +80,32 @@ const Rows kStoredIncomes = {
     {"2", "Премия", "Иван", "50", "6", "квартал"},
 };
 
+// The model with what a window would have shown of its outcomes, in order.
 struct Fixture {
-    ScriptedModal modal;
-    LedgerModel model{modal};
+    LedgerModel model;
+    QStringList messages;
+
+    Outcome shown(const Outcome& outcome) {
+        if (!outcome.message.isEmpty())
+            messages.append(outcome.message);
+        return outcome;
+    }
+    Outcome deleteRecord(LedgerModel::Page page) { return shown(model.deleteRecord(page)); }
+    Outcome moveUp(LedgerModel::Page page) { return shown(model.moveUp(page)); }
+    Outcome moveDown(LedgerModel::Page page) { return shown(model.moveDown(page)); }
+    LedgerModel::MonthLoad LoadMon() {
+        return model.LoadMon([this](const Outcome& outcome) { shown(outcome); });
+    }
+    // The note command as the window runs it: the message, or the label and the text.
+    bool noteOf(LedgerModel::Page page, QString& label, QString& note) {
+        const LedgerModel::Note n = model.noteOf(page);
+        shown(n.outcome);
+        if (!n.outcome.done())
+            return false;
+        label = n.label;
+        note = n.text;
+        return true;
+    }
 };
 
 } // namespace
@@ -118,6 +139,9 @@ private slots:
     void unreadableFileKeepsEachLedgerWithItsPath_data();
     void unreadableFileKeepsEachLedgerWithItsPath();
     void damagedFileShowsMessageOncePerRead();
+    void loadMonReportsEachLedgerAsItIsRead_data();
+    void loadMonReportsEachLedgerAsItIsRead();
+    void damagedExpensesAreReportedBeforeAnUnreadableIncomeFile();
     void saveDataWritesTheLedger();
     void savingAnEmptyLedgerRemovesItsFile();
     void failedSaveIsReported();
@@ -127,6 +151,8 @@ private slots:
     void downTwiceUpTwiceRestoresTheGrid();
     void noteChecks();
     void thirdPageCommandsDoNothing();
+    void rowCommandOutcomes_data();
+    void rowCommandOutcomes();
 
     void addTargetRow_data();
     void addTargetRow();
@@ -146,7 +172,7 @@ void TestLedgerModel::deletingRecordClosesTheGap() {
     g.setCurrentRow(2);
     QCOMPARE(f.model.selectedExpenseRow(), 2);
 
-    f.model.deleteRecord(LedgerModel::ExpensePage);
+    f.deleteRecord(LedgerModel::ExpensePage);
 
     QCOMPARE(g.rowCount(), 4);
     QCOMPARE(column(g, 0), QStringList({"#1", "2", "3"}));
@@ -156,7 +182,7 @@ void TestLedgerModel::deletingRecordClosesTheGap() {
     QVERIFY(f.model.dirty());
     QVERIFY(!f.model.emptyShown());
     QCOMPARE(f.model.expenseLabel(), "Всего: 3 руб.");
-    QVERIFY(f.modal.log.isEmpty());
+    QVERIFY(f.messages.isEmpty());
 }
 
 void TestLedgerModel::deletingTheLastRecordPullsTheSelectionUp() {
@@ -165,7 +191,7 @@ void TestLedgerModel::deletingTheLastRecordPullsTheSelectionUp() {
     fill(g, {{"a", "x", "1"}, {"b", "x", "2"}, {"c", "x", "3"}});
     g.setCurrentRow(3);
 
-    f.model.deleteRecord(LedgerModel::IncomePage);
+    f.deleteRecord(LedgerModel::IncomePage);
 
     QCOMPARE(g.rowCount(), 3);
     QCOMPARE(column(g, 1), QStringList({"a", "b"}));
@@ -181,7 +207,7 @@ void TestLedgerModel::deletingTheLastRecordTakesNothingFromAnEarlierLedger() {
     fill(g, recs({"new1", "new2"})); // a shorter month shown in the same grid
     f.model.setSelectedExpenseRow(2);
 
-    f.model.deleteRecord(LedgerModel::ExpensePage);
+    f.deleteRecord(LedgerModel::ExpensePage);
 
     QCOMPARE(g.rowCount(), 2);
     QCOMPARE(column(g, 1), QStringList({"new1"}));
@@ -198,7 +224,7 @@ void TestLedgerModel::deletingTheOnlyRecordLeavesTheHeadingAlone() {
     QSignalSpy empty(&f.model, &LedgerModel::emptyChanged);
     QSignalSpy moved(&g, &TextGrid::currentRowMoved);
 
-    f.model.deleteRecord(LedgerModel::ExpensePage);
+    f.deleteRecord(LedgerModel::ExpensePage);
 
     QCOMPARE(g.rowCount(), 1);
     QCOMPARE(g.cell(1, 0), "Наименование");
@@ -213,14 +239,14 @@ void TestLedgerModel::deletingTheOnlyRecordLeavesTheHeadingAlone() {
     // the note finds nothing and the moves leave the grid alone.
     const QStringList before = dump(g);
     f.model.setDirty(false);
-    f.model.deleteRecord(LedgerModel::ExpensePage);
+    f.deleteRecord(LedgerModel::ExpensePage);
     QVERIFY(f.model.dirty());
     QString label, note;
-    QVERIFY(!f.model.noteOf(LedgerModel::ExpensePage, label, note));
-    f.model.moveUp(LedgerModel::ExpensePage);
-    f.model.moveDown(LedgerModel::ExpensePage);
+    QVERIFY(!f.noteOf(LedgerModel::ExpensePage, label, note));
+    f.moveUp(LedgerModel::ExpensePage);
+    f.moveDown(LedgerModel::ExpensePage);
     QCOMPARE(dump(g), before);
-    QCOMPARE(f.modal.messages, QStringList({"Примечание отсутствует!"}));
+    QCOMPARE(f.messages, QStringList({"Примечание отсутствует!"}));
 }
 
 void TestLedgerModel::deleteNeedsASelectedRow() {
@@ -231,9 +257,9 @@ void TestLedgerModel::deleteNeedsASelectedRow() {
     f.model.setSelectedExpenseRow(1);
     const QStringList before = dump(f.model.incomes());
 
-    f.model.deleteRecord(LedgerModel::IncomePage);
+    f.deleteRecord(LedgerModel::IncomePage);
 
-    QCOMPARE(f.modal.messages, QStringList({"Перед удалением необходимо выбрать строку!"}));
+    QCOMPARE(f.messages, QStringList({"Перед удалением необходимо выбрать строку!"}));
     QCOMPARE(dump(f.model.incomes()), before);
     QCOMPARE(column(f.model.expenses(), 1), QStringList({"e"}));
     QVERIFY(!f.model.dirty());
@@ -245,7 +271,7 @@ void TestLedgerModel::deleteStopsWhenATotalFails() {
     fill(g, {rec("a"), {"b", "1", "1,2,3"}, rec("c")});
     f.model.setSelectedExpenseRow(1);
 
-    QVERIFY_THROWS_EXCEPTION(Error, f.model.deleteRecord(LedgerModel::ExpensePage));
+    QVERIFY_THROWS_EXCEPTION(Error, f.deleteRecord(LedgerModel::ExpensePage));
 
     QCOMPARE(g.rowCount(), 4); // not compacted
     QCOMPARE(column(g, 1), QStringList({"", "b", "c"}));
@@ -263,7 +289,7 @@ void TestLedgerModel::deleteIsOneResetNotACellStorm() {
     QSignalSpy cells(&g, &TextGrid::cellChanged);
     QSignalSpy resets(&g, &TextGrid::reset);
 
-    f.model.deleteRecord(LedgerModel::ExpensePage);
+    f.deleteRecord(LedgerModel::ExpensePage);
 
     QCOMPARE(g.rowCount(), 1000);
     QCOMPARE(g.cell(1, 1), "r1");
@@ -504,11 +530,11 @@ void TestLedgerModel::loadMonSetsPathsAndKeepsThePage() {
     f.model.setDirty(true);
     QSignalSpy pages(&f.model, &LedgerModel::pageChanged);
 
-    f.model.LoadMon();
+    f.LoadMon();
 
     QCOMPARE(f.model.expensePath(), data + "/charges/may.kpx");
     QCOMPARE(f.model.incomePath(), data + "/incomes/may.kpx");
-    QCOMPARE(f.model.page(), int(LedgerModel::FilterPage));
+    QCOMPARE(f.model.page(), LedgerModel::FilterPage);
     QCOMPARE(pages.size(), 0);
     QCOMPARE(column(f.model.expenses(), 1), QStringList({"Хлеб"}));
     QCOMPARE(column(f.model.incomes(), 1), QStringList({"Зарплата", "Премия"}));
@@ -520,9 +546,9 @@ void TestLedgerModel::loadMonSetsPathsAndKeepsThePage() {
 
     // A text outside the month table leaves both paths as they were.
     f.model.setMonthText("май");
-    f.model.LoadMon();
+    f.LoadMon();
     QCOMPARE(f.model.expensePath(), data + "/charges/may.kpx");
-    QVERIFY(f.modal.log.isEmpty());
+    QVERIFY(f.messages.isEmpty());
 }
 
 void TestLedgerModel::loadMonWithoutFilesClearsBothLedgers() {
@@ -539,7 +565,7 @@ void TestLedgerModel::loadMonWithoutFilesClearsBothLedgers() {
     fill(f.model.incomes(), {{"a", "x", "1"}, {"b", "x", "2"}});
     f.model.setPage(LedgerModel::IncomePage);
 
-    f.model.LoadMon();
+    f.LoadMon();
 
     QCOMPARE(e.rowCount(), 2);
     QCOMPARE(e.colCount(), 9);
@@ -547,7 +573,7 @@ void TestLedgerModel::loadMonWithoutFilesClearsBothLedgers() {
     QCOMPARE(e.cell(1, 0), "Наименование");
     QCOMPARE(f.model.incomes().rowCount(), 2);
     QCOMPARE(f.model.incomes().cell(1, 1), QString());
-    QCOMPARE(f.model.page(), int(LedgerModel::IncomePage));
+    QCOMPARE(f.model.page(), LedgerModel::IncomePage);
 
     // Clearing on the third page touches no grid.
     fill(e, recs({"a"}));
@@ -573,7 +599,7 @@ void TestLedgerModel::unreadableFileKeepsEachLedgerWithItsPath() {
     Fixture f;
     f.model.setDataFolder(data);
     f.model.setMonthText("Май");
-    f.model.LoadMon();
+    f.LoadMon();
     f.model.expenses().setCell(1, 1, "май");
     f.model.incomes().setCell(1, 1, "май");
     // A file that exists but cannot be opened: the read runs as a user it is closed to.
@@ -589,9 +615,9 @@ void TestLedgerModel::unreadableFileKeepsEachLedgerWithItsPath() {
 
         f.model.setMonthText("Июнь");
         f.model.setPage(LedgerModel::FilterPage);
-        QVERIFY_THROWS_EXCEPTION(Error, f.model.LoadMon());
+        QVERIFY_THROWS_EXCEPTION(Error, f.LoadMon());
 
-        QCOMPARE(f.model.page(), int(LedgerModel::FilterPage));
+        QCOMPARE(f.model.page(), LedgerModel::FilterPage);
         QCOMPARE(f.model.incomes().cell(1, 1), "май");
         QCOMPARE(f.model.incomePath(), data + "/incomes/may.kpx");
         if (expenseFails) {
@@ -610,10 +636,67 @@ void TestLedgerModel::damagedFileShowsMessageOncePerRead() {
     Fixture f;
     f.model.setDataFolder(folder.file("data"));
     f.model.setMonthText("Март");
-    f.model.LoadMon();
-    QCOMPARE(f.modal.messages, QStringList({kBadLedgerFormat}));
-    f.model.LoadMon();
-    QCOMPARE(f.modal.messages, QStringList({kBadLedgerFormat, kBadLedgerFormat}));
+    f.LoadMon();
+    QCOMPARE(f.messages, QStringList({kBadLedgerFormat}));
+    f.LoadMon();
+    QCOMPARE(f.messages, QStringList({kBadLedgerFormat, kBadLedgerFormat}));
+}
+
+void TestLedgerModel::loadMonReportsEachLedgerAsItIsRead_data() {
+    QTest::addColumn<bool>("expensesDamaged");
+    QTest::addColumn<bool>("incomesDamaged");
+    QTest::newRow("both read") << false << false;
+    QTest::newRow("expense file damaged") << true << false;
+    QTest::newRow("income file damaged") << false << true;
+    QTest::newRow("both damaged") << true << true;
+}
+
+void TestLedgerModel::loadMonReportsEachLedgerAsItIsRead() {
+    QFETCH(bool, expensesDamaged);
+    QFETCH(bool, incomesDamaged);
+    const QByteArray damaged = "abc\r\n2\r\n";
+    TempProgramFolder folder;
+    folder.write("data/charges/may.kpx", expensesDamaged ? damaged : fileBytes(8, kStoredExpenses));
+    folder.write("data/incomes/may.kpx", incomesDamaged ? damaged : fileBytes(6, kStoredIncomes));
+    LedgerModel model;
+    model.setDataFolder(folder.file("data"));
+    model.setMonthText("Май");
+    fill(model.incomes(), {{"прежний", "x", "1"}});
+    // Each report comes before the next ledger is read: what the income grid held then.
+    QList<Outcome> reported;
+    QStringList incomeAtReport;
+    const LedgerModel::MonthLoad load = model.LoadMon([&](const Outcome& outcome) {
+        reported.append(outcome);
+        incomeAtReport.append(model.incomes().cell(1, 1));
+    });
+
+    const Outcome ok;
+    const Outcome bad{Outcome::DamagedFile, kBadLedgerFormat};
+    QCOMPARE(load.expenses, expensesDamaged ? bad : ok);
+    QCOMPARE(load.incomes, incomesDamaged ? bad : ok);
+    QCOMPARE(reported, QList<Outcome>({load.expenses, load.incomes}));
+    QCOMPARE(incomeAtReport.first(), "прежний");
+    if (!incomesDamaged)
+        QCOMPARE(incomeAtReport.last(), "Зарплата");
+    if (!expensesDamaged)
+        QCOMPARE(column(model.expenses(), 1), QStringList({"Хлеб"}));
+}
+
+void TestLedgerModel::damagedExpensesAreReportedBeforeAnUnreadableIncomeFile() {
+    TempProgramFolder folder;
+    folder.write("data/charges/may.kpx", "abc\r\n2\r\n");
+    folder.write("data/incomes/may.kpx", fileBytes(6, kStoredIncomes));
+    const QString unreadable = folder.file("data/incomes/may.kpx");
+    QVERIFY(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
+    QVERIFY(kx::test::handOver(folder.path()));
+    QVERIFY(kx::test::runUnprivileged([&] {
+        QVERIFY(!QFile(unreadable).open(QIODevice::ReadOnly));
+        Fixture f;
+        f.model.setDataFolder(folder.file("data"));
+        f.model.setMonthText("Май");
+        QVERIFY_THROWS_EXCEPTION(Error, f.LoadMon());
+        QCOMPARE(f.messages, QStringList({kBadLedgerFormat}));
+    }));
 }
 
 void TestLedgerModel::saveDataWritesTheLedger() {
@@ -623,7 +706,7 @@ void TestLedgerModel::saveDataWritesTheLedger() {
     Fixture f;
     f.model.setDataFolder(folder.file("data"));
     f.model.setMonthText("Январь");
-    f.model.LoadMon();
+    f.LoadMon();
     f.model.StringHeadings();
     f.model.writeExpenseRow(f.model.addTargetRow(LedgerModel::ExpensePage),
                             {"Хлеб", "2", "12,5", "Иван", "3", 9, 5, ""}, false);
@@ -643,16 +726,16 @@ void TestLedgerModel::savingAnEmptyLedgerRemovesItsFile() {
     Fixture f;
     f.model.setDataFolder(folder.file("data"));
     f.model.setMonthText("Май");
-    f.model.LoadMon();
+    f.LoadMon();
 
     // The expense page: its only record deleted, then saved.
     f.model.setSelectedExpenseRow(1);
-    f.model.deleteRecord(LedgerModel::ExpensePage);
+    f.deleteRecord(LedgerModel::ExpensePage);
     QVERIFY(f.model.emptyShown());
     f.model.SaveData();
     QVERIFY(!folder.exists("data/charges/may.kpx"));
     QVERIFY(folder.exists("data/incomes/may.kpx"));
-    f.model.LoadMon();
+    f.LoadMon();
     QCOMPARE(f.model.expenses().rowCount(), 2);
     QCOMPARE(f.model.expenses().cell(2, 0), "Кол-во");
 
@@ -668,7 +751,7 @@ void TestLedgerModel::failedSaveIsReported() {
     Fixture f;
     f.model.setDataFolder(folder.file("missing"));
     f.model.setMonthText("Май");
-    f.model.LoadMon();
+    f.LoadMon();
     QVERIFY_THROWS_EXCEPTION(Error, f.model.SaveData());
     QVERIFY_THROWS_EXCEPTION(Error, f.model.SaveData2());
 }
@@ -696,9 +779,9 @@ void TestLedgerModel::movesSetDirtyEvenWhenNothingMoves() {
     const QStringList before = dump(f.model.expenses());
 
     if (down)
-        f.model.moveDown(LedgerModel::ExpensePage);
+        f.moveDown(LedgerModel::ExpensePage);
     else
-        f.model.moveUp(LedgerModel::ExpensePage);
+        f.moveUp(LedgerModel::ExpensePage);
 
     QCOMPARE(dump(f.model.expenses()), before);
     QVERIFY(f.model.dirty());
@@ -712,16 +795,16 @@ void TestLedgerModel::downTwiceUpTwiceRestoresTheGrid() {
     const QStringList before = dump(g);
     g.setCurrentRow(1);
 
-    f.model.moveDown(LedgerModel::IncomePage);
+    f.moveDown(LedgerModel::IncomePage);
     QCOMPARE(column(g, 1), QStringList({"b", "a", "c", "d"}));
     QCOMPARE(column(g, 2), QStringList({"y", "x", "z", "w"}));
-    f.model.moveDown(LedgerModel::IncomePage);
+    f.moveDown(LedgerModel::IncomePage);
     QCOMPARE(column(g, 1), QStringList({"b", "c", "a", "d"}));
     QCOMPARE(column(g, 0), QStringList({"#1", "#2", "#3", "#4"}));
     QCOMPARE(f.model.selectedIncomeRow(), 3);
     QCOMPARE(g.currentRow(), 3);
-    f.model.moveUp(LedgerModel::IncomePage);
-    f.model.moveUp(LedgerModel::IncomePage);
+    f.moveUp(LedgerModel::IncomePage);
+    f.moveUp(LedgerModel::IncomePage);
 
     QCOMPARE(dump(g), before);
     QCOMPARE(f.model.selectedIncomeRow(), 1);
@@ -736,22 +819,21 @@ void TestLedgerModel::noteChecks() {
     QString label = "-", note = "-";
 
     f.model.setSelectedExpenseRow(0);
-    QVERIFY(!f.model.noteOf(LedgerModel::ExpensePage, label, note));
+    QVERIFY(!f.noteOf(LedgerModel::ExpensePage, label, note));
     f.model.setSelectedExpenseRow(3);
-    QVERIFY(!f.model.noteOf(LedgerModel::ExpensePage, label, note));
-    QCOMPARE(f.modal.messages,
-             QStringList({"Необходимо выбрать строку!", "Примечание отсутствует!"}));
+    QVERIFY(!f.noteOf(LedgerModel::ExpensePage, label, note));
+    QCOMPARE(f.messages, QStringList({"Необходимо выбрать строку!", "Примечание отсутствует!"}));
     QCOMPARE(label, "-");
 
     f.model.setSelectedExpenseRow(2);
-    QVERIFY(f.model.noteOf(LedgerModel::ExpensePage, label, note));
+    QVERIFY(f.noteOf(LedgerModel::ExpensePage, label, note));
     QCOMPARE(label, "Таблица расходов, строка: 2");
     QCOMPARE(note, "   ");
     f.model.setSelectedIncomeRow(1);
-    QVERIFY(f.model.noteOf(LedgerModel::IncomePage, label, note));
+    QVERIFY(f.noteOf(LedgerModel::IncomePage, label, note));
     QCOMPARE(label, "Таблица доходов, строка: 1");
     QCOMPARE(note, "квартал");
-    QCOMPARE(f.modal.messages.size(), 2);
+    QCOMPARE(f.messages.size(), 2);
     QVERIFY(!f.model.dirty());
 }
 
@@ -760,14 +842,82 @@ void TestLedgerModel::thirdPageCommandsDoNothing() {
     fill(f.model.filter(), recs({"a", "b"}));
     const QStringList before = dump(f.model.filter());
     QString label, note;
-    f.model.deleteRecord(LedgerModel::FilterPage);
-    f.model.moveDown(LedgerModel::FilterPage);
-    f.model.moveUp(LedgerModel::FilterPage);
-    QVERIFY(!f.model.noteOf(LedgerModel::FilterPage, label, note));
+    f.deleteRecord(LedgerModel::FilterPage);
+    f.moveDown(LedgerModel::FilterPage);
+    f.moveUp(LedgerModel::FilterPage);
+    QVERIFY(!f.noteOf(LedgerModel::FilterPage, label, note));
     QCOMPARE(f.model.addTargetRow(LedgerModel::FilterPage), 0);
     QCOMPARE(dump(f.model.filter()), before);
     QVERIFY(!f.model.dirty());
-    QVERIFY(f.modal.log.isEmpty());
+    QVERIFY(f.messages.isEmpty());
+}
+
+void TestLedgerModel::rowCommandOutcomes_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<LedgerModel::Page>("page");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<Outcome::Kind>("kind");
+    QTest::addColumn<QString>("message");
+    const auto E = LedgerModel::ExpensePage;
+    const auto I = LedgerModel::IncomePage;
+    const auto F = LedgerModel::FilterPage;
+    const QString selectFirst = "Перед удалением необходимо выбрать строку!";
+    const QString select = "Необходимо выбрать строку!";
+    const QString noNote = "Примечание отсутствует!";
+    // Expense rows: 1 and 2 with notes, 3 without; income row 1 with a note.
+    QTest::newRow("delete, expense row") << "delete" << E << 2 << Outcome::Done << "";
+    QTest::newRow("delete, income row") << "delete" << I << 1 << Outcome::Done << "";
+    QTest::newRow("delete, no expense row")
+        << "delete" << E << 0 << Outcome::NoRowSelected << selectFirst;
+    QTest::newRow("delete, no income row")
+        << "delete" << I << 0 << Outcome::NoRowSelected << selectFirst;
+    QTest::newRow("delete, third page") << "delete" << F << 1 << Outcome::Unchanged << "";
+    QTest::newRow("up, second row") << "up" << E << 2 << Outcome::Done << "";
+    QTest::newRow("up, first row") << "up" << E << 1 << Outcome::Unchanged << "";
+    QTest::newRow("up, no row") << "up" << I << 0 << Outcome::Unchanged << "";
+    QTest::newRow("down, first row") << "down" << E << 1 << Outcome::Done << "";
+    QTest::newRow("down, last row") << "down" << E << 3 << Outcome::Unchanged << "";
+    QTest::newRow("down, beyond the table") << "down" << E << 7 << Outcome::Unchanged << "";
+    QTest::newRow("up, third page") << "up" << F << 2 << Outcome::Unchanged << "";
+    QTest::newRow("note, expense") << "note" << E << 1 << Outcome::Done << "";
+    QTest::newRow("note, income") << "note" << I << 1 << Outcome::Done << "";
+    QTest::newRow("note, none written") << "note" << E << 3 << Outcome::NoNote << noNote;
+    QTest::newRow("note, no row") << "note" << E << 0 << Outcome::NoRowSelected << select;
+    QTest::newRow("note, no income row") << "note" << I << 0 << Outcome::NoRowSelected << select;
+    QTest::newRow("note, third page") << "note" << F << 1 << Outcome::Unchanged << "";
+}
+
+void TestLedgerModel::rowCommandOutcomes() {
+    QFETCH(QString, command);
+    QFETCH(LedgerModel::Page, page);
+    QFETCH(int, row);
+    QFETCH(Outcome::Kind, kind);
+    QFETCH(QString, message);
+    LedgerModel model;
+    fill(model.expenses(), {rec("a"), rec("b"), {"c", "1", "1"}});
+    fill(model.incomes(), {{"a", "x", "1", "5", "квартал"}});
+    fill(model.filter(), recs({"a", "b"}));
+    model.setSelectedExpenseRow(page == LedgerModel::ExpensePage ? row : 1);
+    model.setSelectedIncomeRow(page == LedgerModel::IncomePage ? row : 1);
+
+    Outcome outcome;
+    if (command == "delete") {
+        outcome = model.deleteRecord(page);
+    } else if (command == "up") {
+        outcome = model.moveUp(page);
+    } else if (command == "down") {
+        outcome = model.moveDown(page);
+    } else {
+        const LedgerModel::Note note = model.noteOf(page);
+        outcome = note.outcome;
+        // Label and text come only with a note to show.
+        QCOMPARE(note.label.isEmpty(), kind != Outcome::Done);
+        QCOMPARE(note.text.isEmpty(), kind != Outcome::Done);
+    }
+
+    QCOMPARE(outcome.kind, kind);
+    QCOMPARE(outcome.message, message);
+    QCOMPARE(outcome.done(), kind == Outcome::Done);
 }
 
 // ---- record writing

@@ -1,5 +1,6 @@
 #include "support/scriptedmodal.h"
 
+#include <QDialog>
 #include <QTest>
 
 namespace kx::test {
@@ -33,7 +34,7 @@ void ScriptedModal::errorReport(const QString& text) {
     log.append(QStringLiteral("error: ") + text);
 }
 
-void ScriptedModal::runModal(QObject* window) {
+void ScriptedModal::runModal(QDialog* window) {
     log.append(QStringLiteral("modal: ") + (window ? window->objectName() : QString()));
     if (onModal)
         onModal(window);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/modal.h"
+#include "widgets/modal.h"
 
 #include <QList>
 #include <QObject>
@@ -17,7 +17,7 @@ public:
     void showMessage(const QString& text) override;
     bool askYesNo(const QString& text, const QString& caption) override;
     void errorReport(const QString& text) override;
-    void runModal(QObject* window) override;
+    void runModal(QDialog* window) override;
 
     void answer(bool yes) { answers.append(yes); }
 

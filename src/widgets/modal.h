@@ -2,15 +2,17 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "platform/error.h"
+#include "platform/outcome.h"
 
-class QObject;
+class QDialog;
 
 namespace kx {
 
-// Everything that stops for the user: messages, questions, error reports and modal windows.
+// Everything that stops for the user: messages, questions, error reports and modal dialogs.
 // The real one lives with the windows; tests use a scripted one.
 class Modal {
 public:
@@ -21,8 +23,18 @@ public:
     virtual bool askYesNo(const QString& text, const QString& caption) = 0;
     // The general error report: caption "Копилакс", error icon, OK.
     virtual void errorReport(const QString& text) = 0;
-    // Shows a window (a QWidget) modally and returns when it is closed.
-    virtual void runModal(QObject* window) = 0;
+    // Shows a dialog modally and returns when it is closed.
+    virtual void runModal(QDialog* dialog) = 0;
+
+    // An outcome's message, if it carries one.
+    void show(const Outcome& outcome) {
+        if (!outcome.message.isEmpty())
+            showMessage(outcome.message);
+    }
+    // The same, for a model that reports outcomes as they come.
+    std::function<void(const Outcome&)> showing() {
+        return [this](const Outcome& outcome) { show(outcome); };
+    }
 };
 
 // Runs one event handler; an escaping error ends the handler and is reported, never
