@@ -118,7 +118,8 @@ void TMainWin::NReportsClick() {
         ProverkaOkna();
     }
     model_.setPage(LedgerModel::FilterPage);
-    Label21->setText(QStringLiteral("Сортировка и отчеты"));
+    Label21->setText(
+        QStringLiteral("Сортировка")); // the page's own name; the year label leaves no more room
     // Both ledger buttons answer again: either leads back to its ledger.
     Image5->hide();
     Image7->hide();

@@ -107,6 +107,7 @@ void TestReportsPage::pageShowsTheFolderRecords() {
     m.open();
     QCOMPARE(m.w->PageControl1->currentWidget(), m.w->TabSheet2);
     QCOMPARE(m.w->model().page(), int(LedgerModel::FilterPage));
+    QCOMPARE(m.w->Label21->text(), QStringLiteral("Сортировка"));
     QCOMPARE(m.names(), (QStringList{"Кино", "Хлеб", "Молоко", "Бензин", "хлеб ржаной"}));
     QCOMPARE(m.grid().cell(kx::kMonthCol, 1), QStringLiteral("Ноябрь 2025"));
     QCOMPARE(m.w->Label12->text(), QStringLiteral("Всего: 2475,5 руб."));
