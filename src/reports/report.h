@@ -45,7 +45,11 @@ QByteArray reportCsv(const ReportData& data);
 
 // The PDF: the totals with a chart each, the month balances with theirs, then the records.
 // Needs a QApplication (the charts are graphics widgets). False when the device failed.
-bool writeReportPdf(QIODevice& device, const ReportData& data, const QDateTime& when);
+// The totals always count every record; the list shows at most maxRecords of them (a PDF
+// of thousands of pages helps nobody and takes seconds per 100,000 rows), the CSV all.
+inline constexpr int kPdfRecordLimit = 20'000;
+bool writeReportPdf(QIODevice& device, const ReportData& data, const QDateTime& when,
+                    int maxRecords = kPdfRecordLimit);
 
 struct ReportFiles {
     QString pdf;

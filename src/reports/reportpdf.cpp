@@ -336,7 +336,8 @@ void groupSection(Pager& pg, const QString& title, const QString& what,
 
 } // namespace
 
-bool writeReportPdf(QIODevice& device, const ReportData& data, const QDateTime& when) {
+bool writeReportPdf(QIODevice& device, const ReportData& data, const QDateTime& when,
+                    int maxRecords) {
     QPdfWriter writer(&device);
     writer.setResolution(kDpi);
     writer.setPageSize(QPageSize(QPageSize::A4));
@@ -381,9 +382,11 @@ bool writeReportPdf(QIODevice& device, const ReportData& data, const QDateTime& 
     pg.newPage();
     pg.text(QStringLiteral("Записи"), 13, true);
     std::vector<QStringList> rows;
-    rows.reserve(data.records.size());
+    const size_t listed = std::min(data.records.size(), size_t(std::max(maxRecords, 0)));
+    rows.reserve(listed);
     int n = 0;
-    for (const FilterRecord& r : data.records) {
+    for (size_t i = 0; i < listed; ++i) {
+        const FilterRecord& r = data.records[i];
         const QString month = monthYearText(r.year, r.month);
         if (incomes)
             rows.push_back({QString::number(++n), month, r.cells[5], r.cells[1], r.cells[4],
@@ -406,6 +409,13 @@ bool writeReportPdf(QIODevice& device, const ReportData& data, const QDateTime& 
                   QStringLiteral("Примечание")},
                  {0.07, 0.13, 0.05, 0.22, 0.07, 0.09, 0.09, 0.12, 0.16},
                  {true, false, true, false, true, true, true, false, false}, rows, 7.5);
+    if (listed < data.records.size())
+        pg.wrapped(
+            QStringLiteral("Показаны первые %1 записей из %2; все записи — в файле CSV этого "
+                           "отчета.")
+                .arg(listed)
+                .arg(data.records.size()),
+            10);
     return p.end();
 }
 

@@ -72,6 +72,7 @@ private slots:
     void filesNamedByTheClock();
     void pdfPagesAndTotals();
     void pdfOfManyRecordsRunsOverPages();
+    void pdfListsAtMostTheLimit();
 
 private:
     kx::ReportData data(const kx::FilterConditions& c) const;
@@ -208,7 +209,7 @@ void TestReport::pdfPagesAndTotals() {
                                // per month, per buyer, per name, and the balance of December 2024
                                "140,5 руб.", "1635 руб.", "135 руб.", "44925 руб.", "-1535 руб.",
                                // a record
-                               "хлеб ржаной"};
+                               "хлеб ржаной", "свежий"};
     for (const QString& e : expected)
         QVERIFY2(text.contains(e), qPrintable(QStringLiteral("missing «%1» in:\n%2").arg(e, text)));
 }
@@ -230,6 +231,27 @@ void TestReport::pdfOfManyRecordsRunsOverPages() {
     // 1000 rows at about 70 a page.
     QVERIFY2(pages.captured(1).toInt() >= 14 + 3, qPrintable(pages.captured(1)));
     QVERIFY2(pages.captured(1).toInt() <= 30, qPrintable(pages.captured(1)));
+}
+
+void TestReport::pdfListsAtMostTheLimit() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("poppler-utils (pdftotext) is not installed");
+    const kx::ReportData d = data({});
+    QTemporaryDir out;
+    const QString path = out.path() + QStringLiteral("/r.pdf");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(kx::writeReportPdf(f, d, QDateTime(QDate(2026, 1, 2), QTime(9, 0)), 2));
+    }
+    const QString text = run(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    QVERIFY2(text.contains(QStringLiteral("Показаны первые 2 записей из 5")), qPrintable(text));
+    // The totals still count all five.
+    QVERIFY(text.contains(QStringLiteral("Всего: 2475,5 руб.")));
+    // Notes appear only in the list: the third and fifth records' are not there.
+    QVERIFY(!text.contains(QStringLiteral("к чаю")));
+    QVERIFY(!text.contains(QStringLiteral("свежий")));
 }
 
 QTEST_MAIN(TestReport)
