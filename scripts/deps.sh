@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need (only those missing).
+# deps.sh [test]: installs the Debian 12 packages that building and running Копилакс need
+# (only those missing); with "test", also those of the tests and the package checks.
 set -euo pipefail
+# Building and running: compiler and tools, Qt with its Russian translations, libsodium,
+# the icon converter of the build, the fonts.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-          libgl-dev libsodium-dev xvfb xauth fonts-dejavu-core fonts-liberation2 clang
-          libclang-rt-14-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n openbox lintian
-          desktop-file-utils appstream poppler-utils librsvg2-bin)
+          qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev libsodium-dev librsvg2-bin
+          fonts-dejavu-core fonts-liberation2)
+if [ "${1:-}" = test ]; then
+    # The tests under a virtual display and a window manager, the fuzzers, the report
+    # checks and the package checks.
+    packages+=(xvfb xauth openbox clang libclang-rt-14-dev poppler-utils lintian
+               desktop-file-utils appstream shared-mime-info)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,6 @@
 #include "app/aboutwin.h"
 
+#include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
@@ -8,9 +9,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <optional>
 
 #include "app/about_constants.h"
 #include "platform/cp1251.h"
+#include "platform/error.h"
+#include "platform/safefile.h"
 #include "platform/shell.h"
 #include "platform/version.h"
 #include "widgets/artwork.h"
@@ -155,9 +159,14 @@ bool Taboutform::eventFilter(QObject* watched, QEvent* event) {
 void Taboutform::FormActivate() {
     memo1_->clear();
     label4_->setText(QStringLiteral("Версия: ") + kx::readFileVersion());
-    QFile license(services_.paths.file(kx::about::kLicenseFile));
-    if (license.open(QIODevice::ReadOnly))
-        memo1_->setPlainText(memoText(license.readAll()));
+    std::optional<QByteArray> license;
+    try {
+        license =
+            kx::readRegularFile(services_.paths.file(kx::about::kLicenseFile), kx::kMaxListBytes);
+    } catch (const kx::Error&) {
+    }
+    if (license)
+        memo1_->setPlainText(memoText(*license));
     else
         memo1_->setPlainText(QStringLiteral("Недоступно! Зайдите на сайт программы ") +
                              kx::about::kProgramSite);
@@ -166,6 +175,12 @@ void Taboutform::FormActivate() {
 
 void Taboutform::BitBtn1Click() {
     accept();
+}
+
+// The window manager's close is the OK button, the window's only way out.
+void Taboutform::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    BitBtn1Click();
 }
 
 void Taboutform::Label2Click() {

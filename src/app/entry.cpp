@@ -5,6 +5,7 @@
 #include "app/mainwin.h"
 #include "app/primechwin.h"
 #include "app/realmodal.h"
+#include "app/russiantexts.h"
 #include "dialogs/delmen.h"
 #include "dialogs/enterwin.h"
 #include "dialogs/list_chargeswin.h"
@@ -76,6 +77,7 @@ int runKopilax(int argc, char** argv, const EntryOptions& options) {
 
     // The name only: a display name would be appended to every window title.
     QCoreApplication::setApplicationName(QStringLiteral("Копилакс"));
+    installRussianQtTexts(app);
     substituteFonts();
 
     RealModal modal;

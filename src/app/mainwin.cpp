@@ -1,4 +1,6 @@
 #include "app/mainwin.h"
+#include "app/framecentring.h"
+#include "app/keyboard.h"
 
 #include "app/aboutwin.h"
 #include "app/entrypanels.h"
@@ -117,9 +119,11 @@ TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::Fol
 
     installHotKeys();
     installYears();
+    kx::installKeyboardAccess(*this);
 
     adjustSize();
     N20Click(); // centred at first; the start-up moves it to the stored place
+    kx::recentreWhenFramed(this);
 }
 
 TMainWin::~TMainWin() = default;

@@ -4,6 +4,7 @@
 #include "app/aboutwin.h"
 #include "app/entrypanels.h"
 #include "app/primechwin.h"
+#include "app/savecheck.h"
 #include "dialogs/delmen.h"
 #include "dialogs/list_chargeswin.h"
 #include "dialogs/list_incomeswin.h"
@@ -61,12 +62,12 @@ void TMainWin::ComboBox6Change() {
 void TMainWin::Image8Click() {
     switch (model_.page()) {
     case LedgerModel::ExpensePage:
-        model_.SaveData();
-        model_.setDirty(false);
+        if (kx::saveAskingOnOutsideChange(modal_, [this] { model_.SaveData(); }))
+            model_.setDirty(false);
         break;
     case LedgerModel::IncomePage:
-        model_.SaveData2();
-        model_.setDirty(false);
+        if (kx::saveAskingOnOutsideChange(modal_, [this] { model_.SaveData2(); }))
+            model_.setDirty(false);
         break;
     default:
         break;

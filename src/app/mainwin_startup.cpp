@@ -7,6 +7,7 @@
 #include "platform/shell.h"
 #include "platform/version.h"
 #include "storage/inifile.h"
+#include "storage/leftovers.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
 #include "storage/settingskeys.h"
@@ -116,6 +117,8 @@ void TMainWin::FormActivate() {
             errors.attempt([&] { ini.writeString(keys::Kopix, keys::Dir, programFolder()); });
         errors.attempt([&] { ini.writeBool(keys::MainSettings, keys::Encryption, true); });
     }
+
+    kx::removeLeftovers(programFolder(), model_.dataFolder());
 
     // A folder that cannot be made shows later, when a ledger in it is saved.
     kx::ensureFolderPath(model_.dataFolder() + QStringLiteral("/charges"));

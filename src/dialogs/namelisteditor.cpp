@@ -5,6 +5,7 @@
 #include "storage/namelist.h"
 #include "widgets/modal.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -168,6 +169,13 @@ void NameListEditor::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+// The window manager's close (Alt+F4) is the OK button, the only way out: the main window's
+// boxes are refreshed and, where OK saves, the list is saved. A failed OK keeps it open.
+void NameListEditor::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    Button1Click();
 }
 
 SavedOnOkEditor::SavedOnOkEditor(const Services& services, const Look& look, QString listFile,

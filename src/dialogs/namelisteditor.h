@@ -60,6 +60,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
     void setEntries(const QStringList& names);
     // Removes the selected entry; false when none was selected.

@@ -1,13 +1,17 @@
 #include "platform/error.h"
 
+#include "platform/safefile.h"
+
+#include <cerrno>
+
 namespace kx {
 
 QString cannotOpenFile(const QString& path, const QString& reason) {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+    return fileErrorText(FileOp::Read, path, reason, errno);
 }
 
 QString cannotCreateFile(const QString& path, const QString& reason) {
-    return QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
+    return fileErrorText(FileOp::Write, path, reason, errno);
 }
 
 } // namespace kx

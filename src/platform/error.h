@@ -17,7 +17,8 @@ private:
     QByteArray utf8_;
 };
 
-// Texts of the file errors, as the user has always seen them.
+// Texts of the file errors in Russian, naming the path; the reason is Qt's error text, whose
+// cause is told in Russian (see fileErrorText in platform/safefile.h).
 QString cannotOpenFile(const QString& path, const QString& reason);
 QString cannotCreateFile(const QString& path, const QString& reason);
 

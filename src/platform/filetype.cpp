@@ -2,6 +2,7 @@
 #include "platform/atomicfile.h"
 #include "platform/error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -102,8 +103,15 @@ QString quoteExecArgument(const QString& argument) {
     return escapeDesktopString(quoted);
 }
 
-QByteArray desktopEntryText(const QString& programFolder) {
-    // The viewer is opened on its own, with no file argument, as the program always did.
+QString installedViewer(const QString& programDir) {
+    const QFileInfo beside(programDir + QStringLiteral("/kopixview"));
+    if (beside.isFile() && beside.isExecutable())
+        return beside.absoluteFilePath();
+    return QStringLiteral("kopixview");
+}
+
+QByteArray desktopEntryText(const QString& programFolder, const QString& viewer) {
+    // The viewer gets the opened file as its argument.
     const QString text =
         QStringLiteral("[Desktop Entry]\n"
                        "Type=Application\n"
@@ -114,8 +122,7 @@ QByteArray desktopEntryText(const QString& programFolder) {
                        "MimeType=%4;\n"
                        "NoDisplay=true\n"
                        "Terminal=false\n")
-            .arg(kDataTypeComment,
-                 quoteExecArgument(programFolder + QStringLiteral("/kopixview.exe")),
+            .arg(kDataTypeComment, quoteExecArgument(viewer) + QStringLiteral(" %f"),
                  escapeDesktopString(programFolder + QStringLiteral("/data/kpx_file.ico")),
                  kDataMimeType);
     return text.toUtf8();
@@ -124,7 +131,9 @@ QByteArray desktopEntryText(const QString& programFolder) {
 bool registerDataFileType(const QString& programFolder) {
     const QString home = xdgDataHome();
     const bool mime = writeWhole(mimePackagePath(home), mimePackageText());
-    const bool entry = writeWhole(desktopEntryPath(home), desktopEntryText(programFolder));
+    const bool entry = writeWhole(
+        desktopEntryPath(home),
+        desktopEntryText(programFolder, installedViewer(QCoreApplication::applicationDirPath())));
     return mime && entry;
 }
 

@@ -21,12 +21,17 @@ QString desktopEntryPath(const QString& dataHome);
 
 // The file contents (UTF-8, as both formats require).
 QByteArray mimePackageText();
-QByteArray desktopEntryText(const QString& programFolder);
+QByteArray desktopEntryText(const QString& programFolder, const QString& viewer);
+
+// The viewer the registration names: kopixview beside the program (programDir) when it is
+// there, else "kopixview", found on the desktop's PATH.
+QString installedViewer(const QString& programDir);
 
 // One Exec argument quoted so that the desktop gives back exactly this text.
 QString quoteExecArgument(const QString& argument);
 
-// Writes both files; false when either could not be written. Callers ignore the result.
+// Writes both files, naming the viewer installed with the running program; false when either could
+// not be written. Callers ignore the result.
 bool registerDataFileType(const QString& programFolder);
 
 } // namespace kx

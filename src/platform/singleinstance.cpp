@@ -1,12 +1,15 @@
 #include "platform/singleinstance.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kx {
@@ -26,12 +29,35 @@ SingleInstance::~SingleInstance() {
     close();
 }
 
+bool SingleInstance::isPrivateFolder(const QString& path) {
+    struct stat st {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0 &&
+           S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+QString SingleInstance::socketFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (isPrivateFolder(runtime))
+        return runtime;
+    // No runtime folder of our own: one in the home folder, which no one else can make.
+    const QString cache = QDir::homePath() + QStringLiteral("/.cache");
+    const QString folder = cache + QStringLiteral("/kopilax");
+    QDir().mkpath(cache);
+    const QByteArray name = QFile::encodeName(folder);
+    ::mkdir(name.constData(), 0700);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+        ::chmod(name.constData(), 0700);
+    return isPrivateFolder(folder) ? folder : QString();
+}
+
 QString SingleInstance::serverName(const QString& title) {
+    const QString folder = socketFolder();
+    if (folder.isEmpty())
+        return {};
     const QByteArray hash =
         QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    return QStringLiteral("kopilax-%1-%2")
-        .arg(static_cast<qulonglong>(::getuid()))
-        .arg(QString::fromLatin1(hash));
+    return folder + QStringLiteral("/kopilax-") + QString::fromLatin1(hash);
 }
 
 qint64 SingleInstance::peerUid(qintptr socketDescriptor) {
@@ -47,12 +73,14 @@ qint64 SingleInstance::peerUid(qintptr socketDescriptor) {
 }
 
 bool SingleInstance::contact(const QString& title, Request request, int timeoutMs) {
+    const QString name = serverName(title);
+    if (name.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(serverName(title));
+    socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    // Anyone may take an abstract name: only a server of our own user counts.
+    // The folder is ours alone; the check stays for a folder shared by mistake.
     if (peerUid(socket.socketDescriptor()) != static_cast<qint64>(::getuid())) {
         socket.abort();
         return false;
@@ -78,10 +106,20 @@ bool SingleInstance::listen(const QString& title) {
     if (server_ && title_ == title && server_->isListening())
         return true;
     close();
+    const QString name = serverName(title);
+    if (name.isEmpty())
+        return false;
     server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
-    if (!server_->listen(serverName(title))) {
+    bool ok = server_->listen(name);
+    // A socket file left by a crashed instance: no one answers on it, and only our user can
+    // have put it in our folder, so it may go.
+    if (!ok && server_->serverError() == QAbstractSocket::AddressInUseError &&
+        !contact(title, Request::Ping, 500)) {
+        QLocalServer::removeServer(name);
+        ok = server_->listen(name);
+    }
+    if (!ok) {
         delete server_;
         server_ = nullptr;
         return false;

@@ -9,11 +9,10 @@ class QLocalSocket;
 namespace kx {
 
 // One running program per user and main window title. The running instance listens on a
-// local socket in the abstract namespace (no socket file: nothing is left behind by a crash,
-// nothing is written by a second start), named from the user id and a hash of the title.
-// Abstract sockets carry no file permissions, so both ends check the peer's user id
-// (SO_PEERCRED): the server drops a peer of another user and the client takes a server of
-// another user for none.
+// local socket in a folder only its user may enter ($XDG_RUNTIME_DIR when it is such a
+// folder, else ~/.cache/kopilax made so), named from a hash of the title. Another user can
+// neither take the name first nor reach it. Both ends still check the peer's user id
+// (SO_PEERCRED). A socket file left by a crash is replaced by the next listener.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -22,8 +21,11 @@ public:
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // "kopilax-<uid>-<hash of the title>".
+    // "<socket folder>/kopilax-<hash of the title>"; empty when no private folder can be had.
     static QString serverName(const QString& title);
+    static QString socketFolder();
+    // A real folder (not a link) of this user that no one else may enter.
+    static bool isPrivateFolder(const QString& path);
 
     // Looks for a running instance of this user with this title. True when one is listening;
     // it is then sent the request (Raise: come to the front) and given up to timeoutMs to

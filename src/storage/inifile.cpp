@@ -3,9 +3,9 @@
 #include "platform/atomicfile.h"
 #include "platform/cp1251.h"
 #include "platform/error.h"
+#include "platform/safefile.h"
 
-#include <QFile>
-
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -14,15 +14,18 @@ namespace kx {
 namespace {
 
 constexpr int kMaxValueChars = 2047;
-const QString kCrLf = QStringLiteral("\r\n");
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 bool isBlank(QChar c) {
     const char16_t u = c.unicode();
-    return u == ' ' || u == '\t' || u == '\r' || u == '\n' || u == '\v' || u == '\f';
+    return u < 0x80 && isBlank(char(u));
 }
 
 // Blanks in the C-locale sense only: a no-break space (0xA0) belongs to the value.
-QStringView trimBlanks(QStringView s) {
+template <class View> View trimBlanks(View s) {
     qsizetype b = 0;
     qsizetype e = s.size();
     while (b < e && isBlank(s[b]))
@@ -32,36 +35,43 @@ QStringView trimBlanks(QStringView s) {
     return s.sliced(b, e - b);
 }
 
-bool sameName(QStringView a, QStringView b) {
-    return trimBlanks(a).compare(trimBlanks(b), Qt::CaseInsensitive) == 0;
+// cp1251 has one byte per character, so a name of another length is another name and only
+// names of the right length are decoded.
+bool sameName(QByteArrayView a, QStringView b) {
+    a = trimBlanks(a);
+    b = trimBlanks(b);
+    return a.size() == b.size() && cp1251::decode(a).compare(b, Qt::CaseInsensitive) == 0;
 }
 
-struct Line {
-    QString text; // without its line end
-    QString end;  // "\r\n", "\n" or empty for a last line without one
+// One line of the file: its text without the line end, and where the next line starts.
+struct LineRef {
+    qsizetype start = 0;
+    qsizetype textEnd = 0; // before "\r\n" or "\n"; the end of the file for a last line
+    qsizetype next = 0;    // after the line end
+    bool hasEnd() const { return next > textEnd; }
 };
 
 // What one line means to the reader. Lines without "=" and comments are kept but hold no key.
 struct Parsed {
     enum Kind { Other, Section, Key } kind = Other;
-    QStringView name;  // section or key name, blanks removed
-    QStringView value; // blanks removed
+    QByteArrayView name;  // section or key name, blanks removed
+    QByteArrayView value; // blanks removed
 };
 
-Parsed parseLine(const QString& text) {
+Parsed parseLine(QByteArrayView text) {
     Parsed p;
-    const QStringView s = trimBlanks(text);
-    if (s.isEmpty() || s.front() == u';')
+    const QByteArrayView s = trimBlanks(text);
+    if (s.isEmpty() || s.front() == ';')
         return p;
-    if (s.front() == u'[') {
-        const qsizetype close = s.lastIndexOf(u']');
+    if (s.front() == '[') {
+        const qsizetype close = s.lastIndexOf(']');
         if (close > 0) {
             p.kind = Parsed::Section;
             p.name = trimBlanks(s.sliced(1, close - 1));
             return p;
         }
     }
-    const qsizetype eq = s.indexOf(u'=');
+    const qsizetype eq = s.indexOf('=');
     if (eq < 0)
         return p;
     p.kind = Parsed::Key;
@@ -70,145 +80,148 @@ Parsed parseLine(const QString& text) {
     return p;
 }
 
-// The whole file as lines, or nothing when there is no file. Every byte decodes, so lines the
-// writer does not touch are written back exactly as they were.
+// The whole file as bytes, or nothing when there is no file. Lookups walk the lines in place
+// and decode only the names they compare, and a change splices the one line it touches, so a
+// large file costs one copy and one pass, never a string per line. Lines the writer does not
+// touch are written back exactly as they were.
 class Document {
 public:
     // A file that cannot be read gives nothing to a reader but stops a writer, which would
-    // otherwise replace it with a file that lost its content.
+    // otherwise replace it with a file that lost its content. A folder, pipe or device is no
+    // file here; the writer refuses it when it comes to write.
     static std::optional<Document> load(const QString& path, bool forWriting) {
-        QFile f(path);
-        if (!f.exists())
-            return std::nullopt;
-        if (!f.open(QIODevice::ReadOnly)) {
+        std::optional<QByteArray> bytes;
+        try {
+            bytes = readRegularFile(path, kMaxListBytes);
+        } catch (const Error&) {
             if (forWriting)
-                throw Error(cannotOpenFile(path, f.errorString()));
+                throw;
             return std::nullopt;
         }
-        const QByteArray bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError) {
-            if (forWriting)
-                throw Error(cannotOpenFile(path, f.errorString()));
+        if (!bytes)
             return std::nullopt;
-        }
         Document d;
-        d.original_ = bytes;
-        const QString text = cp1251::decode(bytes);
-        qsizetype start = 0;
-        while (start < text.size()) {
-            qsizetype lf = text.indexOf(u'\n', start);
-            Line line;
-            if (lf < 0) {
-                line.text = text.sliced(start);
-                start = text.size();
-            } else {
-                qsizetype end = lf;
-                if (end > start && text[end - 1] == u'\r')
-                    --end;
-                line.text = text.sliced(start, end - start);
-                line.end = text.sliced(end, lf + 1 - end);
-                start = lf + 1;
-            }
-            d.lines_.push_back(std::move(line));
-        }
+        d.original_ = *bytes;
+        d.bytes_ = std::move(*bytes);
         return d;
     }
 
-    // Index of the section's header line, -1 when it is missing. The first one counts.
-    int findSection(const QString& section) const {
-        for (int i = 0; i < size(); ++i) {
-            const Parsed p = parseLine(lines_[i].text);
-            if (p.kind == Parsed::Section && sameName(p.name, section))
-                return i;
-        }
-        return -1;
-    }
-
-    // The line after the section's last one (the next header or the end of the file).
-    int sectionEnd(int header) const {
-        int i = header + 1;
-        while (i < size() && parseLine(lines_[i].text).kind != Parsed::Section)
-            ++i;
-        return i;
-    }
-
-    // Index of the key's line inside the section, -1 when it is missing.
-    int findKey(int header, const QString& key) const {
-        const int end = sectionEnd(header);
-        for (int i = header + 1; i < end; ++i) {
-            const Parsed p = parseLine(lines_[i].text);
-            if (p.kind == Parsed::Key && sameName(p.name, key))
-                return i;
-        }
-        return -1;
-    }
-
     std::optional<QString> value(const QString& section, const QString& key) const {
-        const int header = findSection(section);
-        if (header < 0)
+        LineRef header;
+        if (!findSection(section, header))
             return std::nullopt;
-        const int at = findKey(header, key);
-        if (at < 0)
+        LineRef at;
+        if (!findKey(header, key, at))
             return std::nullopt;
-        return parseLine(lines_[at].text).value.toString();
+        return cp1251::decode(parseLine(text(at)).value);
     }
 
     void set(const QString& section, const QString& key, const QString& value) {
-        const int header = findSection(section);
-        if (header < 0) {
+        const QByteArray v = cp1251::encode(value);
+        LineRef header;
+        if (!findSection(section, header)) {
             terminateLast();
-            lines_.push_back({QLatin1Char('[') + section + QLatin1Char(']'), kCrLf});
-            lines_.push_back({key + QLatin1Char('=') + value, kCrLf});
+            bytes_ +=
+                '[' + cp1251::encode(section) + "]\r\n" + cp1251::encode(key) + '=' + v + "\r\n";
             return;
         }
-        const int at = findKey(header, key);
-        if (at >= 0) {
+        LineRef at;
+        if (findKey(header, key, at)) {
             // The key keeps its spelling and place; only the value changes.
-            const QString name = parseLine(lines_[at].text).name.toString();
-            lines_[at].text = name + QLatin1Char('=') + value;
+            const QByteArray name = parseLine(text(at)).name.toByteArray();
+            bytes_.replace(at.start, at.textEnd - at.start, name + '=' + v);
             return;
         }
         // After the section's last line that holds something, so blank lines that set it off
         // from the next section stay below it.
-        int after = header;
-        for (int i = header + 1, end = sectionEnd(header); i < end; ++i)
-            if (!trimBlanks(lines_[i].text).isEmpty())
-                after = i;
-        if (lines_[after].end.isEmpty())
-            lines_[after].end = kCrLf;
-        lines_.insert(lines_.begin() + after + 1, Line{key + QLatin1Char('=') + value, kCrLf});
+        LineRef after = header;
+        for (LineRef l = header; nextLine(l) && parseLine(text(l)).kind != Parsed::Section;)
+            if (!trimBlanks(text(l)).isEmpty())
+                after = l;
+        QByteArray insert = cp1251::encode(key) + '=' + v + "\r\n";
+        if (!after.hasEnd())
+            insert.prepend("\r\n");
+        bytes_.insert(after.next, insert);
     }
 
     bool remove(const QString& section, const QString& key) {
-        const int header = findSection(section);
-        if (header < 0)
+        LineRef header;
+        if (!findSection(section, header))
             return false;
-        const int at = findKey(header, key);
-        if (at < 0)
+        LineRef at;
+        if (!findKey(header, key, at))
             return false;
-        lines_.erase(lines_.begin() + at);
+        bytes_.remove(at.start, at.next - at.start);
         return true;
     }
 
-    QByteArray bytes() const {
-        QString text;
-        for (const Line& l : lines_) {
-            text += l.text;
-            text += l.end;
-        }
-        return cp1251::encode(text);
-    }
-
+    const QByteArray& bytes() const { return bytes_; }
     const QByteArray& original() const { return original_; }
 
 private:
-    int size() const { return static_cast<int>(lines_.size()); }
-    void terminateLast() {
-        if (!lines_.empty() && lines_.back().end.isEmpty())
-            lines_.back().end = kCrLf;
+    // Moves to the line after l (a default LineRef moves to the first line); false at the end.
+    bool nextLine(LineRef& l, bool first = false) const {
+        const qsizetype start = first ? 0 : l.next;
+        if (start >= bytes_.size())
+            return false;
+        const char* p = bytes_.constData();
+        const void* lf = std::memchr(p + start, '\n', size_t(bytes_.size() - start));
+        l.start = start;
+        if (!lf) {
+            l.textEnd = l.next = bytes_.size();
+            return true;
+        }
+        const qsizetype at = static_cast<const char*>(lf) - p;
+        l.textEnd = (at > start && p[at - 1] == '\r') ? at - 1 : at;
+        l.next = at + 1;
+        return true;
     }
 
-    std::vector<Line> lines_;
+    QByteArrayView text(const LineRef& l) const {
+        return QByteArrayView(bytes_).sliced(l.start, l.textEnd - l.start);
+    }
+
+    // The section's header line. The first one counts.
+    bool findSection(const QString& section, LineRef& out) const {
+        LineRef l;
+        for (bool more = nextLine(l, true); more; more = nextLine(l)) {
+            const QByteArrayView t = text(l);
+            // Cheap test first: a header starts with "[" after blanks.
+            qsizetype i = 0;
+            while (i < t.size() && isBlank(t[i]))
+                ++i;
+            if (i == t.size() || t[i] != '[')
+                continue;
+            const Parsed p = parseLine(t);
+            if (p.kind == Parsed::Section && sameName(p.name, section)) {
+                out = l;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The key's line inside the section whose header is given.
+    bool findKey(const LineRef& header, const QString& key, LineRef& out) const {
+        LineRef l = header;
+        while (nextLine(l)) {
+            const Parsed p = parseLine(text(l));
+            if (p.kind == Parsed::Section)
+                return false;
+            if (p.kind == Parsed::Key && sameName(p.name, key)) {
+                out = l;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void terminateLast() {
+        if (!bytes_.isEmpty() && !bytes_.endsWith('\n'))
+            bytes_ += "\r\n";
+    }
+
+    QByteArray bytes_;
     QByteArray original_;
 };
 

@@ -3,10 +3,9 @@
 #include "platform/atomicfile.h"
 #include "platform/cp1251.h"
 #include "platform/error.h"
+#include "platform/safefile.h"
 #include "platform/textgrid.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "storage/ledgerstamps.h"
 
 #include <cstring>
 
@@ -113,16 +112,12 @@ LedgerRead parseLedger(QByteArrayView bytes, TextGrid& grid, qint64 maxCells) {
 }
 
 LedgerRead readLedgerFile(const QString& path, TextGrid& grid) {
-    if (!QFileInfo(path).isFile())
+    FileStamp stamp;
+    const auto bytes = readRegularFile(path, -1, &stamp);
+    rememberLedgerStamp(path, stamp);
+    if (!bytes)
         return LedgerRead::NoFile;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Error(cannotOpenFile(path, f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return LedgerRead::BadFormat;
-    f.close();
-    return parseLedger(bytes, grid);
+    return parseLedger(*bytes, grid);
 }
 
 QByteArray ledgerBytes(const TextGrid& grid) {
@@ -153,7 +148,11 @@ QByteArray ledgerBytes(const TextGrid& grid) {
 }
 
 void writeLedgerFile(const QString& path, const TextGrid& grid) {
-    writeFileAtomically(path, ledgerBytes(grid));
+    const QByteArray bytes = ledgerBytes(grid);
+    if (ledgerChangedOnDisk(path))
+        throw LedgerChangedError(path);
+    writeFileAtomically(path, bytes);
+    rememberLedgerBytes(path, bytes);
 }
 
 } // namespace kx

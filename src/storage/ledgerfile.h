@@ -20,14 +20,16 @@ inline constexpr qint64 kMaxLedgerCells = 10'000'000;
 
 inline const QString kBadLedgerFormat = QStringLiteral("Неверный формат файла данных!");
 
-// Throws kx::Error when the file exists but cannot be opened.
+// Only a regular file (links followed) is read; anything else is NoFile. Throws kx::Error
+// when the file exists but cannot be read.
 LedgerRead readLedgerFile(const QString& path, TextGrid& grid);
 // Parses file bytes into the grid (what readLedgerFile does after opening).
 // maxCells lowers the bound (the fuzzer uses it to keep each run small).
 LedgerRead parseLedger(QByteArrayView bytes, TextGrid& grid, qint64 maxCells = kMaxLedgerCells);
 
 // The whole grid, heading row and number column included. Atomic: a failed write leaves the
-// earlier file whole and throws kx::Error naming the file.
+// earlier file whole and throws kx::Error naming the file. A month file that someone else
+// changed since this program read or wrote it throws kx::LedgerChangedError, writing nothing.
 void writeLedgerFile(const QString& path, const TextGrid& grid);
 QByteArray ledgerBytes(const TextGrid& grid);
 

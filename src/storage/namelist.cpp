@@ -3,8 +3,8 @@
 #include "platform/atomicfile.h"
 #include "platform/cp1251.h"
 #include "platform/error.h"
+#include "platform/safefile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -14,15 +14,11 @@ namespace kx {
 namespace {
 
 // The file's bytes; nothing when there is no file (a list removed while the program runs).
+// A folder, pipe or device in its place is refused rather than read, so that nothing hangs.
 std::optional<QByteArray> readBytes(const QString& path) {
-    QFile f(path);
-    if (!f.exists())
-        return std::nullopt;
-    if (!f.open(QIODevice::ReadOnly))
-        throw Error(cannotOpenFile(path, f.errorString()));
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw Error(cannotOpenFile(path, f.errorString()));
+    auto bytes = readRegularFile(path, kMaxListBytes);
+    if (!bytes && somethingAt(path))
+        throw Error(fileErrorText(FileOp::Read, path, kNotRegularFile));
     return bytes;
 }
 

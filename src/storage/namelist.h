@@ -16,7 +16,8 @@ inline const QString kIncomesList = QStringLiteral("list_incomes.kpx");
 // Creates an empty file when none exists.
 void EnsureNameList(const QString& path);
 // The entries in file order. A missing file (removed while the program runs) reads as an
-// empty list; a file that exists but cannot be read throws "Cannot open file ...".
+// empty list; a file that exists but cannot be read (also a folder, pipe or device in its
+// place, or one past 16 MiB) throws the Russian read error naming the file.
 QStringList LoadNameList(const QString& path);
 // Every entry followed by CR LF; an empty list gives a 0-byte file.
 void SaveNameList(const QString& path, const QStringList& entries);

@@ -107,9 +107,14 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
     QTableView::currentChanged(current, previous);
     if (quiet_ || !current.isValid())
         return;
+    reportRow(current.row());
+}
+
+void GridView::reportRow(int viewRow) {
     if (TextGrid* g = grid()) {
         fromView_ = true;
-        g->setCurrentRow(TextGridModel::gridRow(current.row()));
+        reported_ = true;
+        g->setCurrentRow(TextGridModel::gridRow(viewRow));
         fromView_ = false;
     }
 }
@@ -157,7 +162,14 @@ void GridView::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    // A click on the row that is already current selects it all the same: after a month
+    // change the highlighted row is not the selected one until it is clicked.
+    reported_ = false;
     QTableView::mousePressEvent(event);
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (!reported_ && event->button() == Qt::LeftButton && at.isValid() &&
+        at.row() == currentIndex().row())
+        reportRow(at.row());
 }
 
 void GridView::mouseReleaseEvent(QMouseEvent* event) {

@@ -52,6 +52,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void reportRow(int viewRow);
     void onCurrentRowMoved(int row);
     void afterReset();
     void standOn(const QModelIndex& idx);
@@ -65,6 +66,7 @@ private:
     int sections_ = 0;      // horizontal sections the widths were applied to
     bool fromView_ = false; // the view itself is telling the grid
     bool quiet_ = false;    // the view follows the grid: no report back
+    bool reported_ = false; // the current press has told the grid already
 };
 
 } // namespace kx

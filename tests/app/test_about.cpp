@@ -3,6 +3,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app/about_constants.h"
 #include "app/aboutwin.h"
 #include "support/fakeservices.h"
@@ -44,6 +47,7 @@ private slots:
     void refilledAtEveryShowing();
     void links_data();
     void links();
+    void shippedLicense();
 };
 
 void TestAbout::layout() {
@@ -141,6 +145,14 @@ void TestAbout::refilledAtEveryShowing() {
     // A license.txt that cannot be opened reads as missing.
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("license.txt")));
     QCOMPARE(w.showAndClose(), kUnavailable);
+    // So does a pipe, without waiting for a writer that never comes.
+    QVERIFY(QDir(folder.path()).rmdir(QStringLiteral("license.txt")));
+    QCOMPARE(
+        ::mkfifo(QFile::encodeName(folder.file(QStringLiteral("license.txt"))).constData(), 0600),
+        0);
+    ::alarm(30);
+    QCOMPARE(w.showAndClose(), kUnavailable);
+    ::alarm(0);
 }
 
 void TestAbout::links_data() {
@@ -168,6 +180,41 @@ void TestAbout::links() {
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(-5, -5));
     QCOMPARE(w.fakes.shell.opened.size(), 1);
     QVERIFY(w.about.isVisible());
+}
+
+// The license.txt that the package and the launchers put into an accounts folder: Russian,
+// in the file's cp1251 with CR LF, naming the GPL version 3 or later and the full text beside
+// it, which is the GPL's own.
+void TestAbout::shippedLicense() {
+    QFile shipped(QStringLiteral(KOPILAX_SOURCE_DIR "/resources/license.txt"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QByteArray bytes = shipped.readAll();
+    QVERIFY(!bytes.isEmpty());
+    QCOMPARE(bytes.count("\r\n"), bytes.count('\n'));
+    QCOMPARE(bytes.count("\r\n"), bytes.count('\r'));
+
+    TempProgramFolder folder;
+    folder.write(QStringLiteral("license.txt"), bytes);
+    About w(folder);
+    const QString memo = w.showAndClose();
+    for (const QString& part :
+         {QStringLiteral("Копилакс — свободная программа"),
+          QStringLiteral("Стандартной общественной лицензии GNU (GNU General Public License)"),
+          QStringLiteral("либо версии 3 лицензии, либо (по вашему выбору) любой более поздней "
+                         "версии"),
+          QStringLiteral("БЕЗО ВСЯКИХ ГАРАНТИЙ"), QStringLiteral("в файле COPYING"),
+          QStringLiteral("«О программе ...»")})
+        QVERIFY2(memo.contains(part), qPrintable(part));
+    // The old terms forbade what the GPL allows.
+    QVERIFY(!memo.contains(QStringLiteral("Запрещается")));
+
+    QFile gpl(QStringLiteral(KOPILAX_SOURCE_DIR "/resources/COPYING"));
+    QVERIFY(gpl.open(QIODevice::ReadOnly));
+    const QByteArray text = gpl.readAll();
+    QVERIFY(text.startsWith("                    GNU GENERAL PUBLIC LICENSE\n"
+                            "                       Version 3, 29 June 2007\n"));
+    QVERIFY(text.contains("TERMS AND CONDITIONS"));
+    QVERIFY(text.trimmed().endsWith("<https://www.gnu.org/licenses/why-not-lgpl.html>."));
 }
 
 QTEST_MAIN(TestAbout)

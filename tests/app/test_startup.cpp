@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/about_constants.h"
@@ -134,6 +135,9 @@ private slots:
     void storedLook();
     void unwritableFolderReportedOnce();
     void badAmountDoesNotStopStart();
+    void settingsThatIsNoFile_data();
+    void settingsThatIsNoFile();
+    void leftoversRemovedAtStart();
     void runsOnceOnActivation();
     void helpMenu();
     void refusedPasswordEndsEventLoop();
@@ -459,12 +463,76 @@ void TestStartup::unwritableFolderReportedOnce() {
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QCOMPARE(s.modal.errors.size(), 1);
+    // Reported in Russian: apart from the file's path, no Latin word in it.
+    const QString error = s.modal.errors.first();
+    QVERIFY2(
+        error.contains(QRegularExpression(QStringLiteral("^Не удалось (прочитать|записать) файл \"") +
+                                          QRegularExpression::escape(folder.path()))),
+        qPrintable(error));
+    QString rest = error;
+    rest.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"")));
+    QVERIFY2(!rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(error));
     // The start went on: the stored month is shown.
     QCOMPARE(s.win->ComboBox6->currentText(), QStringLiteral("Март"));
     QCOMPARE(s.win->model().expenses().cell(1, 1), QStringLiteral("Хлеб"));
     QCOMPARE(s.win->model().selectedIncomeRow(), 1);
     QVERIFY(s.win->model().expenseIconShown());
     QVERIFY(s.win->isVisible());
+}
+
+void TestStartup::settingsThatIsNoFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("folder") << "folder"
+                            << "Не удалось записать файл \"%1\". Это не обычный файл, а папка, "
+                               "канал или устройство.";
+    QTest::newRow("pipe") << "pipe"
+                          << "Не удалось записать файл \"%1\". Это не обычный файл, а папка, "
+                             "канал или устройство.";
+    QTest::newRow("too large") << "large"
+                               << "Не удалось прочитать файл \"%1\". Файл слишком велик.";
+}
+
+// The start goes on past a settings.ini it cannot use, says so once in Russian, and never
+// waits on a pipe.
+void TestStartup::settingsThatIsNoFile() {
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    TempProgramFolder folder;
+    folder.write(QStringLiteral("data/charges/march.kpx"), ledgerWith(8, QStringLiteral("Хлеб")));
+    const QString path = folder.file(keys::kSettingsFile);
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(folder.path()).mkdir(keys::kSettingsFile));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        folder.write(keys::kSettingsFile, QByteArray(17 * 1024 * 1024, ';'));
+    ::alarm(60); // a hang ends the test program
+    Start s;
+    s.run();
+    ::alarm(0);
+    QCOMPARE(s.modal.errors, QStringList{text.arg(path)});
+    QCOMPARE(s.win->model().expenses().cell(1, 1), QStringLiteral("Хлеб"));
+    QVERIFY(s.win->isVisible());
+}
+
+void TestStartup::leftoversRemovedAtStart() {
+    TempProgramFolder folder;
+    const QStringList ours = {QStringLiteral("settings.ini.AbCdEf"),
+                              QStringLiteral("users.kpx.Qw3rTy"),
+                              QStringLiteral("data/charges/march.kpx.zXcVbN"),
+                              QStringLiteral("data/incomes/december.kpx.MnBvCx")};
+    const QStringList theirs = {QStringLiteral("settings.ini.old"),
+                                QStringLiteral("data/charges/march.kpx.copy1"),
+                                QStringLiteral("data/charges/march.kpx.bak")};
+    for (const QString& f : ours + theirs)
+        folder.write(f, "x");
+    Start s;
+    s.run();
+    for (const QString& f : ours)
+        QVERIFY2(!folder.exists(f), qPrintable(f));
+    for (const QString& f : theirs)
+        QVERIFY2(folder.exists(f), qPrintable(f));
 }
 
 void TestStartup::badAmountDoesNotStopStart() {

@@ -39,6 +39,8 @@ private slots:
     void writesPackageAndEntry();
     void overwritesEarlierRegistration();
     void failureIsQuiet();
+    void viewerBesideProgram_data();
+    void viewerBesideProgram();
     void execQuoting_data();
     void execQuoting();
 };
@@ -84,7 +86,7 @@ void TestStartupFiletype::writesPackageAndEntry() {
                                    "Type=Application\n"
                                    "Name=Копилакс\n"
                                    "Comment=Копилакс - файл данных\n"
-                                   "Exec=\"/home/user/Мои счета/kopixview.exe\"\n"
+                                   "Exec=\"kopixview\" %f\n"
                                    "Icon=/home/user/Мои счета/data/kpx_file.ico\n"
                                    "MimeType=application/x-kopilax-data;\n"
                                    "NoDisplay=true\n"
@@ -108,7 +110,7 @@ void TestStartupFiletype::overwritesEarlierRegistration() {
     QVERIFY(kx::registerDataFileType(QStringLiteral("/new")));
     const QByteArray entry =
         readAll(home.path() + QStringLiteral("/applications/kopilax-data.desktop"));
-    QVERIFY(entry.contains("Exec=\"/new/kopixview.exe\"\n"));
+    QVERIFY(entry.contains("Icon=/new/data/kpx_file.ico\n"));
     QVERIFY(!entry.contains("/old"));
 }
 
@@ -122,6 +124,40 @@ void TestStartupFiletype::failureIsQuiet() {
     DataHome env(blocker.toUtf8());
     QVERIFY(!kx::registerDataFileType(QStringLiteral("/p")));
     QVERIFY(QFileInfo(blocker).isFile());
+}
+
+void TestStartupFiletype::viewerBesideProgram_data() {
+    QTest::addColumn<QString>("beside"); // "", "file" or "program"
+    QTest::addColumn<bool>("named");
+    QTest::newRow("none beside: found on PATH") << "" << false;
+    QTest::newRow("not executable") << "file" << false;
+    QTest::newRow("a folder of that name") << "folder" << false;
+    QTest::newRow("installed beside") << "program" << true;
+}
+
+void TestStartupFiletype::viewerBesideProgram() {
+    QFETCH(QString, beside);
+    QFETCH(bool, named);
+    QTemporaryDir bin(QDir::tempPath() + QStringLiteral("/мои программы XXXXXX"));
+    const QString viewer = bin.path() + QStringLiteral("/kopixview");
+    if (beside == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(viewer));
+    } else if (!beside.isEmpty()) {
+        QFile f(viewer);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        if (beside == QLatin1String("program"))
+            QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+    }
+    const QString expected = named ? viewer : QStringLiteral("kopixview");
+    QCOMPARE(kx::installedViewer(bin.path()), expected);
+
+    // The entry hands the opened file to that viewer as its one argument.
+    const QString entry = QString::fromUtf8(
+        kx::desktopEntryText(QStringLiteral("/p"), kx::installedViewer(bin.path())));
+    QVERIFY2(entry.contains(QStringLiteral("\nExec=\"") + expected + QStringLiteral("\" %f\n")),
+             qPrintable(entry));
 }
 
 void TestStartupFiletype::execQuoting_data() {

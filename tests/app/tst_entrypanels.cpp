@@ -780,7 +780,7 @@ void TestEntryPanels::failedUsersWriteKeepsRecord() {
     t.click(QStringLiteral("BitBtn14"));
     QCOMPARE(t.modal.questions.size(), 1);
     QCOMPARE(t.modal.errors.size(), 1);
-    QVERIFY2(t.modal.errors[0].startsWith(QStringLiteral("Cannot create file \"")),
+    QVERIFY2(t.modal.errors[0].startsWith(QStringLiteral("Не удалось записать файл \"")),
              qPrintable(t.modal.errors[0]));
     QCOMPARE(t.model.incomes().cell(1, 1), QStringLiteral("Подарок"));
     QVERIFY(t.model.dirty());
@@ -813,9 +813,9 @@ void TestEntryPanels::unreadableList() {
     QVERIFY(QDir(t.folder.path()).mkdir(file));
     page == 0 ? t.panels.BitBtn1Click() : t.panels.BitBtn8Click();
     QCOMPARE(t.modal.errors.size(), 1);
-    QVERIFY2(
-        t.modal.errors[0].startsWith(QStringLiteral("Cannot open file \"") + t.folder.file(file)),
-        qPrintable(t.modal.errors[0]));
+    QVERIFY2(t.modal.errors[0].startsWith(QStringLiteral("Не удалось прочитать файл \"") +
+                                          t.folder.file(file)),
+             qPrintable(t.modal.errors[0]));
     QCOMPARE(panel->isHidden(), !shownBefore);
     // The same for the edit command.
     Panels::putRecord(*t.model.grid(page), 1, Panels::someRecord(page));

@@ -72,6 +72,7 @@ class TestMainWin : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void clickAfterMonthChangeSelectsHighlightedRow();
     void frame();
     void windowsCreatedOnceInOrder();
     void controls_data();
@@ -105,6 +106,7 @@ private slots:
     void skipCloseHandling();
     void queryEndSession();
     void centre();
+    void centredByFrameWhenFirstShown();
     void opacity_data();
     void opacity();
     void noneKeepsAlphaForSettings();
@@ -295,8 +297,8 @@ void TestMainWin::gridsAndMenus() {
     QStringList menus;
     for (QAction* a : w.MainMenu1->actions())
         menus << a->text();
-    QCOMPARE(menus, (QStringList{QStringLiteral("Инструменты"), QStringLiteral("Списки"),
-                                 QStringLiteral("Вид"), QStringLiteral("Помощь")}));
+    QCOMPARE(menus, (QStringList{QStringLiteral("Инс&трументы"), QStringLiteral("Спис&ки"),
+                                 QStringLiteral("&Вид"), QStringLiteral("По&мощь")}));
     auto items = [](QMenu* menu) {
         QStringList out;
         for (QAction* a : menu->actions())
@@ -630,6 +632,29 @@ void TestMainWin::rowCommands() {
     w.BitBtn2->click();
     QCOMPARE(w.model().expenses().rowCount(), 2);
     QCOMPARE(w.StringGrid1->model()->rowCount(), 1);
+}
+
+// After a month change the expense selected row is 0 while the grid still highlights its
+// current row; a click on that row selects it, and the row commands then act on it.
+void TestMainWin::clickAfterMonthChangeSelectsHighlightedRow() {
+    Main m;
+    for (const char* month : {"march.kpx", "april.kpx"})
+        writeLedger(m.charges(month), 8,
+                    {expense(QStringLiteral("Хлеб"), "1", "10"),
+                     expense(QStringLiteral("Сыр"), "1", "20")});
+    TMainWin& w = m.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    m.pickMonth(3);
+    QCOMPARE(w.model().selectedExpenseRow(), 0);
+    QCOMPARE(w.StringGrid1->currentIndex().row(), 0);
+    m.modal.log.clear();
+    const QRect r = w.StringGrid1->visualRect(w.StringGrid1->model()->index(0, 2));
+    QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(w.model().selectedExpenseRow(), 1);
+    w.BitBtn2->click();
+    QCOMPARE(m.modal.log, QStringList());
+    QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("Сыр"));
 }
 
 // The road of one record: the add button, the fields, OK, the grid and the totals.
@@ -1021,6 +1046,31 @@ void TestMainWin::centre() {
     const QRect f = w.frameGeometry();
     QCOMPARE(f.left(), s.left() + std::max(0, (s.width() - f.width()) / 2));
     QCOMPARE(f.top(), s.top() + std::max(0, (s.height() - f.height()) / 2));
+}
+
+// The first showing centres the frame, as "Окно по центру" does, not the client area; a
+// window the start-up has moved to its stored place stays there.
+void TestMainWin::centredByFrameWhenFirstShown() {
+    Main m;
+    TMainWin& w = m.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect s = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY2(w.frameGeometry() != w.geometry(), "the platform gives no frame");
+    const auto centred = [&] {
+        const QRect f = w.frameGeometry();
+        return f.topLeft() == QPoint(s.left() + std::max(0, (s.width() - f.width()) / 2),
+                                     s.top() + std::max(0, (s.height() - f.height()) / 2));
+    };
+    QTRY_VERIFY(centred());
+
+    Main stored;
+    TMainWin& v = stored.start();
+    v.move(40, 30);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QTest::qWait(50);
+    QCOMPARE(v.pos(), QPoint(40, 30));
 }
 
 void TestMainWin::opacity_data() {

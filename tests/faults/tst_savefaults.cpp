@@ -179,6 +179,7 @@ void SaveFaults::fullDiskKeepsEarlierFile() {
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     umount(mountPoint.constData());
     QVERIFY2(error.contains(path), qPrintable(error));
+    QVERIFY2(error.endsWith(QStringLiteral("На диске не хватает места.")), qPrintable(error));
     QCOMPARE(after, t.earlier);
     QCOMPARE(left.size(), 2); // the earlier file and the filler: no temporary left behind
 }

@@ -341,7 +341,7 @@ private slots:
             ini.writeInteger(keys::Kopix, keys::Version, 3);
             QFAIL("the write did not fail");
         } catch (const Error& e) {
-            QVERIFY2(e.text().startsWith(QStringLiteral("Cannot create file")),
+            QVERIFY2(e.text().startsWith(QStringLiteral("Не удалось записать файл \"")),
                      qPrintable(e.text()));
             QVERIFY2(e.text().contains(p), qPrintable(e.text()));
         }

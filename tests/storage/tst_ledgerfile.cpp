@@ -207,8 +207,9 @@ private slots:
                 readLedgerFile(path(), g);
                 QFAIL("no error");
             } catch (const Error& e) {
-                QVERIFY2(e.text().startsWith(QStringLiteral("Cannot open file \"") + path()),
-                         qPrintable(e.text()));
+                QVERIFY2(
+                    e.text().startsWith(QStringLiteral("Не удалось прочитать файл \"") + path()),
+                    qPrintable(e.text()));
             }
         }));
     }
@@ -251,7 +252,7 @@ private slots:
             writeLedgerFile(p, g);
             QFAIL("no error");
         } catch (const Error& e) {
-            QVERIFY2(e.text().startsWith(QStringLiteral("Cannot create file \"") + p),
+            QVERIFY2(e.text().startsWith(QStringLiteral("Не удалось записать файл \"") + p),
                      qPrintable(e.text()));
         }
     }

@@ -120,7 +120,7 @@ private slots:
             LoadNameList(path());
             QFAIL("no error");
         } catch (const Error& e) {
-            QVERIFY2(e.text().startsWith(QStringLiteral("Cannot open file \"") + path()),
+            QVERIFY2(e.text().startsWith(QStringLiteral("Не удалось прочитать файл \"") + path()),
                      qPrintable(e.text()));
         }
         QVERIFY_THROWS_EXCEPTION(Error, AppendName(path(), QStringLiteral("A")));
@@ -149,7 +149,7 @@ private slots:
             SaveNameList(p, {QStringLiteral("A")});
             QFAIL("no error");
         } catch (const Error& e) {
-            QVERIFY2(e.text().startsWith(QStringLiteral("Cannot create file \"") + p),
+            QVERIFY2(e.text().startsWith(QStringLiteral("Не удалось записать файл \"") + p),
                      qPrintable(e.text()));
         }
     }

@@ -44,6 +44,8 @@ private slots:
     void headingRowAloneShowsHeaderAndNoRows();
     void cellWritesReachTheRightPlace();
     void userMovesReportToTheGrid();
+    void clickOnCurrentRowReportsIt_data();
+    void clickOnCurrentRowReportsIt();
     void gridMovesTheView();
     void loadingRestoresCurrentWithoutReport();
     void rightClickSelectsNothingAndOpensPopup();
@@ -162,6 +164,42 @@ void TestGridView::userMovesReportToTheGrid() {
     moved.clear();
     QTest::keyClicks(view.viewport(), QStringLiteral("r1"));
     QCOMPARE(grid.currentRow(), 8);
+    QCOMPARE(moved.count(), 0);
+}
+
+void TestGridView::clickOnCurrentRowReportsIt_data() {
+    QTest::addColumn<int>("viewCol");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("the cell the view stands on") << 0 << Qt::KeyboardModifiers();
+    QTest::newRow("another cell of that row") << 5 << Qt::KeyboardModifiers();
+    QTest::newRow("with Shift") << 0 << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+// The row the grid stands on is highlighted; a click on it is a selection like any other and
+// is reported once, so a selected row that was reset (month change) takes it again.
+void TestGridView::clickOnCurrentRowReportsIt() {
+    QFETCH(int, viewCol);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    TextGrid grid;
+    fill(grid, 10);
+    GridView view;
+    view.resize(593, 256);
+    view.setGrid(&grid);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(grid.setCurrentRow(3));
+    QCOMPARE(view.currentIndex().row(), 2);
+    QSignalSpy moved(&grid, &TextGrid::currentRowMoved);
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers, cellCentre(view, 2, viewCol));
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(moved.at(0).at(0).toInt(), 3);
+    QCOMPARE(grid.currentRow(), 3);
+
+    // Below the last row there is nothing to select.
+    moved.clear();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      QPoint(5, view.viewport()->height() - 2));
     QCOMPARE(moved.count(), 0);
 }
 

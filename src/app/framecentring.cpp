@@ -1,0 +1,95 @@
+#include "app/framecentring.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace kx {
+
+namespace {
+
+class FrameCentring : public QObject {
+public:
+    explicit FrameCentring(QWidget* window)
+        : QObject(window), window_(window), placed_(window->pos()),
+          frame_(window->frameGeometry().size()) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_)
+            return false;
+        // QWidget::pos() gives the frame's place only after frameGeometry() has taken the
+        // frame's new extents; until then it gives the client's, and a move(pos()) (the
+        // start-up's move to the stored place) would push the window down by its title bar.
+        window_->frameGeometry();
+        switch (event->type()) {
+        case QEvent::Show:
+            if (!timing_) {
+                timing_ = true;
+                // The frame comes with the first mapping; later changes are the user's.
+                QTimer::singleShot(3000, this, &QObject::deleteLater);
+            }
+            check();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (timing_)
+                check();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void check() {
+        if (window_->pos() != placed_) {
+            deleteLater(); // moved elsewhere: the stored place or the user
+            return;
+        }
+        const QSize frame = window_->frameGeometry().size();
+        if (frame == frame_)
+            return;
+        frame_ = frame;
+        // Not while the window manager is still placing the new frame: a move then is
+        // taken for the client's position by some of them.
+        QTimer::singleShot(200, this, [this] {
+            if (window_->pos() == placed_)
+                centre();
+        });
+    }
+
+    // As "Окно по центру" centres: the frame on the whole primary screen, never off its top
+    // or left edge.
+    void centre() {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect s = screen->geometry();
+        const QRect f = window_->frameGeometry();
+        const QPoint frameAt(s.x() + std::max(0, (s.width() - f.width()) / 2),
+                             s.y() + std::max(0, (s.height() - f.height()) / 2));
+        window_->move(frameAt);
+        placed_ = window_->pos();
+    }
+
+    QWidget* window_;
+    QPoint placed_;
+    QSize frame_;
+    bool timing_ = false;
+};
+
+} // namespace
+
+void recentreWhenFramed(QWidget* window) {
+    new FrameCentring(window);
+}
+
+} // namespace kx

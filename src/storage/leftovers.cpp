@@ -1,0 +1,69 @@
+#include "storage/leftovers.h"
+
+#include "storage/months.h"
+#include "storage/namelist.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kx {
+
+namespace {
+
+bool isAsciiAlnum(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+}
+
+// Our own temporary: a plain file (not a link) of our own user.
+bool ownRegularFile(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_uid == ::geteuid();
+}
+
+void removeIn(const QString& folder, const QStringList& bases, QStringList& removed) {
+    const QDir dir(folder);
+    if (!dir.exists())
+        return;
+    QStringList filters;
+    for (const QString& b : bases)
+        filters << b + QStringLiteral(".??????");
+    const QStringList names = dir.entryList(filters, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        bool ours = false;
+        for (const QString& b : bases)
+            ours = ours || isLeftoverName(name, b);
+        const QString path = dir.filePath(name);
+        if (ours && ownRegularFile(path) && QFile::remove(path))
+            removed << path;
+    }
+}
+
+} // namespace
+
+bool isLeftoverName(const QString& name, const QString& base) {
+    if (name.size() != base.size() + 7 || !name.startsWith(base) || name[base.size()] != u'.')
+        return false;
+    for (qsizetype i = base.size() + 1; i < name.size(); ++i)
+        if (!isAsciiAlnum(name[i]))
+            return false;
+    return true;
+}
+
+QStringList removeLeftovers(const QString& programFolder, const QString& dataFolder) {
+    QStringList removed;
+    removeIn(programFolder,
+             {QStringLiteral("settings.ini"), kUsersList, kChargesList, kIncomesList}, removed);
+    QStringList months;
+    for (const MonthInfo& m : monthTable())
+        months << m.fileName;
+    removeIn(dataFolder + QStringLiteral("/charges"), months, removed);
+    removeIn(dataFolder + QStringLiteral("/incomes"), months, removed);
+    return removed;
+}
+
+} // namespace kx
