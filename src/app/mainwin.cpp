@@ -115,6 +115,7 @@ TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::Fol
     StringGrid2->setFixColor(kx::colorFromValue(fixColor1_));
     StringGrid3->setFixColor(caption);
     connectModel();
+    buildReports();
 
     installHotKeys();
     installYears();
@@ -396,6 +397,8 @@ void TMainWin::buildMenus() {
     N301 = item(blend, "N301", QStringLiteral("30%"), &TMainWin::N301Click);
     N401 = item(blend, "N401", QStringLiteral("40%"), &TMainWin::N401Click);
     N501 = item(blend, "N501", QStringLiteral("50%"), &TMainWin::N501Click);
+    NReports =
+        item(view, "NReports", QStringLiteral("Сортировка и отчеты"), &TMainWin::NReportsClick);
 
     QMenu* help = MainMenu1->addMenu(QStringLiteral("Помощь"));
     help->setObjectName(QStringLiteral("N15"));

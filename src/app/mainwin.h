@@ -35,6 +35,7 @@ class ClickLabel;
 class DayCounter;
 class EntryPanels;
 class GridView;
+class ReportsPage;
 class SingleInstance;
 } // namespace kx
 
@@ -162,6 +163,11 @@ public:
     void N301Click();
     void N401Click();
     void N501Click();
+    // Third page (mainwin_reports.cpp): "Сортировка и отчеты", the conditions, the report.
+    void NReportsClick();
+    void BitBtn16Click();
+    void BitBtn15Click();
+    kx::ReportsPage* reportsPage() const { return reports_; }
     void N17Click(); // Help menu
     void N28Click();
     void N14Click();
@@ -287,6 +293,7 @@ public:
     QAction* N301 = nullptr;
     QAction* N401 = nullptr;
     QAction* N501 = nullptr;
+    QAction* NReports = nullptr;
     QAction* N17 = nullptr;
     QAction* N28 = nullptr;
     QAction* N14 = nullptr;
@@ -324,6 +331,7 @@ private:
     void applyHeadingFont();
     void updateInstanceServer();
     void startStartup();
+    void buildReports(); // mainwin_reports.cpp
 
     kx::Modal& modal_;
     kx::Clock& clock_;
@@ -331,6 +339,7 @@ private:
     kx::FolderChooser& chooser_;
     kx::LedgerModel model_;
     kx::EntryPanels* panels_ = nullptr;
+    kx::ReportsPage* reports_ = nullptr;
     Windows windows_;
 
     QString programFolder_;

@@ -2,8 +2,10 @@
 // the start-up run, and saves pictures of it (run under xvfb-run in a scratch folder).
 //   mainwin_shot <out-folder>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -11,8 +13,10 @@
 #include "app/errorwin.h"
 #include "app/mainwin.h"
 #include "app/realmodal.h"
+#include "app/reportspage.h"
 #include "platform/clock.h"
 #include "platform/shell.h"
+#include "reports/report.h"
 #include "widgets/folderchooser.h"
 
 int main(int argc, char** argv) {
@@ -38,8 +42,19 @@ int main(int argc, char** argv) {
             QTimer::singleShot(300, [&] {
                 QWidget* e = w.windows().error;
                 e->grab().save(out + QStringLiteral("/errorwin.png"));
-                w.skipCloseHandling = true;
-                app.quit();
+                // The third page, and a report of what it shows (not opened).
+                w.NReports->trigger();
+                QTimer::singleShot(300, [&] {
+                    w.grab().save(out + QStringLiteral("/mainwin_reports.png"));
+                    kx::ReportData data;
+                    data.conditions = w.reportsPage()->filter.conditions();
+                    data.records = w.reportsPage()->filter.records();
+                    data.months = w.reportsPage()->filter.monthTotals();
+                    const kx::ReportFiles files = kx::writeReport(QDir::currentPath(), clock, data);
+                    QFile::copy(files.pdf, out + QStringLiteral("/report.pdf"));
+                    w.skipCloseHandling = true;
+                    app.quit();
+                });
             });
             // A message over the window, as the panel check shows it.
             QTimer::singleShot(100, [&] {

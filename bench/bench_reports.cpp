@@ -1,0 +1,183 @@
+// Times the third page and the report: the filter grid filled from 24 month files of 1,000
+// records each plus 5 archived years (goal 0.3 s), and a report of 100,000 records, PDF and
+// CSV together (goal 2 s). Prints the best and the median of several runs.
+#include "ledgers/amount.h"
+#include "ledgers/filter.h"
+#include "platform/clock.h"
+#include "platform/textgrid.h"
+#include "reports/report.h"
+#include "storage/ledgerfile.h"
+#include "storage/months.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kRecords = 1000;
+constexpr int kArchiveYears = 5;
+
+const QStringList kNames{
+    QStringLiteral("Хлеб"),       QStringLiteral("Молоко"),    QStringLiteral("Бензин"),
+    QStringLiteral("Квартплата"), QStringLiteral("Кино"),      QStringLiteral("Обувь"),
+    QStringLiteral("Сыр"),        QStringLiteral("Яблоки"),    QStringLiteral("Интернет"),
+    QStringLiteral("Подарок"),    QStringLiteral("Лекарства"), QStringLiteral("Такси")};
+const QStringList kPeople{QStringLiteral("Иван"), QStringLiteral("Мария"), QStringLiteral("Пётр"),
+                          QStringLiteral("Анна")};
+
+void writeLedger(const QString& path, int kind, int seed) {
+    const bool inc = kind == kx::FilterIncomes;
+    kx::TextGrid g(inc ? 6 : 8, kRecords + 1);
+    for (int r = 1; r <= kRecords; ++r) {
+        const int k = r + seed;
+        g.setCell(0, r, QString::number(r));
+        g.setCell(1, r, kNames[k % kNames.size()] + u' ' + QString::number(k % 97));
+        if (inc) {
+            g.setCell(2, r, kPeople[k % kPeople.size()]);
+            g.setCell(3, r, QString::number(k % 5000) + QStringLiteral(",5"));
+            g.setCell(4, r, QString::number(k % 28 + 1));
+            g.setCell(5, r, k % 4 ? QString() : QStringLiteral("премия"));
+        } else {
+            g.setCell(2, r, QString::number(k % 3 + 1));
+            g.setCell(3, r, QString::number(k % 700) + QStringLiteral(",25"));
+            g.setCell(4, r, kPeople[k % kPeople.size()]);
+            g.setCell(5, r, QString::number(k % 28 + 1));
+            g.setCell(6, r,
+                      QString::number(k % 24) + QStringLiteral(":") + QString::number(10 + k % 50));
+            g.setCell(7, r, k % 3 ? QString() : QStringLiteral("к празднику"));
+        }
+    }
+    kx::writeLedgerFile(path, g);
+}
+
+void makeFolder(const QString& program) {
+    const auto& months = kx::monthTable();
+    for (const QString& kind : {QStringLiteral("charges"), QStringLiteral("incomes")}) {
+        QDir().mkpath(program + QStringLiteral("/data/") + kind);
+        for (int y = 0; y < kArchiveYears; ++y)
+            QDir().mkpath(program + QStringLiteral("/Архив/") + QString::number(2020 + y) +
+                          QStringLiteral("/") + kind);
+    }
+    int seed = 0;
+    for (int m = 0; m < 12; ++m) {
+        writeLedger(program + QStringLiteral("/data/charges/") + months[size_t(m)].fileName, 0,
+                    seed++);
+        writeLedger(program + QStringLiteral("/data/incomes/") + months[size_t(m)].fileName, 1,
+                    seed++);
+        for (int y = 0; y < kArchiveYears; ++y) {
+            const QString base = program + QStringLiteral("/Архив/") + QString::number(2020 + y);
+            writeLedger(base + QStringLiteral("/charges/") + months[size_t(m)].fileName, 0, seed++);
+            writeLedger(base + QStringLiteral("/incomes/") + months[size_t(m)].fileName, 1, seed++);
+        }
+    }
+}
+
+struct Figures {
+    double best = 0;
+    double median = 0;
+};
+
+Figures timeIt(int runs, const std::function<void()>& f) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms.front(), ms[ms.size() / 2]};
+}
+
+// The filter total as the page computes it: quantity × price over the filled grid.
+double gridTotal(const kx::TextGrid& g) {
+    double total = 0;
+    for (int r = 1; r < g.rowCount(); ++r) {
+        if (g.cell(1, r).isEmpty())
+            continue;
+        double q = 0, p = 0;
+        kx::parseLedgerNumber(g.cell(2, r), q);
+        kx::parseLedgerNumber(g.cell(3, r), p);
+        total += q * p;
+    }
+    return total;
+}
+
+class FixedClock : public kx::Clock {
+public:
+    QDate today() const override { return {2026, 12, 31}; }
+    QTime timeOfDay() const override { return {14, 5}; }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    makeFolder(dir.path());
+
+    kx::RecordFilter filter(dir.path(), dir.path() + QStringLiteral("/data"));
+    kx::TextGrid grid(kx::kFilterCols, 2);
+    double total = 0;
+    auto fillPage = [&] {
+        filter.refresh();
+        filter.fill(grid);
+        total = gridTotal(grid);
+    };
+    const Figures current = timeIt(9, fillPage);
+    std::printf("page, data folder (12 files, %zu records): best %.1f ms, median %.1f ms\n",
+                filter.records().size(), current.best, current.median);
+
+    kx::FilterConditions all;
+    all.fromYear = 2000;
+    all.toYear = 2100;
+    filter.setConditions(all);
+    const Figures everything = timeIt(9, fillPage);
+    std::printf("page, data folder and %d archived years (%zu records): best %.1f ms, median "
+                "%.1f ms (goal 300 ms)\n",
+                kArchiveYears, filter.records().size(), everything.best, everything.median);
+    const Figures sorted = timeIt(5, [&] {
+        filter.sortBy(1);
+        filter.fill(grid);
+    });
+    std::printf("sort by name and fill (%zu records): best %.1f ms, median %.1f ms\n",
+                filter.records().size(), sorted.best, sorted.median);
+
+    kx::ReportData data;
+    while (data.records.size() < 100'000)
+        for (const kx::FilterRecord& r : filter.records()) {
+            if (data.records.size() == 100'000)
+                break;
+            data.records.push_back(r);
+        }
+    data.months = filter.monthTotals();
+    const FixedClock clock;
+    QTemporaryDir out;
+    qint64 pdfSize = 0;
+    const Figures report = timeIt(3, [&] {
+        const kx::ReportFiles files = kx::writeReport(out.path(), clock, data);
+        pdfSize = QFile(files.pdf).size();
+    });
+    std::printf("report of %zu records (PDF %.1f MB and CSV): best %.1f ms, median %.1f ms "
+                "(goal 2000 ms)\n",
+                data.records.size(), double(pdfSize) / 1e6, report.best, report.median);
+    const Figures csv = timeIt(3, [&] { (void)kx::reportCsv(data); });
+    const Figures pdf = timeIt(3, [&] {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        kx::writeReportPdf(buffer, data, QDateTime(clock.today(), clock.timeOfDay()));
+    });
+    std::printf("  of which CSV: best %.1f ms; PDF alone: best %.1f ms\n", csv.best, pdf.best);
+    std::printf("(total %s)\n", qPrintable(kx::formatAmount(total)));
+    return 0;
+}

@@ -1,0 +1,160 @@
+#include "app/mainwin.h"
+#include "app/reportspage.h"
+
+#include "dialogs/filterwin.h"
+#include "platform/shell.h"
+#include "reports/report.h"
+#include "storage/namelist.h"
+#include "widgets/clicklabel.h"
+#include "widgets/gridview.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QUrl>
+
+using kx::LedgerModel;
+
+namespace kx {
+
+ReportsPage::ReportsPage(QObject* parent) : QObject(parent) {}
+
+} // namespace kx
+
+// The third page reads month files and writes only reports: no ledger file is written from
+// it, and the save command, the save prompts and the close ask nothing while it shows.
+void TMainWin::buildReports() {
+    reports_ = new kx::ReportsPage(this);
+    kx::ReportsPage& rp = *reports_;
+
+    rp.conditionsLine = new QLabel(TabSheet2);
+    rp.conditionsLine->setObjectName(QStringLiteral("ConditionsLine"));
+    rp.conditionsLine->setGeometry(0, 15, 593, 17);
+    rp.conditionsLine->setText(rp.filter.conditions().describe(model_.currency()));
+
+    QHeaderView* head = StringGrid2->horizontalHeader();
+    head->setSectionsClickable(true);
+    head->setSortIndicatorShown(false);
+    connect(head, &QHeaderView::sectionClicked, this, [this](int section) {
+        run([&] {
+            // Section 0 of the view is grid column 1: the number column is the row header.
+            reports_->filter.sortBy(section + 1);
+            QHeaderView* h = StringGrid2->horizontalHeader();
+            h->setSortIndicatorShown(true);
+            h->setSortIndicator(section, reports_->filter.descending() ? Qt::DescendingOrder
+                                                                       : Qt::AscendingOrder);
+            reports_->filter.fill(model_.filter());
+            model_.Summ2();
+        });
+    });
+
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0 || reports_->filter.conditions().kind == index)
+            return;
+        kx::FilterConditions c = reports_->filter.conditions();
+        c.kind = index;
+        reports_->filter.setConditions(c);
+        if (model_.page() == LedgerModel::FilterPage)
+            run([this] { reports_->refresh(*this); });
+    });
+
+    // A ledger reset writes the ledgers' headings into every grid; the filter grid keeps the
+    // headings of the ledger it shows.
+    connect(&model_.filter(), &kx::TextGrid::cellChanged, this, [this](int col, int row) {
+        if (row != 0)
+            return;
+        const QString h = kx::RecordFilter::heading(reports_->filter.conditions().kind, col);
+        if (model_.filter().cell(col, 0) != h)
+            model_.filter().setCell(col, 0, h);
+    });
+
+    // Once the page is in use, the grid moves down for the line of conditions above it (its
+    // bottom stays), and the empty-state panel keeps clear of that line while the page shows.
+    connect(&model_, &LedgerModel::pageChanged, this, [this](int page) {
+        const bool filterPage = page == LedgerModel::FilterPage;
+        if (filterPage)
+            StringGrid2->setGeometry(0, 33, 593, 240);
+        Panel3->setGeometry(filterPage ? QRect(60, 53, 593, 243) : QRect(60, 37, 593, 259));
+    });
+
+    // The ledger buttons refuse while their active picture stands (the model's flag), and
+    // from this page that would be the ledger left last: here both lead back to their ledger.
+    auto back = [this](bool expenses) {
+        if (model_.page() != LedgerModel::FilterPage)
+            return;
+        if (expenses && model_.expenseIconShown())
+            run([this] { Image10Click(); });
+        else if (!expenses && model_.incomeIconShown())
+            run([this] { Image6Click(); });
+    };
+    connect(Image10, &kx::ClickLabel::clicked, this, [back] { back(true); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [back] { back(true); });
+    connect(Image6, &kx::ClickLabel::clicked, this, [back] { back(false); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [back] { back(false); });
+
+    connect(BitBtn16, &QPushButton::clicked, this, [this] { run([this] { BitBtn16Click(); }); });
+    connect(BitBtn15, &QPushButton::clicked, this, [this] { run([this] { BitBtn15Click(); }); });
+}
+
+void kx::ReportsPage::refresh(TMainWin& w) {
+    LedgerModel& m = w.model();
+    filter.setFolders(w.programFolder(), m.dataFolder());
+    filter.refresh();
+    filter.fill(m.filter());
+    conditionsLine->setText(filter.conditions().describe(m.currency()));
+    m.setFilterKind(filter.conditions().kind);
+    m.NoSpace();
+    m.Summ2();
+}
+
+// Like a ledger switch: the question about the ledger being left, its panel closed, then the
+// third page filled afresh from the files.
+void TMainWin::NReportsClick() {
+    if (model_.page() != LedgerModel::FilterPage) {
+        SaveEdit();
+        ProverkaOkna();
+    }
+    model_.setPage(LedgerModel::FilterPage);
+    Label21->setText(
+        QStringLiteral("Сортировка")); // the page's own name; the year label leaves no more room
+    // Both ledger buttons answer again: either leads back to its ledger.
+    Image5->hide();
+    Image7->hide();
+    reports_->refresh(*this);
+}
+
+void TMainWin::BitBtn16Click() {
+    if (!reports_->dialog)
+        reports_->dialog = new Tfilter(this);
+    Tfilter& d = *reports_->dialog;
+    reports_->filter.setFolders(programFolder(), model_.dataFolder());
+    QStringList people = kx::LoadNameList(programFile(QStringLiteral("users.kpx")));
+    d.setChoices(reports_->filter.knownYears(), people);
+    d.setConditions(reports_->filter.conditions());
+    d.setResult(QDialog::Rejected);
+    modal_.runModal(&d);
+    if (d.result() != QDialog::Accepted)
+        return;
+    reports_->filter.setConditions(d.conditions());
+    {
+        const QSignalBlocker quiet(ComboBox2);
+        ComboBox2->setCurrentIndex(reports_->filter.conditions().kind);
+    }
+    if (model_.page() == LedgerModel::FilterPage)
+        reports_->refresh(*this);
+}
+
+// Written into "Отчеты" without a question, then opened by the desktop.
+void TMainWin::BitBtn15Click() {
+    kx::ReportData report;
+    report.conditions = reports_->filter.conditions();
+    report.currency = model_.currency();
+    report.records = reports_->filter.records();
+    report.months = reports_->filter.monthTotals();
+    const kx::ReportFiles files = kx::writeReport(programFolder(), clock_, report);
+    reports_->lastReport = files;
+    shell_.openUrl(QUrl::fromLocalFile(files.pdf).toString());
+}

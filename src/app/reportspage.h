@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "ledgers/filter.h"
+#include "reports/report.h"
+
+class QLabel;
+class TMainWin;
+class Tfilter;
+
+namespace kx {
+
+// The third page's state: its conditions and records, kept while the program runs, the
+// line that shows the conditions, the conditions dialog, the last report written.
+class ReportsPage : public QObject {
+    Q_OBJECT
+public:
+    explicit ReportsPage(QObject* parent);
+
+    // Gathers the records again, fills StringGrid2, evaluates the empty state and Summ2.
+    void refresh(TMainWin& window);
+
+    RecordFilter filter;
+    QLabel* conditionsLine = nullptr;
+    QPointer<Tfilter> dialog;
+    ReportFiles lastReport;
+};
+
+} // namespace kx

@@ -1,0 +1,412 @@
+#include "ledgers/filter.h"
+
+#include "ledgers/amount.h"
+#include "platform/textgrid.h"
+#include "storage/archive.h"
+#include "storage/ledgerfile.h"
+#include "storage/months.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+#include <future>
+#include <map>
+#include <numeric>
+
+namespace kx {
+
+namespace {
+
+const QString& kArchive = kArchiveFolderName;
+
+QString ledgerFolder(int kind) {
+    return kind == FilterIncomes ? QStringLiteral("incomes") : QStringLiteral("charges");
+}
+
+// A year folder of the archive: four digits.
+int yearOfFolder(const QString& name) {
+    if (name.size() != 4)
+        return 0;
+    for (QChar c : name)
+        if (!c.isDigit())
+            return 0;
+    return name.toInt();
+}
+
+int monthKey(int year, int month) {
+    return year * 12 + (month - 1);
+}
+
+// A day or a time read as digits; -1 when the text is something else.
+int digitsValue(QStringView text) {
+    text = text.trimmed();
+    if (text.isEmpty() || text.size() > 6)
+        return -1;
+    int v = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return v;
+}
+
+int minutesOf(QStringView text) {
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 0)
+        return -1;
+    const int h = digitsValue(text.left(colon));
+    const int m = digitsValue(text.mid(colon + 1));
+    return h < 0 || m < 0 ? -1 : h * 60 + m;
+}
+
+bool containsText(const QString& cell, const QString& part) {
+    return part.isEmpty() || cell.contains(part, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString monthYearText(int year, int month) {
+    if (month < 1 || month > 12)
+        return QString();
+    return monthTable()[static_cast<size_t>(month - 1)].name + u' ' + QString::number(year);
+}
+
+int dataFileYear(int month, const QDate& modified) {
+    return modified.isValid() ? recordsYear(month, modified) : 0;
+}
+
+QString FilterConditions::describe(const QString& currency) const {
+    QStringList parts;
+    parts << (kind == FilterIncomes ? QStringLiteral("Доходы") : QStringLiteral("Расходы"));
+    if (usesYears())
+        parts << monthYearText(fromYear, fromMonth) + QStringLiteral(" – ") +
+                     monthYearText(toYear > 0 ? toYear : fromYear, toMonth);
+    else if (fromMonth != 1 || toMonth != 12)
+        parts << QStringLiteral("месяцы ") + monthTable()[size_t(fromMonth - 1)].name +
+                     QStringLiteral(" – ") + monthTable()[size_t(toMonth - 1)].name;
+    else
+        parts << QStringLiteral("все месяцы папки данных");
+    if (!name.isEmpty())
+        parts << QStringLiteral("наименование содержит «%1»").arg(name);
+    if (!person.isEmpty())
+        parts << (kind == FilterIncomes ? QStringLiteral("получатель «%1»")
+                                        : QStringLiteral("покупатель «%1»"))
+                     .arg(person);
+    if (dayFrom > 0 || dayTo > 0)
+        parts << QStringLiteral("дни %1 – %2")
+                     .arg(dayFrom > 0 ? dayFrom : 1)
+                     .arg(dayTo > 0 ? dayTo : 31);
+    if (amountFrom || amountTo) {
+        QString s = QStringLiteral("сумма");
+        if (amountFrom)
+            s += QStringLiteral(" от ") + formatAmount(*amountFrom);
+        if (amountTo)
+            s += QStringLiteral(" до ") + formatAmount(*amountTo);
+        parts << s + u' ' + currency;
+    }
+    if (!note.isEmpty())
+        parts << QStringLiteral("примечание содержит «%1»").arg(note);
+    return parts.join(QStringLiteral("; "));
+}
+
+std::vector<FilterRecord> readMonthRecords(const MonthFile& file, int kind) {
+    std::vector<FilterRecord> out;
+    TextGrid grid;
+    if (readLedgerFile(file.path, grid) != LedgerRead::Loaded)
+        return out;
+    const int rows = grid.rowCount();
+    out.reserve(static_cast<size_t>(std::max(rows - 1, 0)));
+    for (int r = 1; r < rows; ++r) {
+        if (grid.cell(1, r).isEmpty())
+            continue;
+        FilterRecord rec;
+        rec.year = file.year;
+        rec.month = file.month;
+        rec.cells[1] = grid.cell(1, r);
+        if (kind == FilterIncomes) {
+            rec.cells[3] = grid.cell(3, r);
+            rec.cells[4] = grid.cell(2, r);
+            rec.cells[5] = grid.cell(4, r);
+            rec.cells[7] = grid.cell(5, r);
+            rec.valid = parseLedgerNumber(rec.cells[3], rec.sum);
+        } else {
+            for (int c = 2; c <= 7; ++c)
+                rec.cells[static_cast<size_t>(c)] = grid.cell(c, r);
+            double quantity = 0, price = 0;
+            rec.valid =
+                parseLedgerNumber(rec.cells[2], quantity) && parseLedgerNumber(rec.cells[3], price);
+            rec.sum = rec.valid ? quantity * price : 0;
+            rec.minute = minutesOf(rec.cells[6]);
+        }
+        if (!rec.valid)
+            rec.sum = 0;
+        rec.day = std::max(digitsValue(rec.cells[5]), 0);
+        out.push_back(std::move(rec));
+    }
+    return out;
+}
+
+RecordFilter::RecordFilter(QString programFolder, QString dataFolder)
+    : programFolder_(std::move(programFolder)), dataFolder_(std::move(dataFolder)) {}
+
+void RecordFilter::setFolders(const QString& programFolder, const QString& dataFolder) {
+    programFolder_ = programFolder;
+    dataFolder_ = dataFolder;
+}
+
+std::vector<MonthFile> RecordFilter::monthFiles(int kind) const {
+    const FilterConditions& c = conditions_;
+    std::vector<MonthFile> files;
+    const auto& months = monthTable();
+    std::map<int, size_t> taken; // month key -> index in files
+    auto inPeriod = [&](int year, int month) {
+        if (!c.usesYears())
+            return month >= c.fromMonth && month <= c.toMonth;
+        const int to = c.toYear > 0 ? c.toYear : c.fromYear;
+        const int k = monthKey(year, month);
+        return k >= monthKey(c.fromYear, c.fromMonth) && k <= monthKey(to, c.toMonth);
+    };
+    if (c.usesYears() && !programFolder_.isEmpty()) {
+        const QDir archive(programFolder_ + u'/' + kArchive);
+        for (const QString& name : archive.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const int year = yearOfFolder(name);
+            if (year == 0)
+                continue;
+            // Every month file of the year's ledger folder, a second copy ("may (2).kpx") too.
+            const QDir folder(archive.path() + u'/' + name + u'/' + ledgerFolder(kind));
+            for (const QString& file : folder.entryList({QStringLiteral("*.kpx")}, QDir::Files)) {
+                const int m = monthOfFileName(file);
+                if (m == 0 || !inPeriod(year, m))
+                    continue;
+                taken[monthKey(year, m)] = files.size();
+                files.push_back({folder.filePath(file), year, m, true});
+            }
+        }
+    }
+    for (int m = 1; m <= 12; ++m) {
+        const QString& fileName = months[size_t(m - 1)].fileName;
+        const QString path = kind == FilterIncomes ? incomeLedgerPath(dataFolder_, fileName)
+                                                   : expenseLedgerPath(dataFolder_, fileName);
+        const QFileInfo info(path);
+        if (!info.isFile())
+            continue;
+        const int year = dataFileYear(m, info.lastModified().date());
+        if (!inPeriod(year, m) || taken.count(monthKey(year, m)))
+            continue;
+        files.push_back({path, year, m, false});
+    }
+    // A month's first file before its later copies: "may.kpx", "may (2).kpx", "may (10).kpx".
+    std::stable_sort(files.begin(), files.end(), [](const MonthFile& a, const MonthFile& b) {
+        const int ka = monthKey(a.year, a.month), kb = monthKey(b.year, b.month);
+        if (ka != kb)
+            return ka < kb;
+        if (a.path.size() != b.path.size())
+            return a.path.size() < b.path.size();
+        return a.path < b.path;
+    });
+    return files;
+}
+
+QList<int> RecordFilter::knownYears() const {
+    QList<int> years;
+    if (!programFolder_.isEmpty()) {
+        const QDir archive(programFolder_ + u'/' + kArchive);
+        for (const QString& name : archive.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (const int y = yearOfFolder(name))
+                years << y;
+    }
+    const auto& months = monthTable();
+    for (int kind : {FilterExpenses, FilterIncomes})
+        for (int m = 1; m <= 12; ++m) {
+            const QString& f = months[size_t(m - 1)].fileName;
+            const QFileInfo info(kind == FilterIncomes ? incomeLedgerPath(dataFolder_, f)
+                                                       : expenseLedgerPath(dataFolder_, f));
+            if (info.isFile())
+                years << dataFileYear(m, info.lastModified().date());
+        }
+    std::sort(years.begin(), years.end());
+    years.erase(std::unique(years.begin(), years.end()), years.end());
+    return years;
+}
+
+bool RecordFilter::matches(const FilterConditions& c, const FilterRecord& r) {
+    if (!containsText(r.cells[1], c.name) || !containsText(r.cells[7], c.note))
+        return false;
+    if (!c.person.isEmpty() &&
+        r.cells[4].trimmed().compare(c.person.trimmed(), Qt::CaseInsensitive) != 0)
+        return false;
+    if ((c.dayFrom > 0 && r.day < c.dayFrom) || (c.dayTo > 0 && (r.day == 0 || r.day > c.dayTo)))
+        return false;
+    if (c.amountFrom || c.amountTo) {
+        if (!r.valid)
+            return false;
+        // Compared as the totals show them, so 0,1 + 0,2 is the 0,3 the user typed.
+        const double sum = formatAmount(r.sum).replace(u',', u'.').toDouble();
+        if ((c.amountFrom && sum < *c.amountFrom) || (c.amountTo && sum > *c.amountTo))
+            return false;
+    }
+    return true;
+}
+
+// Every file read on its own thread: the files are independent and reading dominates.
+void RecordFilter::refresh() {
+    const std::vector<MonthFile> files = monthFiles(conditions_.kind);
+    std::vector<std::future<std::vector<FilterRecord>>> parts;
+    parts.reserve(files.size());
+    const int kind = conditions_.kind;
+    for (const MonthFile& f : files)
+        parts.push_back(
+            std::async(std::launch::async, [f, kind] { return readMonthRecords(f, kind); }));
+    records_.clear();
+    for (auto& part : parts) {
+        std::vector<FilterRecord> recs = part.get();
+        for (FilterRecord& r : recs)
+            if (matches(conditions_, r))
+                records_.push_back(std::move(r));
+    }
+    applySort();
+}
+
+void RecordFilter::sortBy(int column) {
+    if (column < 1 || column >= kFilterCols)
+        return;
+    descending_ = column == sortColumn_ ? !descending_ : false;
+    sortColumn_ = column;
+    applySort();
+}
+
+void RecordFilter::applySort() {
+    if (sortColumn_ < 1)
+        return;
+    const int col = sortColumn_;
+    const size_t n = records_.size();
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t(0));
+    auto dateKey = [](const FilterRecord& r) {
+        return (qint64(monthKey(r.year, r.month)) * 32 + r.day) * 1440 + std::max(r.minute, 0);
+    };
+    // Within equal keys the order of the files stays: stable sorts throughout.
+    auto sortByKey = [&](auto key) {
+        using K = decltype(key(records_[0]));
+        std::vector<K> keys;
+        keys.reserve(n);
+        for (const FilterRecord& r : records_)
+            keys.push_back(key(r));
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return descending_ ? keys[b] < keys[a] : keys[a] < keys[b];
+        });
+    };
+    if (n > 0) {
+        switch (col) {
+        case 2:
+        case 3: {
+            // Numbers as numbers; a cell that is no number goes after every number.
+            sortByKey([col](const FilterRecord& r) {
+                double v = 0;
+                const bool ok = parseLedgerNumber(r.cells[size_t(col)], v);
+                return std::pair<int, double>(ok ? 0 : 1, ok ? v : 0);
+            });
+            break;
+        }
+        case 5:
+            sortByKey(dateKey);
+            break;
+        case 6:
+            sortByKey([&](const FilterRecord& r) { return std::pair(r.minute, dateKey(r)); });
+            break;
+        case kMonthCol:
+            sortByKey([](const FilterRecord& r) { return monthKey(r.year, r.month); });
+            break;
+        default: {
+            QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            std::vector<QCollatorSortKey> keys;
+            keys.reserve(n);
+            for (const FilterRecord& r : records_)
+                keys.push_back(collator.sortKey(r.cells[size_t(col)]));
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                return descending_ ? keys[b].compare(keys[a]) < 0 : keys[a].compare(keys[b]) < 0;
+            });
+            break;
+        }
+        }
+    }
+    std::vector<FilterRecord> sorted;
+    sorted.reserve(n);
+    for (size_t i : order)
+        sorted.push_back(std::move(records_[i]));
+    records_ = std::move(sorted);
+}
+
+QString RecordFilter::heading(int kind, int column) {
+    static const std::array<QString, kFilterCols> expense = {
+        QStringLiteral("№"),     QStringLiteral("Наименование"), QStringLiteral("Кол-во"),
+        QStringLiteral("Цена"),  QStringLiteral("Покупатель"),   QStringLiteral("Дата"),
+        QStringLiteral("Время"), QStringLiteral("Примечание"),   QStringLiteral("Месяц"),
+    };
+    static const std::array<QString, kFilterCols> income = {
+        QStringLiteral("№"),
+        QStringLiteral("Наименование"),
+        QString(),
+        QStringLiteral("Сумма"),
+        QStringLiteral("Получатель"),
+        QStringLiteral("Дата"),
+        QString(),
+        QStringLiteral("Примечание"),
+        QStringLiteral("Месяц"),
+    };
+    if (column < 0 || column >= kFilterCols)
+        return QString();
+    return (kind == FilterIncomes ? income : expense)[size_t(column)];
+}
+
+void RecordFilter::fill(TextGrid& grid) const {
+    const int rows = std::max(static_cast<int>(records_.size()) + 1, 2);
+    grid.beginBulk();
+    grid.setColCount(kFilterCols);
+    grid.setRowCount(rows);
+    for (int c = 0; c < kFilterCols; ++c) {
+        grid.setCell(c, 0, heading(conditions_.kind, c));
+        for (int r = 1; r < rows; ++r) {
+            const size_t i = size_t(r - 1);
+            if (i >= records_.size())
+                grid.setCell(c, r, QString());
+            else if (c == 0)
+                grid.setCell(c, r, QString::number(r));
+            else if (c == kMonthCol)
+                grid.setCell(c, r, monthYearText(records_[i].year, records_[i].month));
+            else
+                grid.setCell(c, r, records_[i].cells[size_t(c)]);
+        }
+    }
+    grid.endBulk();
+}
+
+std::vector<MonthTotals> RecordFilter::monthTotals() const {
+    std::map<int, MonthTotals> byMonth;
+    for (int kind : {FilterExpenses, FilterIncomes}) {
+        const std::vector<MonthFile> files = monthFiles(kind);
+        std::vector<std::future<std::vector<FilterRecord>>> parts;
+        for (const MonthFile& f : files)
+            parts.push_back(
+                std::async(std::launch::async, [f, kind] { return readMonthRecords(f, kind); }));
+        for (size_t i = 0; i < files.size(); ++i) {
+            MonthTotals& t = byMonth[monthKey(files[i].year, files[i].month)];
+            t.year = files[i].year;
+            t.month = files[i].month;
+            for (const FilterRecord& r : parts[i].get())
+                (kind == FilterIncomes ? t.incomes : t.expenses) += r.sum;
+        }
+    }
+    std::vector<MonthTotals> out;
+    out.reserve(byMonth.size());
+    for (auto& [key, t] : byMonth)
+        out.push_back(t);
+    return out;
+}
+
+} // namespace kx

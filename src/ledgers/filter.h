@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace kx {
+
+class TextGrid;
+
+// Which ledger the third page shows: the ComboBox2 item.
+enum FilterKind { FilterExpenses = 0, FilterIncomes = 1 };
+
+// What the user asked the third page for. Everything empty or zero means "no condition".
+struct FilterConditions {
+    int kind = FilterExpenses;
+    // A period of months. Without years (fromYear 0) only the data folder's twelve month
+    // files count, and the months are months of any year; with years the archive counts too
+    // and the period runs from fromMonth/fromYear to toMonth/toYear.
+    int fromMonth = 1; // 1..12
+    int toMonth = 12;
+    int fromYear = 0;
+    int toYear = 0;
+    QString name;    // contained in the name, any case
+    QString person;  // the buyer or recipient, whole text, any case
+    int dayFrom = 0; // 1..31, 0 = open
+    int dayTo = 0;
+    std::optional<double> amountFrom; // the record's sum: quantity × price, or the amount
+    std::optional<double> amountTo;
+    QString note; // contained in the note, any case
+
+    bool usesYears() const { return fromYear > 0; }
+    // The line above the grid, in the user's words.
+    QString describe(const QString& currency) const;
+    bool operator==(const FilterConditions&) const = default;
+};
+
+// One record gathered from a month file, in the filter grid's layout: columns 1..7 as in the
+// expense ledger; an income record keeps its amount in column 3 (so the filter total reads
+// it), its recipient in column 4, its day in column 5 and its note in column 7.
+struct FilterRecord {
+    static constexpr int kCells = 8;
+    std::array<QString, kCells> cells; // [0] unused: the grid numbers its rows
+    int year = 0;
+    int month = 0;      // 1..12
+    int day = 0;        // 0 when the day cell is no number
+    int minute = -1;    // time of day in minutes, -1 when there is none
+    bool valid = false; // the sum below is a number
+    double sum = 0;     // quantity × price, or the amount
+};
+
+// Both ledgers of one month: what the month balance needs.
+struct MonthTotals {
+    int year = 0;
+    int month = 0;
+    double incomes = 0;
+    double expenses = 0;
+    double balance() const { return incomes - expenses; }
+};
+
+// Where a month file lies and which month of which year it holds.
+struct MonthFile {
+    QString path;
+    int year = 0;
+    int month = 0; // 1..12
+    bool archived = false;
+};
+
+// The year a month file of the data folder belongs to: the year it was last changed in, one
+// less when its month comes later in the year than the month of that change.
+int dataFileYear(int month, const QDate& modified);
+
+// The filter grid's columns: the ledger's eight, then the month and year.
+inline constexpr int kFilterCols = 9;
+inline constexpr int kMonthCol = 8;
+
+// "Март 2026"
+QString monthYearText(int year, int month);
+
+// The third page's records: gathered from the data folder's month files and the archive's
+// years (<program folder>/Архив/<year>/{charges,incomes}/<month>.kpx), filtered, sorted and
+// written into the filter grid. Reads only; no file is ever written.
+class RecordFilter {
+public:
+    RecordFilter() = default;
+    RecordFilter(QString programFolder, QString dataFolder);
+    void setFolders(const QString& programFolder, const QString& dataFolder);
+
+    const FilterConditions& conditions() const { return conditions_; }
+    void setConditions(const FilterConditions& conditions) { conditions_ = conditions; }
+
+    // The month files of one ledger that the conditions' period takes, oldest first. A month
+    // the archive holds is never also taken from the data folder.
+    std::vector<MonthFile> monthFiles(int kind) const;
+    // Every year a month file belongs to: the archive's and the data folder's.
+    QList<int> knownYears() const;
+
+    // Reads the files again and applies the conditions; the sort order stays.
+    void refresh();
+    const std::vector<FilterRecord>& records() const { return records_; }
+
+    // A click on a column heading: that column ascending, the same column again reversed.
+    void sortBy(int column);
+    int sortColumn() const { return sortColumn_; }
+    bool descending() const { return descending_; }
+
+    // Headings (following the kind), numbers and cells; one reset of the grid.
+    void fill(TextGrid& grid) const;
+    static QString heading(int kind, int column);
+
+    // Both ledgers of every month the conditions' period takes, whole (no text conditions).
+    std::vector<MonthTotals> monthTotals() const;
+
+    // Conditions applied to one record (the period is the files' business).
+    static bool matches(const FilterConditions& c, const FilterRecord& r);
+
+private:
+    void applySort();
+
+    QString programFolder_;
+    QString dataFolder_;
+    FilterConditions conditions_;
+    std::vector<FilterRecord> records_;
+    int sortColumn_ = 0; // 0: the order of the files
+    bool descending_ = false;
+};
+
+// Reads the records of one month file (nothing when it is missing or damaged).
+std::vector<FilterRecord> readMonthRecords(const MonthFile& file, int kind);
+
+} // namespace kx

@@ -1,0 +1,165 @@
+#include "reports/report.h"
+
+#include "ledgers/amount.h"
+#include "platform/atomicfile.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "storage/months.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <map>
+
+namespace kx {
+
+namespace {
+
+const QString kReports = QStringLiteral("Отчеты");
+
+std::vector<ReportGroup> groupBy(const ReportData& data, int col) {
+    QHash<QString, size_t> index;
+    std::vector<ReportGroup> groups;
+    for (const FilterRecord& r : data.records) {
+        const QString key = r.cells[size_t(col)].trimmed();
+        auto it = index.find(key);
+        if (it == index.end()) {
+            it = index.insert(key, groups.size());
+            groups.push_back({key.isEmpty() ? QStringLiteral("(не указано)") : key, 0, 0});
+        }
+        ReportGroup& g = groups[*it];
+        g.total += r.sum;
+        ++g.count;
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const ReportGroup& a, const ReportGroup& b) { return a.total > b.total; });
+    return groups;
+}
+
+// A field quoted when a spreadsheet would otherwise split or trim it.
+void csvField(QString& line, const QString& text) {
+    const bool quote = text.contains(u';') || text.contains(u'"') || text.contains(u'\n') ||
+                       text.contains(u'\r') ||
+                       (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
+    if (!quote) {
+        line += text;
+        return;
+    }
+    line += u'"';
+    QString doubled = text;
+    line += doubled.replace(u'"', QStringLiteral("\"\""));
+    line += u'"';
+}
+
+} // namespace
+
+std::vector<ReportGroup> totalsByMonth(const ReportData& data) {
+    std::map<int, ReportGroup> byMonth;
+    for (const FilterRecord& r : data.records) {
+        ReportGroup& g = byMonth[r.year * 12 + r.month - 1];
+        g.total += r.sum;
+        ++g.count;
+        if (g.label.isEmpty())
+            g.label = monthYearText(r.year, r.month);
+    }
+    std::vector<ReportGroup> out;
+    for (auto& [key, g] : byMonth)
+        out.push_back(g);
+    return out;
+}
+
+std::vector<ReportGroup> totalsByPerson(const ReportData& data) {
+    return groupBy(data, 4);
+}
+
+std::vector<ReportGroup> totalsByName(const ReportData& data) {
+    return groupBy(data, 1);
+}
+
+double grandTotal(const ReportData& data) {
+    double total = 0;
+    for (const FilterRecord& r : data.records)
+        total += r.sum;
+    return total;
+}
+
+QString reportBaseName(const QDateTime& when) {
+    return QStringLiteral("Отчет ") + when.toString(QStringLiteral("yyyy-MM-dd HH-mm"));
+}
+
+QByteArray reportCsv(const ReportData& data) {
+    const bool incomes = data.conditions.kind == FilterIncomes;
+    const QStringList header =
+        incomes ? QStringList{QStringLiteral("№"),          QStringLiteral("Наименование"),
+                              QStringLiteral("Получатель"), QStringLiteral("Сумма"),
+                              QStringLiteral("Дата"),       QStringLiteral("Примечание"),
+                              QStringLiteral("Месяц"),      QStringLiteral("Год")}
+                : QStringList{QStringLiteral("№"),          QStringLiteral("Наименование"),
+                              QStringLiteral("Кол-во"),     QStringLiteral("Цена"),
+                              QStringLiteral("Сумма"),      QStringLiteral("Покупатель"),
+                              QStringLiteral("Дата"),       QStringLiteral("Время"),
+                              QStringLiteral("Примечание"), QStringLiteral("Месяц"),
+                              QStringLiteral("Год")};
+    QString text;
+    text.reserve(qsizetype(data.records.size()) * 80 + 200);
+    text += header.join(u';');
+    text += QStringLiteral("\r\n");
+    const auto& months = monthTable();
+    int n = 0;
+    for (const FilterRecord& r : data.records) {
+        QStringList f;
+        const QString sum = r.valid ? formatAmount(r.sum) : QString();
+        const QString month =
+            r.month >= 1 && r.month <= 12 ? months[size_t(r.month - 1)].name : QString();
+        if (incomes)
+            f = {QString::number(++n), r.cells[1], r.cells[4], r.cells[3],
+                 r.cells[5],           r.cells[7], month,      QString::number(r.year)};
+        else
+            f = {QString::number(++n),
+                 r.cells[1],
+                 r.cells[2],
+                 r.cells[3],
+                 sum,
+                 r.cells[4],
+                 r.cells[5],
+                 r.cells[6],
+                 r.cells[7],
+                 month,
+                 QString::number(r.year)};
+        for (qsizetype i = 0; i < f.size(); ++i) {
+            if (i)
+                text += u';';
+            csvField(text, f[i]);
+        }
+        text += QStringLiteral("\r\n");
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+ReportFiles writeReport(const QString& programFolder, const Clock& clock, const ReportData& data) {
+    const QString folder = programFolder + u'/' + kReports;
+    if (!ensureFolderPath(folder))
+        throw Error(cannotCreateFile(folder, QStringLiteral("Не удалось создать папку.")));
+    const QDateTime when(clock.today(), clock.timeOfDay());
+    const QString base = folder + u'/' + reportBaseName(when);
+    ReportFiles files;
+    // Two reports in one minute must not replace each other.
+    for (int n = 1;; ++n) {
+        const QString stem = n == 1 ? base : base + QStringLiteral(" (%1)").arg(n);
+        files.pdf = stem + QStringLiteral(".pdf");
+        files.csv = stem + QStringLiteral(".csv");
+        if (!QFileInfo::exists(files.pdf) && !QFileInfo::exists(files.csv))
+            break;
+    }
+    writeFileAtomically(files.csv, reportCsv(data));
+    QSaveFile pdf(files.pdf);
+    if (!pdf.open(QIODevice::WriteOnly))
+        throw Error(cannotCreateFile(files.pdf, pdf.errorString()));
+    if (!writeReportPdf(pdf, data, when) || !pdf.commit())
+        throw Error(cannotCreateFile(files.pdf, pdf.errorString()));
+    return files;
+}
+
+} // namespace kx

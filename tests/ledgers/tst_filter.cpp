@@ -1,0 +1,399 @@
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "ledgers/amount.h"
+#include "ledgers/filter.h"
+#include "platform/textgrid.h"
+
+#include "filterfixture.h"
+
+using kx::FilterConditions;
+using kx::RecordFilter;
+
+Q_DECLARE_METATYPE(kx::FilterConditions)
+
+namespace {
+
+// "name month year" of every record, in order: what the page shows.
+QStringList shown(const RecordFilter& f) {
+    QStringList out;
+    for (const kx::FilterRecord& r : f.records())
+        out << r.cells[1] + u' ' + kx::monthYearText(r.year, r.month);
+    return out;
+}
+
+double total(const RecordFilter& f) {
+    double t = 0;
+    for (const kx::FilterRecord& r : f.records())
+        t += r.sum;
+    return t;
+}
+
+} // namespace
+
+class TestFilter : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void dataFileYear_data();
+    void dataFileYear();
+    void conditions_data();
+    void conditions();
+    void gridLayout_data();
+    void gridLayout();
+    void sorting_data();
+    void sorting();
+    void sortingReversesAndKeepsFileOrderOnTies();
+    void knownYears();
+    void archivedSecondCopyCounts();
+    void monthTotals();
+    void describe();
+
+private:
+    QTemporaryDir dir_;
+    QString program_;
+};
+
+void TestFilter::initTestCase() {
+    QVERIFY(dir_.isValid());
+    program_ = dir_.path();
+    kx::test::writeFixture(program_);
+}
+
+void TestFilter::dataFileYear_data() {
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QDate>("modified");
+    QTest::addColumn<int>("year");
+    QTest::newRow("same month") << 3 << QDate(2026, 3, 10) << 2026;
+    QTest::newRow("earlier month") << 1 << QDate(2026, 3, 10) << 2026;
+    QTest::newRow("later month: the year before") << 11 << QDate(2026, 3, 10) << 2025;
+    QTest::newRow("December changed in January") << 12 << QDate(2027, 1, 2) << 2026;
+}
+
+void TestFilter::dataFileYear() {
+    QFETCH(int, month);
+    QFETCH(QDate, modified);
+    QFETCH(int, year);
+    QCOMPARE(kx::dataFileYear(month, modified), year);
+}
+
+void TestFilter::conditions_data() {
+    QTest::addColumn<FilterConditions>("c");
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<double>("sum");
+
+    FilterConditions none;
+    QTest::newRow("none: the data folder's expenses")
+        << none
+        << QStringList{QStringLiteral("Кино Ноябрь 2025"), QStringLiteral("Хлеб Январь 2026"),
+                       QStringLiteral("Молоко Январь 2026"), QStringLiteral("Бензин Март 2026"),
+                       QStringLiteral("хлеб ржаной Март 2026")}
+        << 2475.5;
+
+    FilterConditions years;
+    years.fromYear = 2024;
+    years.toYear = 2026;
+    QTest::newRow("years: the archive counts, its November replaces the folder's")
+        << years
+        << QStringList{QStringLiteral("Хлеб Декабрь 2024"), QStringLiteral("Театр Ноябрь 2025"),
+                       QStringLiteral("Хлеб Январь 2026"),  QStringLiteral("Молоко Январь 2026"),
+                       QStringLiteral("Бензин Март 2026"),  QStringLiteral("хлеб ржаной Март 2026")}
+        << 2650.5;
+
+    FilterConditions period = years;
+    period.fromMonth = 12;
+    period.toYear = 2026;
+    period.toMonth = 1;
+    QTest::newRow("period December 2024 to January 2026")
+        << period
+        << QStringList{QStringLiteral("Хлеб Декабрь 2024"), QStringLiteral("Театр Ноябрь 2025"),
+                       QStringLiteral("Хлеб Январь 2026"), QStringLiteral("Молоко Январь 2026")}
+        << 1115.5;
+
+    FilterConditions name;
+    name.name = QStringLiteral("ХЛЕБ");
+    QTest::newRow("name contained, any case")
+        << name
+        << QStringList{QStringLiteral("Хлеб Январь 2026"), QStringLiteral("хлеб ржаной Март 2026")}
+        << 95.0;
+
+    FilterConditions nameYears = years;
+    nameYears.name = QStringLiteral("хлеб");
+    QTest::newRow("name over the years")
+        << nameYears
+        << QStringList{QStringLiteral("Хлеб Декабрь 2024"), QStringLiteral("Хлеб Январь 2026"),
+                       QStringLiteral("хлеб ржаной Март 2026")}
+        << 170.0;
+
+    FilterConditions person;
+    person.person = QStringLiteral(" иван ");
+    QTest::newRow("buyer, whole text, any case")
+        << person
+        << QStringList{QStringLiteral("Хлеб Январь 2026"), QStringLiteral("Бензин Март 2026")}
+        << 1560.0;
+
+    FilterConditions days;
+    days.dayFrom = 1;
+    days.dayTo = 10;
+    QTest::newRow("days 1 to 10") << days
+                                  << QStringList{QStringLiteral("Кино Ноябрь 2025"),
+                                                 QStringLiteral("Хлеб Январь 2026"),
+                                                 QStringLiteral("Бензин Март 2026")}
+                                  << 2360.0;
+
+    FilterConditions amounts;
+    amounts.amountFrom = 70;
+    amounts.amountTo = 800;
+    QTest::newRow("sum 70 to 800, both ends in")
+        << amounts
+        << QStringList{QStringLiteral("Кино Ноябрь 2025"), QStringLiteral("Молоко Январь 2026")}
+        << 880.5;
+
+    FilterConditions note;
+    note.note = QStringLiteral("ЧАЮ");
+    QTest::newRow("note contained")
+        << note << QStringList{QStringLiteral("Молоко Январь 2026")} << 80.5;
+
+    FilterConditions months;
+    months.fromMonth = 1;
+    months.toMonth = 2;
+    QTest::newRow("months without years")
+        << months
+        << QStringList{QStringLiteral("Хлеб Январь 2026"), QStringLiteral("Молоко Январь 2026")}
+        << 140.5;
+
+    FilterConditions nothing;
+    nothing.name = QStringLiteral("нет такого");
+    QTest::newRow("nothing matches") << nothing << QStringList{} << 0.0;
+
+    FilterConditions incomes;
+    incomes.kind = kx::FilterIncomes;
+    QTest::newRow("incomes") << incomes
+                             << QStringList{QStringLiteral("Премия Ноябрь 2025"),
+                                            QStringLiteral("Зарплата Январь 2026"),
+                                            QStringLiteral("Подарок Январь 2026")}
+                             << 54000.5;
+
+    FilterConditions incomeYears = years;
+    incomeYears.kind = kx::FilterIncomes;
+    incomeYears.person = QStringLiteral("Иван");
+    QTest::newRow("incomes of one recipient over the years")
+        << incomeYears
+        << QStringList{QStringLiteral("Зарплата Декабрь 2024"),
+                       QStringLiteral("Зарплата Январь 2026")}
+        << 95000.0;
+}
+
+void TestFilter::conditions() {
+    QFETCH(FilterConditions, c);
+    QFETCH(QStringList, records);
+    QFETCH(double, sum);
+    RecordFilter f(program_, program_ + QStringLiteral("/data"));
+    f.setConditions(c);
+    f.refresh();
+    QCOMPARE(shown(f), records);
+    QCOMPARE(kx::formatAmount(total(f)), kx::formatAmount(sum));
+}
+
+void TestFilter::gridLayout_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("headings");
+    QTest::addColumn<QStringList>("row2");
+    QTest::newRow("expenses")
+        << int(kx::FilterExpenses)
+        << QStringList{QStringLiteral("№"),          QStringLiteral("Наименование"),
+                       QStringLiteral("Кол-во"),     QStringLiteral("Цена"),
+                       QStringLiteral("Покупатель"), QStringLiteral("Дата"),
+                       QStringLiteral("Время"),      QStringLiteral("Примечание"),
+                       QStringLiteral("Месяц")}
+        << QStringList{
+               QStringLiteral("2"),    QStringLiteral("Хлеб"), QStringLiteral("2"),
+               QStringLiteral("30"),   QStringLiteral("Иван"), QStringLiteral("5"),
+               QStringLiteral("9:05"), QStringLiteral(""),     QStringLiteral("Январь 2026")};
+    // The amount stays in column 3, where the filter total reads it.
+    QTest::newRow("incomes")
+        << int(kx::FilterIncomes)
+        << QStringList{QStringLiteral("№"),          QStringLiteral("Наименование"),
+                       QStringLiteral(""),           QStringLiteral("Сумма"),
+                       QStringLiteral("Получатель"), QStringLiteral("Дата"),
+                       QStringLiteral(""),           QStringLiteral("Примечание"),
+                       QStringLiteral("Месяц")}
+        << QStringList{
+               QStringLiteral("2"),     QStringLiteral("Зарплата"), QStringLiteral(""),
+               QStringLiteral("50000"), QStringLiteral("Иван"),     QStringLiteral("10"),
+               QStringLiteral(""),      QStringLiteral(""),         QStringLiteral("Январь 2026")};
+}
+
+void TestFilter::gridLayout() {
+    QFETCH(int, kind);
+    QFETCH(QStringList, headings);
+    QFETCH(QStringList, row2);
+    RecordFilter f(program_, program_ + QStringLiteral("/data"));
+    FilterConditions c;
+    c.kind = kind;
+    f.setConditions(c);
+    f.refresh();
+    kx::TextGrid grid(3, 50); // a longer grid before: nothing of it may stay
+    grid.setCell(1, 40, QStringLiteral("старое"));
+    f.fill(grid);
+    QCOMPARE(grid.colCount(), kx::kFilterCols);
+    QCOMPARE(grid.rowCount(), int(f.records().size()) + 1);
+    QStringList head, row;
+    for (int col = 0; col < grid.colCount(); ++col) {
+        head << grid.cell(col, 0);
+        row << grid.cell(col, 2);
+    }
+    QCOMPARE(head, headings);
+    QCOMPARE(row, row2);
+
+    // Nothing found: the heading row and one empty row, as a cleared ledger.
+    c.name = QStringLiteral("нет такого");
+    f.setConditions(c);
+    f.refresh();
+    f.fill(grid);
+    QCOMPARE(grid.rowCount(), 2);
+    QVERIFY(grid.cell(1, 1).isEmpty());
+    QCOMPARE(grid.cell(1, 0), QStringLiteral("Наименование"));
+}
+
+void TestFilter::sorting_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("names");
+    // Text sorts by letters whatever the case; numbers by value (1500 after 80,5, which a
+    // sort of texts would not give); the day by the whole date; the month by month and year.
+    QTest::newRow("name") << 1
+                          << QStringList{QStringLiteral("Бензин"), QStringLiteral("Кино"),
+                                         QStringLiteral("Молоко"), QStringLiteral("Хлеб"),
+                                         QStringLiteral("хлеб ржаной")};
+    QTest::newRow("quantity") << 2
+                              << QStringList{QStringLiteral("Молоко"), QStringLiteral("Бензин"),
+                                             QStringLiteral("хлеб ржаной"), QStringLiteral("Кино"),
+                                             QStringLiteral("Хлеб")};
+    QTest::newRow("price") << 3
+                           << QStringList{QStringLiteral("Хлеб"), QStringLiteral("хлеб ржаной"),
+                                          QStringLiteral("Молоко"), QStringLiteral("Кино"),
+                                          QStringLiteral("Бензин")};
+    QTest::newRow("buyer") << 4
+                           << QStringList{QStringLiteral("Кино"), QStringLiteral("Хлеб"),
+                                          QStringLiteral("Бензин"), QStringLiteral("Молоко"),
+                                          QStringLiteral("хлеб ржаной")};
+    QTest::newRow("day as a date")
+        << 5
+        << QStringList{QStringLiteral("Кино"), QStringLiteral("Хлеб"), QStringLiteral("Молоко"),
+                       QStringLiteral("Бензин"), QStringLiteral("хлеб ржаной")};
+    QTest::newRow("time of day") << 6
+                                 << QStringList{QStringLiteral("Бензин"), QStringLiteral("Хлеб"),
+                                                QStringLiteral("хлеб ржаной"),
+                                                QStringLiteral("Молоко"), QStringLiteral("Кино")};
+    QTest::newRow("month") << kx::kMonthCol
+                           << QStringList{QStringLiteral("Кино"), QStringLiteral("Хлеб"),
+                                          QStringLiteral("Молоко"), QStringLiteral("Бензин"),
+                                          QStringLiteral("хлеб ржаной")};
+}
+
+void TestFilter::sorting() {
+    QFETCH(int, column);
+    QFETCH(QStringList, names);
+    RecordFilter f(program_, program_ + QStringLiteral("/data"));
+    f.refresh();
+    f.sortBy(column);
+    QStringList got;
+    for (const kx::FilterRecord& r : f.records())
+        got << r.cells[1];
+    QCOMPARE(got, names);
+    QVERIFY(!f.descending());
+
+    kx::TextGrid grid;
+    f.fill(grid);
+    for (int r = 1; r <= names.size(); ++r) {
+        QCOMPARE(grid.cell(1, r), names[r - 1]);
+        QCOMPARE(grid.cell(0, r), QString::number(r)); // numbered in the order shown
+    }
+}
+
+void TestFilter::sortingReversesAndKeepsFileOrderOnTies() {
+    RecordFilter f(program_, program_ + QStringLiteral("/data"));
+    f.refresh();
+    f.sortBy(3);
+    f.sortBy(3);
+    QVERIFY(f.descending());
+    QCOMPARE(f.records().front().cells[1], QStringLiteral("Бензин"));
+    QCOMPARE(f.records().back().cells[1], QStringLiteral("Хлеб"));
+    // Another column starts ascending again; the order survives a refresh.
+    f.sortBy(4);
+    QVERIFY(!f.descending());
+    f.refresh();
+    QStringList buyers;
+    for (const kx::FilterRecord& r : f.records())
+        buyers << r.cells[4] + u'/' + r.cells[1];
+    // Иван's two records keep the order of the files: January before March.
+    QCOMPARE(buyers, (QStringList{QStringLiteral("Анна/Кино"), QStringLiteral("Иван/Хлеб"),
+                                  QStringLiteral("Иван/Бензин"), QStringLiteral("Мария/Молоко"),
+                                  QStringLiteral("Мария/хлеб ржаной")}));
+    // Columns outside the grid change nothing.
+    f.sortBy(0);
+    f.sortBy(kx::kFilterCols);
+    QCOMPARE(f.sortColumn(), 4);
+}
+
+void TestFilter::knownYears() {
+    RecordFilter f(program_, program_ + QStringLiteral("/data"));
+    QCOMPARE(f.knownYears(), (QList<int>{2024, 2025, 2026}));
+}
+
+// The archive keeps a later copy beside the first when a month was archived twice.
+void TestFilter::archivedSecondCopyCounts() {
+    QTemporaryDir dir;
+    const QString year = dir.path() + QStringLiteral("/Архив/2025/charges/");
+    kx::test::writeRecords(year + QStringLiteral("may.kpx"), 8,
+                           {kx::test::expRow("Первая", "1", "10", "Иван", "1", "9:00")});
+    kx::test::writeRecords(year + QStringLiteral("may (2).kpx"), 8,
+                           {kx::test::expRow("Вторая", "1", "5", "Иван", "2", "9:00")});
+    kx::test::writeRecords(year + QStringLiteral("notes.kpx"), 8,
+                           {kx::test::expRow("Чужое", "1", "1", "Иван", "3", "9:00")});
+    RecordFilter f(dir.path(), dir.path() + QStringLiteral("/data"));
+    FilterConditions c;
+    c.fromYear = 2025;
+    c.toYear = 2025;
+    f.setConditions(c);
+    f.refresh();
+    QCOMPARE(shown(f),
+             (QStringList{QStringLiteral("Первая Май 2025"), QStringLiteral("Вторая Май 2025")}));
+}
+
+void TestFilter::monthTotals() {
+    RecordFilter f(program_, program_ + QStringLiteral("/data"));
+    FilterConditions c;
+    c.fromYear = 2024;
+    c.toYear = 2026;
+    c.name = QStringLiteral("хлеб"); // text conditions never narrow a month's balance
+    f.setConditions(c);
+    const std::vector<kx::MonthTotals> t = f.monthTotals();
+    QStringList got;
+    for (const kx::MonthTotals& m : t)
+        got << QStringLiteral("%1 %2 %3 %4")
+                   .arg(kx::monthYearText(m.year, m.month), kx::formatAmount(m.incomes),
+                        kx::formatAmount(m.expenses), kx::formatAmount(m.balance()));
+    QCOMPARE(got, (QStringList{QStringLiteral("Декабрь 2024 45000 75 44925"),
+                               QStringLiteral("Ноябрь 2025 1000,5 900 100,5"),
+                               QStringLiteral("Январь 2026 53000 140,5 52859,5"),
+                               QStringLiteral("Март 2026 0 1535 -1535")}));
+}
+
+void TestFilter::describe() {
+    FilterConditions c;
+    QCOMPARE(c.describe(QStringLiteral("руб.")),
+             QStringLiteral("Расходы; все месяцы папки данных"));
+    c.kind = kx::FilterIncomes;
+    c.fromYear = 2024;
+    c.toYear = 2026;
+    c.toMonth = 3;
+    c.person = QStringLiteral("Иван");
+    c.amountFrom = 10.5;
+    QCOMPARE(c.describe(QStringLiteral("руб.")),
+             QStringLiteral("Доходы; Январь 2024 – Март 2026; получатель «Иван»; сумма от 10,5 "
+                            "руб."));
+}
+
+QTEST_GUILESS_MAIN(TestFilter)
+#include "tst_filter.moc"

@@ -1,0 +1,280 @@
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "ledgers/amount.h"
+#include "ledgers/filter.h"
+#include "reports/report.h"
+#include "support/fakeclock.h"
+#include "support/files.h"
+
+#include "../ledgers/filterfixture.h"
+
+namespace {
+
+// A CSV reader for what the report writes: ';' between fields, '"' around a field that
+// needs it, doubled quotes inside, CR LF between records.
+QList<QStringList> parseCsv(const QString& text) {
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u';') {
+            row << field;
+            field.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            row << field;
+            rows << row;
+            row.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty())
+        rows << (row << field);
+    return rows;
+}
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void totals();
+    void csvParsesBack_data();
+    void csvParsesBack();
+    void filesNamedByTheClock();
+    void pdfPagesAndTotals();
+    void pdfOfManyRecordsRunsOverPages();
+    void pdfListsAtMostTheLimit();
+
+private:
+    kx::ReportData data(const kx::FilterConditions& c) const;
+    QTemporaryDir dir_;
+    QString program_;
+};
+
+void TestReport::initTestCase() {
+    QVERIFY(dir_.isValid());
+    program_ = dir_.path();
+    kx::test::writeFixture(program_);
+}
+
+kx::ReportData TestReport::data(const kx::FilterConditions& c) const {
+    kx::RecordFilter f(program_, program_ + QStringLiteral("/data"));
+    f.setConditions(c);
+    f.refresh();
+    kx::ReportData d;
+    d.conditions = c;
+    d.records = f.records();
+    d.months = f.monthTotals();
+    return d;
+}
+
+static QStringList groupTexts(const std::vector<kx::ReportGroup>& groups) {
+    QStringList out;
+    for (const kx::ReportGroup& g : groups)
+        out << QStringLiteral("%1 %2 %3").arg(g.label).arg(g.count).arg(kx::formatAmount(g.total));
+    return out;
+}
+
+void TestReport::totals() {
+    kx::FilterConditions c;
+    c.fromYear = 2024;
+    c.toYear = 2026;
+    const kx::ReportData d = data(c);
+    QCOMPARE(kx::formatAmount(kx::grandTotal(d)), QStringLiteral("2650,5"));
+    QCOMPARE(
+        groupTexts(kx::totalsByMonth(d)),
+        (QStringList{QStringLiteral("Декабрь 2024 1 75"), QStringLiteral("Ноябрь 2025 1 900"),
+                     QStringLiteral("Январь 2026 2 140,5"), QStringLiteral("Март 2026 2 1535")}));
+    QCOMPARE(groupTexts(kx::totalsByPerson(d)),
+             (QStringList{QStringLiteral("Иван 3 1635"), QStringLiteral("Анна 1 900"),
+                          QStringLiteral("Мария 2 115,5")}));
+    // Names as written: QStringLiteral("Хлеб") twice, QStringLiteral("хлеб ржаной") on its own.
+    QCOMPARE(groupTexts(kx::totalsByName(d)),
+             (QStringList{QStringLiteral("Бензин 1 1500"), QStringLiteral("Театр 1 900"),
+                          QStringLiteral("Хлеб 2 135"), QStringLiteral("Молоко 1 80,5"),
+                          QStringLiteral("хлеб ржаной 1 35")}));
+}
+
+void TestReport::csvParsesBack_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<QStringList>("second");
+    QTest::newRow("expenses")
+        << int(kx::FilterExpenses)
+        << QStringList{QStringLiteral("№"),          QStringLiteral("Наименование"),
+                       QStringLiteral("Кол-во"),     QStringLiteral("Цена"),
+                       QStringLiteral("Сумма"),      QStringLiteral("Покупатель"),
+                       QStringLiteral("Дата"),       QStringLiteral("Время"),
+                       QStringLiteral("Примечание"), QStringLiteral("Месяц"),
+                       QStringLiteral("Год")}
+        << QStringList{QStringLiteral("3"),
+                       QStringLiteral("Молоко"),
+                       QStringLiteral("1"),
+                       QStringLiteral("80,5"),
+                       QStringLiteral("80,5"),
+                       QStringLiteral("Мария"),
+                       QStringLiteral("12"),
+                       QStringLiteral("18:30"),
+                       QStringLiteral("к чаю; с \"пенкой\""),
+                       QStringLiteral("Январь"),
+                       QStringLiteral("2026")};
+    QTest::newRow("incomes")
+        << int(kx::FilterIncomes)
+        << QStringList{QStringLiteral("№"),          QStringLiteral("Наименование"),
+                       QStringLiteral("Получатель"), QStringLiteral("Сумма"),
+                       QStringLiteral("Дата"),       QStringLiteral("Примечание"),
+                       QStringLiteral("Месяц"),      QStringLiteral("Год")}
+        << QStringList{QStringLiteral("2"),      QStringLiteral("Зарплата"), QStringLiteral("Иван"),
+                       QStringLiteral("50000"),  QStringLiteral("10"),       QStringLiteral(""),
+                       QStringLiteral("Январь"), QStringLiteral("2026")};
+}
+
+void TestReport::csvParsesBack() {
+    QFETCH(int, kind);
+    QFETCH(QStringList, header);
+    QFETCH(QStringList, second);
+    kx::FilterConditions c;
+    c.kind = kind;
+    const kx::ReportData d = data(c);
+    const QByteArray bytes = kx::reportCsv(d);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    QVERIFY(text.endsWith(QStringLiteral("\r\n")));
+    const QList<QStringList> rows = parseCsv(text);
+    QCOMPARE(rows.size(), int(d.records.size()) + 1); // one header line
+    QCOMPARE(rows.front(), header);
+    QCOMPARE(rows[kind == kx::FilterIncomes ? 2 : 3], second);
+    for (const QStringList& r : rows)
+        QCOMPARE(r.size(), header.size());
+    // The sums add up to the total with the decimal comma read back.
+    if (kind == kx::FilterExpenses) {
+        double sum = 0;
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            sum += kx::readLedgerNumber(rows[i][4]);
+        QCOMPARE(kx::formatAmount(sum), QStringLiteral("2475,5"));
+    }
+}
+
+void TestReport::filesNamedByTheClock() {
+    QTemporaryDir out;
+    const kx::test::FakeClock clock(QDate(2026, 12, 31), QTime(14, 5, 59));
+    const kx::ReportData d = data({});
+    const kx::ReportFiles first = kx::writeReport(out.path(), clock, d);
+    QCOMPARE(first.pdf, out.path() + QStringLiteral("/Отчеты/Отчет 2026-12-31 14-05.pdf"));
+    QCOMPARE(first.csv, out.path() + QStringLiteral("/Отчеты/Отчет 2026-12-31 14-05.csv"));
+    QVERIFY(QFileInfo(first.pdf).size() > 1000);
+    QCOMPARE(kx::test::readAll(first.csv), kx::reportCsv(d));
+    // A second report in the same minute keeps the first.
+    const QByteArray before = kx::test::readAll(first.pdf);
+    const kx::ReportFiles second = kx::writeReport(out.path(), clock, d);
+    QCOMPARE(second.pdf, out.path() + QStringLiteral("/Отчеты/Отчет 2026-12-31 14-05 (2).pdf"));
+    QCOMPARE(kx::test::readAll(first.pdf), before);
+    QVERIFY(kx::test::readAll(first.pdf).startsWith("%PDF"));
+}
+
+void TestReport::pdfPagesAndTotals() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
+        QSKIP("poppler-utils (pdftotext, pdfinfo) is not installed");
+    QTemporaryDir out;
+    const kx::test::FakeClock clock(QDate(2026, 12, 31), QTime(14, 5));
+    kx::FilterConditions c;
+    c.fromYear = 2024;
+    c.toYear = 2026;
+    const kx::ReportFiles files = kx::writeReport(out.path(), clock, data(c));
+
+    const QString info = run(pdfinfo, {files.pdf});
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    QVERIFY2(pages.hasMatch(), qPrintable(info));
+    // Totals and charts on their pages, then the records on a page of their own.
+    QVERIFY2(pages.captured(1).toInt() >= 3, qPrintable(info));
+
+    const QString text =
+        run(pdftotext, {QStringLiteral("-layout"), files.pdf, QStringLiteral("-")});
+    const QStringList expected{QStringLiteral("Отчет по расходам"),
+                               QStringLiteral("Всего: 2650,5 руб."), QStringLiteral("По месяцам"),
+                               QStringLiteral("По покупателям"), QStringLiteral("По наименованиям"),
+                               QStringLiteral("Баланс по месяцам"), QStringLiteral("Записи"),
+                               // per month, per buyer, per name, and the balance of December 2024
+                               QStringLiteral("140,5 руб."), QStringLiteral("1635 руб."),
+                               QStringLiteral("135 руб."), QStringLiteral("44925 руб."),
+                               QStringLiteral("-1535 руб."),
+                               // a record
+                               QStringLiteral("хлеб ржаной"), QStringLiteral("свежий")};
+    for (const QString& e : expected)
+        QVERIFY2(text.contains(e), qPrintable(QStringLiteral("missing «%1» in:\n%2").arg(e, text)));
+}
+
+void TestReport::pdfOfManyRecordsRunsOverPages() {
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdfinfo.isEmpty())
+        QSKIP("poppler-utils (pdfinfo) is not installed");
+    kx::ReportData d = data({});
+    const std::vector<kx::FilterRecord> five = d.records;
+    while (d.records.size() < 1000)
+        d.records.insert(d.records.end(), five.begin(), five.end());
+    QTemporaryDir out;
+    const kx::test::FakeClock clock(QDate(2026, 1, 2), QTime(9, 0));
+    const kx::ReportFiles files = kx::writeReport(out.path(), clock, d);
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(pdfinfo, {files.pdf}));
+    QVERIFY(pages.hasMatch());
+    // 1000 rows at about 70 a page.
+    QVERIFY2(pages.captured(1).toInt() >= 14 + 3, qPrintable(pages.captured(1)));
+    QVERIFY2(pages.captured(1).toInt() <= 30, qPrintable(pages.captured(1)));
+}
+
+void TestReport::pdfListsAtMostTheLimit() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("poppler-utils (pdftotext) is not installed");
+    const kx::ReportData d = data({});
+    QTemporaryDir out;
+    const QString path = out.path() + QStringLiteral("/r.pdf");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(kx::writeReportPdf(f, d, QDateTime(QDate(2026, 1, 2), QTime(9, 0)), 2));
+    }
+    const QString text = run(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    QVERIFY2(text.contains(QStringLiteral("Показаны первые 2 записей из 5")), qPrintable(text));
+    // The totals still count all five.
+    QVERIFY(text.contains(QStringLiteral("Всего: 2475,5 руб.")));
+    // Notes appear only in the list: the third and fifth records' are not there.
+    QVERIFY(!text.contains(QStringLiteral("к чаю")));
+    QVERIFY(!text.contains(QStringLiteral("свежий")));
+}
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"
