@@ -94,8 +94,13 @@ void TMainWin::offerNewYear() {
 }
 
 void TMainWin::NArchiveClick() {
+    // A month change may drop a record being typed; moving a year can wait for it instead.
+    if (panels_->expensePanelShown() || panels_->incomePanelShown()) {
+        modal_.showMessage(
+            QStringLiteral("Необходимо закрыть окно создания/редактирования записей!"));
+        return;
+    }
     SaveEdit();
-    ProverkaOkna();
     kx::Archive archive(programFolder(), model_.dataFolder());
     const QList<int> years = archive.yearsInDataFolder();
     if (years.isEmpty()) {

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -136,6 +137,7 @@ private slots:
     void archiveCommandMovesChosenYear();
     void archiveCommandCancelledMovesNothing();
     void archiveCommandWithoutFiles();
+    void archiveCommandKeepsAnOpenPanel();
 };
 
 void TestYears::yearBesideMonthSelector() {
@@ -365,6 +367,27 @@ void TestYears::archiveCommandWithoutFiles() {
     TMainWin& w = m.start();
     w.NArchive->trigger();
     QCOMPARE(m.modal.log, QStringList{"message: Нет месяцев для переноса в архив."});
+}
+
+// A record being typed is not dropped for the archive: the command waits for the panel.
+void TestYears::archiveCommandKeepsAnOpenPanel() {
+    Main m;
+    m.month("january.kpx", at(2025, 1, 20));
+    TMainWin& w = m.start();
+    w.BitBtn1Click();
+    QVERIFY(w.Panel1->isVisibleTo(&w));
+    auto* price = w.findChild<QLineEdit*>(QStringLiteral("Edit3"));
+    QVERIFY(price);
+    price->setText(QStringLiteral("45"));
+    int shown = 0;
+    m.modal.onModal = [&](QObject*) { ++shown; };
+    w.NArchive->trigger();
+    QCOMPARE(m.modal.log,
+             QStringList{"message: Необходимо закрыть окно создания/редактирования записей!"});
+    QCOMPARE(shown, 0);
+    QVERIFY(w.Panel1->isVisibleTo(&w));
+    QCOMPARE(price->text(), QStringLiteral("45"));
+    QVERIFY(QFileInfo::exists(m.ledger("charges", "january.kpx")));
 }
 
 QTEST_MAIN(TestYears)
