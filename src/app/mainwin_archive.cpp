@@ -100,7 +100,6 @@ void TMainWin::NArchiveClick() {
             QStringLiteral("Необходимо закрыть окно создания/редактирования записей!"));
         return;
     }
-    SaveEdit();
     kx::Archive archive(programFolder(), model_.dataFolder());
     const QList<int> years = archive.yearsInDataFolder();
     if (years.isEmpty()) {
@@ -112,6 +111,8 @@ void TMainWin::NArchiveClick() {
     modal_.runModal(dialog.get());
     if (dialog->result() != QDialog::Accepted)
         return;
+    // Asked only now: a cancelled move leaves unsaved edits as they were.
+    SaveEdit();
     const kx::ArchiveOutcome outcome = archive.archiveYear(dialog->chosenYear());
     model_.LoadMon(modal_.showing());
     model_.NoSpace();

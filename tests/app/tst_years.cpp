@@ -138,6 +138,7 @@ private slots:
     void archiveCommandCancelledMovesNothing();
     void archiveCommandWithoutFiles();
     void archiveCommandKeepsAnOpenPanel();
+    void archiveCommandCancelledKeepsUnsavedEdits();
 };
 
 void TestYears::yearBesideMonthSelector() {
@@ -388,6 +389,25 @@ void TestYears::archiveCommandKeepsAnOpenPanel() {
     QVERIFY(w.Panel1->isVisibleTo(&w));
     QCOMPARE(price->text(), QStringLiteral("45"));
     QVERIFY(QFileInfo::exists(m.ledger("charges", "january.kpx")));
+}
+
+// The save question belongs to the move: a cancelled command leaves the edits unsaved and
+// still marked so, or the next month change would drop them without asking.
+void TestYears::archiveCommandCancelledKeepsUnsavedEdits() {
+    Main m;
+    m.month("january.kpx", at(2025, 1, 20));
+    m.month("march.kpx", at(2026, 3, 10), false);
+    TMainWin& w = m.start();
+    w.model().expenses().setCell(1, 1, QStringLiteral("Молоко"));
+    w.model().setDirty(true);
+    m.modal.answer(false); // should a save question come first
+    m.modal.onModal = [&](QObject* window) {
+        qobject_cast<Tarchive*>(window)->BitBtnCancel->click();
+    };
+    w.NArchive->trigger();
+    QVERIFY(m.modal.questions.isEmpty());
+    QVERIFY(w.model().dirty());
+    QCOMPARE(m.expenseName(), QStringLiteral("Молоко"));
 }
 
 QTEST_MAIN(TestYears)
