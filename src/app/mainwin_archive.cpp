@@ -64,6 +64,9 @@ void TMainWin::offerNewYear() {
     updateYearLabel();
     if (model_.dirty() || panels_->expensePanelShown() || panels_->incomePanelShown())
         return;
+    kx::Archive archive(programFolder(), model_.dataFolder());
+    if (archive.contains(model_.dataFolder()))
+        return;
     const int month = kx::monthIndex(model_.monthText()) + 1;
     const QDate today = clock_.today();
     const kx::NewYearOffer offer = kx::newYearOffer(model_.dataFolder(), month, today);
@@ -82,7 +85,6 @@ void TMainWin::offerNewYear() {
         kx::rememberDeclined(ini, month, offer.signature);
         return;
     }
-    kx::Archive archive(programFolder(), model_.dataFolder());
     const kx::ArchiveOutcome outcome = archive.archiveMonth(month, today);
     model_.LoadMon(modal_.showing());
     model_.NoSpace();

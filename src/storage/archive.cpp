@@ -208,6 +208,13 @@ QString Archive::archivedPath(int year, LedgerKind kind, const QString& fileName
            fileName;
 }
 
+bool Archive::contains(const QString& path) const {
+    const QString root = QFileInfo(this->root()).canonicalFilePath();
+    const QString inside = QFileInfo(path).canonicalFilePath();
+    return !root.isEmpty() && !inside.isEmpty() &&
+           (inside == root || inside.startsWith(root + QLatin1Char('/')));
+}
+
 ArchiveOutcome Archive::archiveMonth(int month, QDate today) {
     ArchiveOutcome outcome;
     if (!validMonth(month))

@@ -133,6 +133,7 @@ private slots:
     void offerComesAfterSavePrompt_data();
     void offerComesAfterSavePrompt();
     void noOfferOverOpenPanel();
+    void noOfferForADataFolderInTheArchive();
     void offerAtStartup();
     void archiveCommandMovesChosenYear();
     void archiveCommandCancelledMovesNothing();
@@ -287,6 +288,21 @@ void TestYears::noOfferOverOpenPanel() {
     m.modal.answer(false);
     w.offerNewYear();
     QCOMPARE(m.modal.log, QStringList{offerText("Март", 2025)});
+}
+
+// Last year's months looked at in the program itself: they are in the archive already.
+void TestYears::noOfferForADataFolderInTheArchive() {
+    Main m;
+    TMainWin& w = m.start();
+    const QString year = m.folder.file(QStringLiteral("Архив/2025"));
+    QVERIFY(QDir().mkpath(year + QStringLiteral("/charges")));
+    writeLedger(year + QStringLiteral("/charges/march.kpx"), 8, QStringLiteral("Хлеб"),
+                at(2025, 3, 1));
+    w.model().setDataFolder(year);
+    w.model().LoadMon();
+    w.offerNewYear();
+    QVERIFY(m.modal.questions.isEmpty());
+    QCOMPARE(w.LabelYear->text(), QStringLiteral("2025"));
 }
 
 void TestYears::offerAtStartup() {

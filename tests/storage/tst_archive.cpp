@@ -82,6 +82,8 @@ private slots:
     void currentMonthStays();
     void yearMovesItsMonthsOnly();
     void listing();
+    void contains_data();
+    void contains();
 };
 
 void TestArchive::recordsYear_data() {
@@ -417,6 +419,28 @@ void TestArchive::listing() {
     QCOMPARE(got, (QStringList{"1 charges january (2).kpx", "1 charges january.kpx",
                                "1 incomes january.kpx", "5 charges may.kpx"}));
     QVERIFY(a.archivedMonths(2025).isEmpty());
+}
+
+void TestArchive::contains_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("the archive") << "Архив" << true;
+    QTest::newRow("a year") << "Архив/2025" << true;
+    QTest::newRow("a link to a year") << "link" << true;
+    QTest::newRow("the data folder") << "data" << false;
+    QTest::newRow("a name that starts alike") << "Архив2025" << false;
+    QTest::newRow("missing") << "Архив/1999" << false;
+}
+
+void TestArchive::contains() {
+    QFETCH(QString, path);
+    QFETCH(bool, inside);
+    Folder f;
+    f.dir.write(QStringLiteral("Архив/2025/charges/.keep"), {});
+    f.dir.write(QStringLiteral("Архив2025/.keep"), {});
+    QVERIFY(
+        QFile::link(f.dir.file(QStringLiteral("Архив/2025")), f.dir.file(QStringLiteral("link"))));
+    QCOMPARE(f.archive().contains(f.dir.file(path)), inside);
 }
 
 QTEST_GUILESS_MAIN(TestArchive)
