@@ -39,6 +39,11 @@ QString monthName(int month) {
 
 ViewerFolders viewerFolders(const QString& programFolder) {
     const IniFile ini(programFolder + QLatin1Char('/') + keys::kSettingsFile);
+    const QFileInfo given(programFolder);
+    const QString above = given.absolutePath();
+    // The archive named on its own: the program folder is the one that holds it.
+    if (given.fileName() == kArchiveFolderName && !QFileInfo::exists(ini.path()))
+        return viewerFolders(above);
     ViewerFolders f;
     f.programFolder = programFolder;
     f.dataFolder =
@@ -48,8 +53,12 @@ ViewerFolders viewerFolders(const QString& programFolder) {
     const QString charges = programFolder + QStringLiteral("/charges");
     const QString incomes = programFolder + QStringLiteral("/incomes");
     if (!QFileInfo::exists(ini.path()) && !QFileInfo(f.dataFolder).isDir() &&
-        (QFileInfo(charges).isDir() || QFileInfo(incomes).isDir()))
+        (QFileInfo(charges).isDir() || QFileInfo(incomes).isDir())) {
         f.dataFolder = programFolder;
+        // The program folder's own data folder: its archive lies beside it.
+        if (QFileInfo(above + QLatin1Char('/') + kArchiveFolderName).isDir())
+            f.programFolder = above;
+    }
     return f;
 }
 

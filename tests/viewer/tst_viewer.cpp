@@ -315,6 +315,14 @@ void TestViewer::folders() {
     Accounts plain(false);
     QCOMPARE(kx::viewerFolders(plain.dir.path()).dataFolder,
              plain.dir.file(QStringLiteral("data")));
+    // The archive, or a data folder beside it, named on its own: the archive is still found.
+    const kx::ViewerFolders archive = kx::viewerFolders(a.dir.file(QStringLiteral("Архив")));
+    QCOMPARE(archive.programFolder, a.dir.path());
+    QCOMPARE(archive.dataFolder, a.dir.file(QStringLiteral("books")));
+    QCOMPARE(archive.currency, QStringLiteral("грн."));
+    const kx::ViewerFolders data = kx::viewerFolders(plain.dir.file(QStringLiteral("data")));
+    QCOMPARE(data.dataFolder, plain.dir.file(QStringLiteral("data")));
+    QCOMPARE(data.programFolder, plain.dir.path());
 }
 
 // Opening, browsing, a damaged file: not one file or folder is made, changed or touched.
