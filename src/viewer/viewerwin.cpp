@@ -148,15 +148,19 @@ void ViewerWindow::refreshBrowser() {
         }
     }
     const Archive archive(folders_.programFolder, folders_.dataFolder);
-    const QList<int> years = archive.archivedYears();
-    if (!years.isEmpty()) {
-        auto* root = new QTreeWidgetItem(sources, {kArchiveFolderName});
-        root->setToolTip(0, archive.root());
-        for (int year : years) {
-            auto* yearItem = new QTreeWidgetItem(root, {QString::number(year)});
-            for (const ArchivedMonth& m : archive.archivedMonths(year))
-                addLedger(addMonth(yearItem, m.month, monthName(m.month)), m.kind, m.path);
+    QTreeWidgetItem* root = nullptr;
+    for (int year : archive.archivedYears()) {
+        // A year's folder without a month file has nothing to show.
+        const QList<ArchivedMonth> months = archive.archivedMonths(year);
+        if (months.isEmpty())
+            continue;
+        if (!root) {
+            root = new QTreeWidgetItem(sources, {kArchiveFolderName});
+            root->setToolTip(0, archive.root());
         }
+        auto* yearItem = new QTreeWidgetItem(root, {QString::number(year)});
+        for (const ArchivedMonth& m : months)
+            addLedger(addMonth(yearItem, m.month, monthName(m.month)), m.kind, m.path);
     }
     sources->expandToDepth(1);
 }

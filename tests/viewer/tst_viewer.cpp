@@ -286,6 +286,10 @@ void TestViewer::badNumberShowsInTotal() {
 
 void TestViewer::browsesDataAndArchive() {
     Accounts a;
+    // Folders and files that are no archived months are left out, a year with none of them too.
+    a.dir.write(QStringLiteral("Архив/2023/charges/notes.kpx"), "x\r\n");
+    a.dir.write(QStringLiteral("Архив/2023/users.kpx"), "Mama\r\n");
+    a.dir.write(QStringLiteral("Архив/old/charges/may.kpx"), "x\r\n");
     ViewerWindow& w = a.open();
     QStringList items;
     for (int i = 0; i < w.sources->topLevelItemCount(); ++i)
