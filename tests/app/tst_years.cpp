@@ -138,6 +138,8 @@ private slots:
     void archiveCommandMovesChosenYear();
     void archiveCommandCancelledMovesNothing();
     void archiveCommandWithoutFiles();
+    void archiveWindowChoosesAPastYear_data();
+    void archiveWindowChoosesAPastYear();
     void archiveCommandKeepsAnOpenPanel();
     void archiveCommandCancelledKeepsUnsavedEdits();
 };
@@ -424,6 +426,26 @@ void TestYears::archiveCommandCancelledKeepsUnsavedEdits() {
     QVERIFY(m.modal.questions.isEmpty());
     QVERIFY(w.model().dirty());
     QCOMPARE(m.expenseName(), QStringLiteral("Молоко"));
+}
+
+// Enter in the window moves the year chosen first: a finished one, never a year still to come.
+void TestYears::archiveWindowChoosesAPastYear_data() {
+    QTest::addColumn<QList<int>>("years");
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("last year over this") << QList<int>{2026, 2025} << 2025;
+    QTest::newRow("only past years") << QList<int>{2025, 2024} << 2025;
+    QTest::newRow("a file from a clock set ahead") << QList<int>{2027, 2026, 2025} << 2025;
+    QTest::newRow("this year alone") << QList<int>{2026} << 2026;
+    QTest::newRow("a later year alone") << QList<int>{2027} << 2027;
+}
+
+void TestYears::archiveWindowChoosesAPastYear() {
+    QFETCH(QList<int>, years);
+    QFETCH(int, chosen);
+    Tarchive d;
+    d.setYears(years, 2026);
+    QCOMPARE(d.ComboBoxYear->count(), years.size());
+    QCOMPARE(d.chosenYear(), chosen);
 }
 
 QTEST_MAIN(TestYears)
