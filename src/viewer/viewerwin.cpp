@@ -112,8 +112,10 @@ void ViewerWindow::showBrowser(bool shown) {
 }
 
 QTreeWidgetItem* ViewerWindow::addMonth(QTreeWidgetItem* parent, int month, const QString& text) {
+    // By its text too: the two files of a data month may hold different years.
     for (int i = 0; i < parent->childCount(); ++i)
-        if (parent->child(i)->data(0, kMonthRole).toInt() == month)
+        if (parent->child(i)->data(0, kMonthRole).toInt() == month &&
+            parent->child(i)->text(0) == text)
             return parent->child(i);
     auto* item = new QTreeWidgetItem(parent, {text});
     item->setData(0, kMonthRole, month);

@@ -127,6 +127,7 @@ private slots:
     void damagedFileGivesMessageAndEmptyView();
     void badNumberShowsInTotal();
     void browsesDataAndArchive();
+    void dataMonthOfTwoYears();
     void folders();
     void writesNothing();
     void programWritesNothing_data();
@@ -305,6 +306,18 @@ void TestViewer::browsesDataAndArchive() {
     w.sources->setCurrentItem(files.at(0));
     QCOMPARE(w.heading->text(), QStringLiteral("Расходы — Январь 2026"));
     QVERIFY(a.modal.log.isEmpty());
+}
+
+// The two files of a month can hold different years: each stands under its own year.
+void TestViewer::dataMonthOfTwoYears() {
+    Accounts a;
+    writeLedger(a.dir.file(QStringLiteral("books/incomes/january.kpx")), 6, {kPay},
+                at(2025, 1, 30));
+    ViewerWindow& w = a.open();
+    QStringList items;
+    listItems(w.sources->topLevelItem(0), 0, items);
+    QCOMPARE(items, (QStringList{"Данные", "  Январь 2026", "    Расходы", "  Январь 2025",
+                                 "    Доходы", "  Май 2025", "    Доходы"}));
 }
 
 void TestViewer::folders() {
