@@ -64,6 +64,9 @@ void TMainWin::offerNewYear() {
     updateYearLabel();
     if (model_.dirty() || panels_->expensePanelShown() || panels_->incomePanelShown())
         return;
+    kx::Archive archive(programFolder(), model_.dataFolder());
+    if (archive.contains(model_.dataFolder()))
+        return;
     const int month = kx::monthIndex(model_.monthText()) + 1;
     const QDate today = clock_.today();
     const kx::NewYearOffer offer = kx::newYearOffer(model_.dataFolder(), month, today);
@@ -82,7 +85,6 @@ void TMainWin::offerNewYear() {
         kx::rememberDeclined(ini, month, offer.signature);
         return;
     }
-    kx::Archive archive(programFolder(), model_.dataFolder());
     const kx::ArchiveOutcome outcome = archive.archiveMonth(month, today);
     model_.LoadMon(modal_.showing());
     model_.NoSpace();
@@ -94,8 +96,12 @@ void TMainWin::offerNewYear() {
 }
 
 void TMainWin::NArchiveClick() {
-    SaveEdit();
-    ProverkaOkna();
+    // A month change may drop a record being typed; moving a year can wait for it instead.
+    if (panels_->expensePanelShown() || panels_->incomePanelShown()) {
+        modal_.showMessage(
+            QStringLiteral("Необходимо закрыть окно создания/редактирования записей!"));
+        return;
+    }
     kx::Archive archive(programFolder(), model_.dataFolder());
     const QList<int> years = archive.yearsInDataFolder();
     if (years.isEmpty()) {
@@ -107,6 +113,8 @@ void TMainWin::NArchiveClick() {
     modal_.runModal(dialog.get());
     if (dialog->result() != QDialog::Accepted)
         return;
+    // Asked only now: a cancelled move leaves unsaved edits as they were.
+    SaveEdit();
     const kx::ArchiveOutcome outcome = archive.archiveYear(dialog->chosenYear());
     model_.LoadMon(modal_.showing());
     model_.NoSpace();

@@ -38,12 +38,14 @@ void Tarchive::setYears(const QList<int>& years, int thisYear) {
     LabelText->setText(QStringLiteral("Перенести в архив все месяцы года, их записи останутся "
                                       "доступны в папке \"Архив\" и в программе просмотра:"));
     ComboBoxYear->clear();
-    int chosen = 0;
+    int chosen = -1;
     for (int i = 0; i < years.size(); ++i) {
         ComboBoxYear->addItem(QString::number(years[i]), years[i]);
-        if (years[i] == thisYear && chosen == i && i + 1 < years.size())
-            chosen = i + 1;
+        if (chosen < 0 && years[i] < thisYear)
+            chosen = i;
     }
+    if (chosen < 0)
+        chosen = 0;
     ComboBoxYear->setCurrentIndex(chosen);
     ComboBoxYear->show();
     BitBtnOk->setText(QStringLiteral("Перенести"));

@@ -14,7 +14,8 @@ class Tarchive : public QDialog {
 public:
     explicit Tarchive(QWidget* parent = nullptr);
 
-    // The years the month files hold, newest first; the newest but this year is chosen.
+    // The years the month files hold, newest first; the newest before this year is chosen,
+    // else the first.
     void setYears(const QList<int>& years, int thisYear);
     int chosenYear() const;
     // The outcome of the move, with OK alone.

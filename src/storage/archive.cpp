@@ -208,6 +208,13 @@ QString Archive::archivedPath(int year, LedgerKind kind, const QString& fileName
            fileName;
 }
 
+bool Archive::contains(const QString& path) const {
+    const QString root = QFileInfo(this->root()).canonicalFilePath();
+    const QString inside = QFileInfo(path).canonicalFilePath();
+    return !root.isEmpty() && !inside.isEmpty() &&
+           (inside == root || inside.startsWith(root + QLatin1Char('/')));
+}
+
 ArchiveOutcome Archive::archiveMonth(int month, QDate today) {
     ArchiveOutcome outcome;
     if (!validMonth(month))
@@ -319,6 +326,7 @@ MoveResult Archive::moveFile(LedgerKind kind, int month, int year, ArchiveOutcom
     }
 
     const QString fileName = monthFileName(month);
+    const QString source = QFileInfo(r.from).canonicalFilePath();
     bool already = false;
     for (int n = 1;; ++n) {
         const QString name =
@@ -326,6 +334,12 @@ MoveResult Archive::moveFile(LedgerKind kind, int month, int year, ArchiveOutcom
         r.to = kindFolder + QLatin1Char('/') + name;
         if (!QFileInfo::exists(r.to))
             break;
+        // The month file itself, reached through the archive (a data folder inside it, a link):
+        // it is no copy, and removing it would lose the month.
+        if (QFileInfo(r.to).canonicalFilePath() == source) {
+            r.error = QStringLiteral("Файл %1 уже лежит в архиве").arg(r.from);
+            return r;
+        }
         QString ignored;
         if (readWhole(r.to, ignored) == bytes) {
             already = true;

@@ -101,6 +101,9 @@ public:
     QString root() const { return programFolder_ + QLatin1Char('/') + kArchiveFolderName; }
     QString yearFolder(int year) const;
     QString archivedPath(int year, LedgerKind kind, const QString& fileName) const;
+    // Whether the folder or file lies in the archive (links followed): a data folder chosen
+    // there holds archived months.
+    bool contains(const QString& path) const;
 
     // Moves the month's files whose records belong to an earlier year than the month's latest
     // occurrence, each into its records' year.

@@ -39,6 +39,11 @@ QString monthName(int month) {
 
 ViewerFolders viewerFolders(const QString& programFolder) {
     const IniFile ini(programFolder + QLatin1Char('/') + keys::kSettingsFile);
+    const QFileInfo given(programFolder);
+    const QString above = given.absolutePath();
+    // The archive named on its own: the program folder is the one that holds it.
+    if (given.fileName() == kArchiveFolderName && !QFileInfo::exists(ini.path()))
+        return viewerFolders(above);
     ViewerFolders f;
     f.programFolder = programFolder;
     f.dataFolder =
@@ -48,8 +53,12 @@ ViewerFolders viewerFolders(const QString& programFolder) {
     const QString charges = programFolder + QStringLiteral("/charges");
     const QString incomes = programFolder + QStringLiteral("/incomes");
     if (!QFileInfo::exists(ini.path()) && !QFileInfo(f.dataFolder).isDir() &&
-        (QFileInfo(charges).isDir() || QFileInfo(incomes).isDir()))
+        (QFileInfo(charges).isDir() || QFileInfo(incomes).isDir())) {
         f.dataFolder = programFolder;
+        // The program folder's own data folder: its archive lies beside it.
+        if (QFileInfo(above + QLatin1Char('/') + kArchiveFolderName).isDir())
+            f.programFolder = above;
+    }
     return f;
 }
 
@@ -103,8 +112,10 @@ void ViewerWindow::showBrowser(bool shown) {
 }
 
 QTreeWidgetItem* ViewerWindow::addMonth(QTreeWidgetItem* parent, int month, const QString& text) {
+    // By its text too: the two files of a data month may hold different years.
     for (int i = 0; i < parent->childCount(); ++i)
-        if (parent->child(i)->data(0, kMonthRole).toInt() == month)
+        if (parent->child(i)->data(0, kMonthRole).toInt() == month &&
+            parent->child(i)->text(0) == text)
             return parent->child(i);
     auto* item = new QTreeWidgetItem(parent, {text});
     item->setData(0, kMonthRole, month);
@@ -140,15 +151,19 @@ void ViewerWindow::refreshBrowser() {
         }
     }
     const Archive archive(folders_.programFolder, folders_.dataFolder);
-    const QList<int> years = archive.archivedYears();
-    if (!years.isEmpty()) {
-        auto* root = new QTreeWidgetItem(sources, {kArchiveFolderName});
-        root->setToolTip(0, archive.root());
-        for (int year : years) {
-            auto* yearItem = new QTreeWidgetItem(root, {QString::number(year)});
-            for (const ArchivedMonth& m : archive.archivedMonths(year))
-                addLedger(addMonth(yearItem, m.month, monthName(m.month)), m.kind, m.path);
+    QTreeWidgetItem* root = nullptr;
+    for (int year : archive.archivedYears()) {
+        // A year's folder without a month file has nothing to show.
+        const QList<ArchivedMonth> months = archive.archivedMonths(year);
+        if (months.isEmpty())
+            continue;
+        if (!root) {
+            root = new QTreeWidgetItem(sources, {kArchiveFolderName});
+            root->setToolTip(0, archive.root());
         }
+        auto* yearItem = new QTreeWidgetItem(root, {QString::number(year)});
+        for (const ArchivedMonth& m : months)
+            addLedger(addMonth(yearItem, m.month, monthName(m.month)), m.kind, m.path);
     }
     sources->expandToDepth(1);
 }

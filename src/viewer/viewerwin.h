@@ -18,7 +18,8 @@ class Modal;
 // Where the viewer looks: the program folder's settings.ini gives the data folder
 // (MainSettings/DataDir, default <folder>/data) and the currency; the archive lies in
 // <folder>/Архив. A folder without settings that holds charges/ or incomes/ itself is taken
-// as the data folder. Only read.
+// as the data folder (with the archive beside it, if there is one); the archive folder itself
+// stands for the folder that holds it. Only read.
 struct ViewerFolders {
     QString programFolder;
     QString dataFolder;

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -132,10 +133,15 @@ private slots:
     void offerComesAfterSavePrompt_data();
     void offerComesAfterSavePrompt();
     void noOfferOverOpenPanel();
+    void noOfferForADataFolderInTheArchive();
     void offerAtStartup();
     void archiveCommandMovesChosenYear();
     void archiveCommandCancelledMovesNothing();
     void archiveCommandWithoutFiles();
+    void archiveWindowChoosesAPastYear_data();
+    void archiveWindowChoosesAPastYear();
+    void archiveCommandKeepsAnOpenPanel();
+    void archiveCommandCancelledKeepsUnsavedEdits();
 };
 
 void TestYears::yearBesideMonthSelector() {
@@ -286,6 +292,21 @@ void TestYears::noOfferOverOpenPanel() {
     QCOMPARE(m.modal.log, QStringList{offerText("Март", 2025)});
 }
 
+// Last year's months looked at in the program itself: they are in the archive already.
+void TestYears::noOfferForADataFolderInTheArchive() {
+    Main m;
+    TMainWin& w = m.start();
+    const QString year = m.folder.file(QStringLiteral("Архив/2025"));
+    QVERIFY(QDir().mkpath(year + QStringLiteral("/charges")));
+    writeLedger(year + QStringLiteral("/charges/march.kpx"), 8, QStringLiteral("Хлеб"),
+                at(2025, 3, 1));
+    w.model().setDataFolder(year);
+    w.model().LoadMon();
+    w.offerNewYear();
+    QVERIFY(m.modal.questions.isEmpty());
+    QCOMPARE(w.LabelYear->text(), QStringLiteral("2025"));
+}
+
 void TestYears::offerAtStartup() {
     Main m;
     m.month("march.kpx", at(2025, 3, 1));
@@ -366,6 +387,66 @@ void TestYears::archiveCommandWithoutFiles() {
     w.NArchive->trigger();
     QCOMPARE(m.modal.log,
              QStringList{QStringLiteral("message: Нет месяцев для переноса в архив.")});
+}
+
+// A record being typed is not dropped for the archive: the command waits for the panel.
+void TestYears::archiveCommandKeepsAnOpenPanel() {
+    Main m;
+    m.month("january.kpx", at(2025, 1, 20));
+    TMainWin& w = m.start();
+    w.BitBtn1Click();
+    QVERIFY(w.Panel1->isVisibleTo(&w));
+    auto* price = w.findChild<QLineEdit*>(QStringLiteral("Edit3"));
+    QVERIFY(price);
+    price->setText(QStringLiteral("45"));
+    int shown = 0;
+    m.modal.onModal = [&](QObject*) { ++shown; };
+    w.NArchive->trigger();
+    QCOMPARE(m.modal.log,
+             QStringList{"message: Необходимо закрыть окно создания/редактирования записей!"});
+    QCOMPARE(shown, 0);
+    QVERIFY(w.Panel1->isVisibleTo(&w));
+    QCOMPARE(price->text(), QStringLiteral("45"));
+    QVERIFY(QFileInfo::exists(m.ledger("charges", "january.kpx")));
+}
+
+// The save question belongs to the move: a cancelled command leaves the edits unsaved and
+// still marked so, or the next month change would drop them without asking.
+void TestYears::archiveCommandCancelledKeepsUnsavedEdits() {
+    Main m;
+    m.month("january.kpx", at(2025, 1, 20));
+    m.month("march.kpx", at(2026, 3, 10), false);
+    TMainWin& w = m.start();
+    w.model().expenses().setCell(1, 1, QStringLiteral("Молоко"));
+    w.model().setDirty(true);
+    m.modal.answer(false); // should a save question come first
+    m.modal.onModal = [&](QObject* window) {
+        qobject_cast<Tarchive*>(window)->BitBtnCancel->click();
+    };
+    w.NArchive->trigger();
+    QVERIFY(m.modal.questions.isEmpty());
+    QVERIFY(w.model().dirty());
+    QCOMPARE(m.expenseName(), QStringLiteral("Молоко"));
+}
+
+// Enter in the window moves the year chosen first: a finished one, never a year still to come.
+void TestYears::archiveWindowChoosesAPastYear_data() {
+    QTest::addColumn<QList<int>>("years");
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("last year over this") << QList<int>{2026, 2025} << 2025;
+    QTest::newRow("only past years") << QList<int>{2025, 2024} << 2025;
+    QTest::newRow("a file from a clock set ahead") << QList<int>{2027, 2026, 2025} << 2025;
+    QTest::newRow("this year alone") << QList<int>{2026} << 2026;
+    QTest::newRow("a later year alone") << QList<int>{2027} << 2027;
+}
+
+void TestYears::archiveWindowChoosesAPastYear() {
+    QFETCH(QList<int>, years);
+    QFETCH(int, chosen);
+    Tarchive d;
+    d.setYears(years, 2026);
+    QCOMPARE(d.ComboBoxYear->count(), years.size());
+    QCOMPARE(d.chosenYear(), chosen);
 }
 
 QTEST_MAIN(TestYears)

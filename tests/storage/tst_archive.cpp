@@ -77,9 +77,13 @@ private slots:
     void failingCopyKeepsOriginals_data();
     void failingCopyKeepsOriginals();
     void blockedArchiveFolderKeepsOriginals();
+    void monthFileAlreadyInTheArchiveStays_data();
+    void monthFileAlreadyInTheArchiveStays();
     void currentMonthStays();
     void yearMovesItsMonthsOnly();
     void listing();
+    void contains_data();
+    void contains();
 };
 
 void TestArchive::recordsYear_data() {
@@ -330,6 +334,38 @@ void TestArchive::blockedArchiveFolderKeepsOriginals() {
     QCOMPARE(f.dir.read(QStringLiteral("Архив/2025")), QByteArray("not a folder"));
 }
 
+// The month file and its place in the archive are one file: a data folder chosen inside the
+// archive, or a year's ledger folder linked to the data folder. It must not pass for its own
+// copy, which would remove the only one.
+void TestArchive::monthFileAlreadyInTheArchiveStays_data() {
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("data folder is an archived year") << false;
+    QTest::newRow("archive folder links to the data") << true;
+}
+
+void TestArchive::monthFileAlreadyInTheArchiveStays() {
+    QFETCH(bool, linked);
+    Folder f;
+    const QString data = linked ? f.data() : f.dir.file(QStringLiteral("Архив/2025"));
+    if (linked) {
+        QVERIFY(QDir().mkpath(f.dir.file(QStringLiteral("Архив/2025"))));
+        QVERIFY(QFile::link(f.dir.file(QStringLiteral("data/charges")),
+                            f.dir.file(QStringLiteral("Архив/2025/charges"))));
+    }
+    f.dir.write(QDir(f.dir.path()).relativeFilePath(data) + QStringLiteral("/charges/january.kpx"),
+                kJanExpenses);
+    const QString month = data + QStringLiteral("/charges/january.kpx");
+    setModified(month, at(2025, 1, 20));
+
+    Archive a(f.dir.path(), data);
+    for (const ArchiveOutcome& out : {a.archiveMonth(1, QDate(2026, 1, 5)), a.archiveYear(2025)}) {
+        QCOMPARE(out.movedCount(), 0);
+        QCOMPARE(out.errors().size(), 1);
+        QCOMPARE(kx::test::readAll(month), kJanExpenses);
+        QVERIFY(!f.dir.exists(QStringLiteral("Архив/2025/charges/january (2).kpx")));
+    }
+}
+
 void TestArchive::currentMonthStays() {
     Folder f;
     f.month("charges", "january.kpx", kJanExpenses, at(2026, 1, 2));
@@ -385,6 +421,28 @@ void TestArchive::listing() {
                                QStringLiteral("1 incomes january.kpx"),
                                QStringLiteral("5 charges may.kpx")}));
     QVERIFY(a.archivedMonths(2025).isEmpty());
+}
+
+void TestArchive::contains_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("the archive") << "Архив" << true;
+    QTest::newRow("a year") << "Архив/2025" << true;
+    QTest::newRow("a link to a year") << "link" << true;
+    QTest::newRow("the data folder") << "data" << false;
+    QTest::newRow("a name that starts alike") << "Архив2025" << false;
+    QTest::newRow("missing") << "Архив/1999" << false;
+}
+
+void TestArchive::contains() {
+    QFETCH(QString, path);
+    QFETCH(bool, inside);
+    Folder f;
+    f.dir.write(QStringLiteral("Архив/2025/charges/.keep"), {});
+    f.dir.write(QStringLiteral("Архив2025/.keep"), {});
+    QVERIFY(
+        QFile::link(f.dir.file(QStringLiteral("Архив/2025")), f.dir.file(QStringLiteral("link"))));
+    QCOMPARE(f.archive().contains(f.dir.file(path)), inside);
 }
 
 QTEST_GUILESS_MAIN(TestArchive)

@@ -131,6 +131,7 @@ private slots:
     void damagedFileGivesMessageAndEmptyView();
     void badNumberShowsInTotal();
     void browsesDataAndArchive();
+    void dataMonthOfTwoYears();
     void folders();
     void writesNothing();
     void programWritesNothing_data();
@@ -298,6 +299,10 @@ void TestViewer::badNumberShowsInTotal() {
 
 void TestViewer::browsesDataAndArchive() {
     Accounts a;
+    // Folders and files that are no archived months are left out, a year with none of them too.
+    a.dir.write(QStringLiteral("Архив/2023/charges/notes.kpx"), "x\r\n");
+    a.dir.write(QStringLiteral("Архив/2023/users.kpx"), "Mama\r\n");
+    a.dir.write(QStringLiteral("Архив/old/charges/may.kpx"), "x\r\n");
     ViewerWindow& w = a.open();
     QStringList items;
     for (int i = 0; i < w.sources->topLevelItemCount(); ++i)
@@ -318,6 +323,18 @@ void TestViewer::browsesDataAndArchive() {
     QVERIFY(a.modal.log.isEmpty());
 }
 
+// The two files of a month can hold different years: each stands under its own year.
+void TestViewer::dataMonthOfTwoYears() {
+    Accounts a;
+    writeLedger(a.dir.file(QStringLiteral("books/incomes/january.kpx")), 6, {kPay},
+                at(2025, 1, 30));
+    ViewerWindow& w = a.open();
+    QStringList items;
+    listItems(w.sources->topLevelItem(0), 0, items);
+    QCOMPARE(items, (QStringList{"Данные", "  Январь 2026", "    Расходы", "  Январь 2025",
+                                 "    Доходы", "  Май 2025", "    Доходы"}));
+}
+
 void TestViewer::folders() {
     Accounts a;
     const kx::ViewerFolders set = kx::viewerFolders(a.dir.path());
@@ -330,6 +347,14 @@ void TestViewer::folders() {
     Accounts plain(false);
     QCOMPARE(kx::viewerFolders(plain.dir.path()).dataFolder,
              plain.dir.file(QStringLiteral("data")));
+    // The archive, or a data folder beside it, named on its own: the archive is still found.
+    const kx::ViewerFolders archive = kx::viewerFolders(a.dir.file(QStringLiteral("Архив")));
+    QCOMPARE(archive.programFolder, a.dir.path());
+    QCOMPARE(archive.dataFolder, a.dir.file(QStringLiteral("books")));
+    QCOMPARE(archive.currency, QStringLiteral("грн."));
+    const kx::ViewerFolders data = kx::viewerFolders(plain.dir.file(QStringLiteral("data")));
+    QCOMPARE(data.dataFolder, plain.dir.file(QStringLiteral("data")));
+    QCOMPARE(data.programFolder, plain.dir.path());
 }
 
 // Opening, browsing, a damaged file: not one file or folder is made, changed or touched.
