@@ -403,7 +403,8 @@ void TestYears::archiveCommandKeepsAnOpenPanel() {
     m.modal.onModal = [&](QObject*) { ++shown; };
     w.NArchive->trigger();
     QCOMPARE(m.modal.log,
-             QStringList{"message: Необходимо закрыть окно создания/редактирования записей!"});
+             QStringList{QStringLiteral(
+                 "message: Необходимо закрыть окно создания/редактирования записей!")});
     QCOMPARE(shown, 0);
     QVERIFY(w.Panel1->isVisibleTo(&w));
     QCOMPARE(price->text(), QStringLiteral("45"));

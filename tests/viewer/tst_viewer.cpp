@@ -331,8 +331,10 @@ void TestViewer::dataMonthOfTwoYears() {
     ViewerWindow& w = a.open();
     QStringList items;
     listItems(w.sources->topLevelItem(0), 0, items);
-    QCOMPARE(items, (QStringList{"Данные", "  Январь 2026", "    Расходы", "  Январь 2025",
-                                 "    Доходы", "  Май 2025", "    Доходы"}));
+    QCOMPARE(items, (QStringList{QStringLiteral("Данные"), QStringLiteral("  Январь 2026"),
+                                 QStringLiteral("    Расходы"), QStringLiteral("  Январь 2025"),
+                                 QStringLiteral("    Доходы"), QStringLiteral("  Май 2025"),
+                                 QStringLiteral("    Доходы")}));
 }
 
 void TestViewer::folders() {
