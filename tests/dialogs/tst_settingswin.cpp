@@ -446,4 +446,4 @@ void TestSettings::hideBoxTogglesEcho() {
 }
 
 QTEST_MAIN(TestSettings)
-#include "test_settingswin.moc"
+#include "tst_settingswin.moc"

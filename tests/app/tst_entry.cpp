@@ -129,4 +129,4 @@ void TestSecondStart::secondStartEndsAndTouchesNothing() {
 }
 
 QTEST_GUILESS_MAIN(TestSecondStart)
-#include "tst_secondstart.moc"
+#include "tst_entry.moc"

@@ -451,4 +451,4 @@ void TestYears::archiveWindowChoosesAPastYear() {
 }
 
 QTEST_MAIN(TestYears)
-#include "tst_years.moc"
+#include "tst_mainwin_archive.moc"

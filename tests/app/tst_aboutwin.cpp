@@ -218,4 +218,4 @@ void TestAbout::shippedLicense() {
 }
 
 QTEST_MAIN(TestAbout)
-#include "test_about.moc"
+#include "tst_aboutwin.moc"

@@ -118,4 +118,4 @@ void TestFilterWin::resetKeepsTheLedger() {
 }
 
 QTEST_MAIN(TestFilterWin)
-#include "test_filterwin.moc"
+#include "tst_filterwin.moc"

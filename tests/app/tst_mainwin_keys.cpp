@@ -311,4 +311,4 @@ void TestHotKeys::popupMenu() {
 }
 
 QTEST_MAIN(TestHotKeys)
-#include "tst_hotkeys.moc"
+#include "tst_mainwin_keys.moc"

@@ -150,4 +150,4 @@ private slots:
 };
 
 QTEST_MAIN(TestSaveChanged)
-#include "tst_savechanged.moc"
+#include "tst_savecheck.moc"

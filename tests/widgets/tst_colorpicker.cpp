@@ -146,4 +146,4 @@ void TestColorPicker::colorValueFromRgbMapping() {
 }
 
 QTEST_MAIN(TestColorPicker)
-#include "test_colorpicker.moc"
+#include "tst_colorpicker.moc"

@@ -629,4 +629,4 @@ void TestStartup::refusedPasswordEndsEventLoop() {
 }
 
 QTEST_MAIN(TestStartup)
-#include "test_startup.moc"
+#include "tst_mainwin_startup.moc"

@@ -385,4 +385,4 @@ void TestNameListEditors::entryFieldDropsWhatCp1251CannotHold() {
 }
 
 QTEST_MAIN(TestNameListEditors)
-#include "test_namelisteditors.moc"
+#include "tst_namelisteditor.moc"

@@ -285,4 +285,4 @@ void TestReportsPage::sideBarLeadsBack() {
 }
 
 QTEST_MAIN(TestReportsPage)
-#include "tst_reportspage.moc"
+#include "tst_mainwin_reports.moc"

@@ -232,4 +232,4 @@ void TestDelmenager::missingFilesPassedOver() {
 }
 
 QTEST_MAIN(TestDelmenager)
-#include "test_delmen.moc"
+#include "tst_delmen.moc"

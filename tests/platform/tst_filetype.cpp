@@ -186,4 +186,4 @@ void TestStartupFiletype::execQuoting() {
 }
 
 QTEST_MAIN(TestStartupFiletype)
-#include "test_startup_filetype.moc"
+#include "tst_filetype.moc"

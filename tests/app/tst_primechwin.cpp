@@ -89,4 +89,4 @@ void TestPrimech::centredOverMainWindow() {
 }
 
 QTEST_MAIN(TestPrimech)
-#include "tst_primech.moc"
+#include "tst_primechwin.moc"

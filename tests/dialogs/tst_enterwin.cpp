@@ -203,4 +203,4 @@ void TestEnterwin::closingLeavesFlagFalse() {
 }
 
 QTEST_MAIN(TestEnterwin)
-#include "test_enterwin.moc"
+#include "tst_enterwin.moc"
