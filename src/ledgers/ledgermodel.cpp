@@ -52,8 +52,9 @@ LedgerModel::LedgerModel(QObject* parent)
             [this](int row) { selectedIncome_ = row; });
     watch(expenses_, expenseSums_);
     watch(incomes_, incomeSums_);
-    for (auto [g, last] : {std::pair{&expenses_, &expenseRead_}, {&incomes_, &incomeRead_}}) {
-        const auto touched = [last] { last->untouched = false; };
+    for (auto [g, read] : {std::pair{&expenses_, &expenseRead_}, {&incomes_, &incomeRead_}}) {
+        // A structured binding cannot be captured before C++20 compilers catch up (clang 14).
+        const auto touched = [last = read] { last->untouched = false; };
         connect(g, &TextGrid::cellChanged, this, touched);
         connect(g, &TextGrid::shapeChanged, this, touched);
         connect(g, &TextGrid::reset, this, touched);
