@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# package.sh [build folder]: builds the Debian package (Release, without tests and benchmarks)
-# and checks it: the desktop entries, the AppStream metadata, the MIME package and lintian.
+# package.sh [build folder] [--reuse]: builds the Debian package (Release, without tests and
+# benchmarks) and checks it: the desktop entries, the AppStream metadata, the MIME package and
+# lintian. With --reuse the folder's own configuration is kept and only what is missing is
+# built (CI packages its test build, optimised with -O2, rather than building everything again).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-"$top/build-package"}
 rm -f "$dir"/kopilax_*.deb
-bash "$top/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Release -DKOPILAX_TESTS=OFF -DKOPILAX_BENCH=OFF
+if [ "${2:-}" = --reuse ] && [ -f "$dir/CMakeCache.txt" ]; then
+    cmake --build "$dir" -j"$(nproc)"
+else
+    bash "$top/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Release -DKOPILAX_TESTS=OFF -DKOPILAX_BENCH=OFF
+fi
 (cd "$dir" && cpack -G DEB >/dev/null)
 deb=$(ls "$dir"/kopilax_*.deb)
 echo "package: $deb"
