@@ -65,7 +65,7 @@ LedgerRead LedgerModel::readOrReuse(TextGrid& grid, LastRead& last, const QStrin
     if (last.untouched && stamp.valid && stamp == last.stamp && path == last.path)
         return last.result;
     last.untouched = false;
-    const LedgerRead result = readLedgerFile(path, grid);
+    const LedgerRead result = loadLedgerFile(path, grid);
     // Kept only when the file stood still while it was read.
     if (result != LedgerRead::NoFile && stamp.valid && fileIdentity(path) == stamp) {
         last.path = path;
