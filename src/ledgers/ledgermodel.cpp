@@ -6,6 +6,7 @@
 #include "storage/months.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -402,10 +403,12 @@ void LedgerModel::ClearData() {
 void LedgerModel::DelFreeFile() {
     if (!emptyShown_)
         return;
-    if (page_ == ExpensePage)
-        QFile::remove(expensePath_);
-    else if (page_ == IncomePage)
-        QFile::remove(incomePath_);
+    const QString path = page_ == ExpensePage  ? expensePath_
+                         : page_ == IncomePage ? incomePath_
+                                               : QString();
+    // A link the user made stays: its target now holds the empty table, which reads the same.
+    if (!path.isEmpty() && !QFileInfo(path).isSymLink())
+        QFile::remove(path);
 }
 
 // ---- row commands
