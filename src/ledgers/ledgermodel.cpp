@@ -6,6 +6,7 @@
 #include "storage/months.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -66,7 +67,7 @@ LedgerRead LedgerModel::readOrReuse(TextGrid& grid, LastRead& last, const QStrin
     if (last.untouched && stamp.valid && stamp == last.stamp && path == last.path)
         return last.result;
     last.untouched = false;
-    const LedgerRead result = readLedgerFile(path, grid);
+    const LedgerRead result = loadLedgerFile(path, grid);
     // Kept only when the file stood still while it was read.
     if (result != LedgerRead::NoFile && stamp.valid && fileIdentity(path) == stamp) {
         last.path = path;
@@ -403,10 +404,12 @@ void LedgerModel::ClearData() {
 void LedgerModel::DelFreeFile() {
     if (!emptyShown_)
         return;
-    if (page_ == ExpensePage)
-        QFile::remove(expensePath_);
-    else if (page_ == IncomePage)
-        QFile::remove(incomePath_);
+    const QString path = page_ == ExpensePage  ? expensePath_
+                         : page_ == IncomePage ? incomePath_
+                                               : QString();
+    // A link the user made stays: its target now holds the empty table, which reads the same.
+    if (!path.isEmpty() && !QFileInfo(path).isSymLink())
+        QFile::remove(path);
 }
 
 // ---- row commands

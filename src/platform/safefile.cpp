@@ -2,9 +2,9 @@
 
 #include "platform/error.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
 #include <cstring>
@@ -90,7 +90,7 @@ FileStamp stampOfBytes(const QByteArray& bytes, qint64 mtimeNs) {
     s.exists = true;
     s.size = bytes.size();
     s.mtimeNs = mtimeNs;
-    s.hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    s.hash = qHash(QByteArrayView(bytes), 0);
     return s;
 }
 

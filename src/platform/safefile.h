@@ -30,7 +30,10 @@ struct FileStamp {
     bool exists = false;
     qint64 size = 0;
     qint64 mtimeNs = 0;
-    QByteArray hash; // SHA-256 of the content
+    // SipHash of the content (Qt's qHash): a few milliseconds for a large month file where
+    // SHA-256 took a hundred. It only has to tell an accidental change of the same size apart,
+    // and 64 bits do; nobody gains by forging a collision on their own month file.
+    quint64 hash = 0;
 };
 FileStamp stampOfBytes(const QByteArray& bytes, qint64 mtimeNs);
 // The file as it is on disk now; a path that is no regular file has exists == false.

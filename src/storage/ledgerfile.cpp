@@ -126,6 +126,13 @@ LedgerRead parseLedger(QByteArrayView bytes, TextGrid& grid, qint64 maxCells) {
 }
 
 LedgerRead readLedgerFile(const QString& path, TextGrid& grid) {
+    const auto bytes = readRegularFile(path, -1);
+    if (!bytes)
+        return LedgerRead::NoFile;
+    return parseBuffer(*bytes, grid, kMaxLedgerCells);
+}
+
+LedgerRead loadLedgerFile(const QString& path, TextGrid& grid) {
     FileStamp stamp;
     const auto bytes = readRegularFile(path, -1, &stamp);
     rememberLedgerStamp(path, stamp);

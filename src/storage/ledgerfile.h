@@ -21,8 +21,12 @@ inline constexpr qint64 kMaxLedgerCells = 10'000'000;
 inline const QString kBadLedgerFormat = QStringLiteral("Неверный формат файла данных!");
 
 // Only a regular file (links followed) is read; anything else is NoFile. Throws kx::Error
-// when the file exists but cannot be read.
+// when the file exists but cannot be read. Reports, the archive and the viewer read this way.
 LedgerRead readLedgerFile(const QString& path, TextGrid& grid);
+// The same for the month the user edits: also remembers what the file held, so that
+// writeLedgerFile can tell that someone else changed it since. Other readers must not use it,
+// or a report run after such a change would make the next save write over it unasked.
+LedgerRead loadLedgerFile(const QString& path, TextGrid& grid);
 // Parses file bytes into the grid (what readLedgerFile does after opening).
 // maxCells lowers the bound (the fuzzer uses it to keep each run small).
 LedgerRead parseLedger(QByteArrayView bytes, TextGrid& grid, qint64 maxCells = kMaxLedgerCells);

@@ -10,7 +10,8 @@ namespace kx {
 
 // What each month file held when this program last read or wrote it, so that a save does not
 // silently write over what another program (an editor, a second machine on a shared folder)
-// has put there since. Reading and writing ledger files keep it; nothing else needs to.
+// has put there since. Only the loads of the month being edited (loadLedgerFile) and the
+// saves (writeLedgerFile) keep it: a report reading the same files must not.
 
 // A save found the month file changed by someone else: nothing was written. The caller asks
 // the user (ledgerChangedQuestion) and, on Yes, calls forgetLedgerStamp and saves again.

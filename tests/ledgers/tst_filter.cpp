@@ -3,7 +3,10 @@
 
 #include "ledgers/amount.h"
 #include "ledgers/filter.h"
+#include "ledgers/ledgermodel.h"
+#include "ledgers/ledgerview.h"
 #include "platform/textgrid.h"
+#include "storage/ledgerstamps.h"
 
 #include "filterfixture.h"
 
@@ -48,6 +51,8 @@ private slots:
     void archivedSecondCopyCounts();
     void monthTotals();
     void describe();
+    void readersLeaveTheSaveCheckAlone_data();
+    void readersLeaveTheSaveCheckAlone();
 
 private:
     QTemporaryDir dir_;
@@ -397,3 +402,55 @@ void TestFilter::describe() {
 
 QTEST_GUILESS_MAIN(TestFilter)
 #include "tst_filter.moc"
+
+// The page of reports and the viewer read the month the user edits too. A read of theirs after
+// another program changed that file must not make the next save write over the change.
+void TestFilter::readersLeaveTheSaveCheckAlone_data() {
+    QTest::addColumn<int>("reader");
+    QTest::newRow("records") << 0;
+    QTest::newRow("month totals") << 1;
+    QTest::newRow("viewer") << 2;
+}
+
+void TestFilter::readersLeaveTheSaveCheckAlone() {
+    QFETCH(int, reader);
+    QTemporaryDir dir;
+    kx::test::writeFixture(dir.path());
+    const QString data = dir.path() + QStringLiteral("/data");
+    const QString march = data + QStringLiteral("/charges/march.kpx");
+    kx::LedgerModel model;
+    model.setDataFolder(data);
+    model.setMonthText(QStringLiteral("Март"));
+    model.LoadMon([](const kx::Outcome&) {});
+    QCOMPARE(model.expenses().cell(1, 1), QStringLiteral("Бензин"));
+
+    QFile f(march);
+    QVERIFY(f.open(QIODevice::Append));
+    f.write("\r\n"); // an editor adds a line
+    f.close();
+    const QByteArray theirs = [&] {
+        QFile r(march);
+        r.open(QIODevice::ReadOnly);
+        return r.readAll();
+    }();
+
+    RecordFilter filter(dir.path(), data); // every month of the data folder
+    kx::TextGrid viewed;
+    switch (reader) {
+    case 0:
+        filter.refresh();
+        QVERIFY(shown(filter).join(u'|').contains(QStringLiteral("Бензин")));
+        break;
+    case 1:
+        QVERIFY(!filter.monthTotals().empty());
+        break;
+    default:
+        QCOMPARE(kx::openLedgerReadOnly(march, viewed, QStringLiteral("руб.")).status,
+                 kx::LedgerRead::Loaded);
+    }
+
+    QVERIFY_THROWS_EXCEPTION(kx::LedgerChangedError, model.SaveData());
+    QFile after(march);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), theirs);
+}

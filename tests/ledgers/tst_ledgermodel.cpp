@@ -164,6 +164,7 @@ private slots:
     void readAgainReusesOnlyAnUnchangedFileAndGrid();
     void saveDataWritesTheLedger();
     void savingAnEmptyLedgerRemovesItsFile();
+    void savingAnEmptyLedgerKeepsALinkedFile();
     void failedSaveIsReported();
 
     void movesSetDirtyEvenWhenNothingMoves_data();
@@ -952,6 +953,32 @@ void TestLedgerModel::savingAnEmptyLedgerRemovesItsFile() {
     f.model.NoSpace();
     f.model.SaveData2();
     QCOMPARE(folder.read(QStringLiteral("data/incomes/may.kpx")), fileBytes(6, kStoredIncomes));
+}
+
+// A month file that is a link to a file elsewhere: the save writes the target and the empty
+// ledger leaves the link in place, not a fresh file in the link's stead on the next save.
+void TestLedgerModel::savingAnEmptyLedgerKeepsALinkedFile() {
+    TempProgramFolder folder;
+    folder.write(QStringLiteral("elsewhere/may.kpx"), fileBytes(8, kStoredExpenses));
+    QDir().mkpath(folder.file(QStringLiteral("data/charges")));
+    const QString link = folder.file(QStringLiteral("data/charges/may.kpx"));
+    QVERIFY(QFile::link(folder.file(QStringLiteral("elsewhere/may.kpx")), link));
+    Fixture f;
+    f.model.setDataFolder(folder.file(QStringLiteral("data")));
+    f.model.setMonthText(QStringLiteral("Май"));
+    f.LoadMon();
+
+    f.model.setSelectedExpenseRow(1);
+    f.deleteRecord(LedgerModel::ExpensePage);
+    QVERIFY(f.model.emptyShown());
+    f.model.SaveData();
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(folder.read(QStringLiteral("elsewhere/may.kpx")), kx::ledgerBytes(f.model.expenses()));
+    // It reads back as an empty ledger that takes a new record.
+    f.LoadMon();
+    f.model.NoSpace();
+    QVERIFY(f.model.emptyShown());
+    QCOMPARE(f.model.addTargetRow(LedgerModel::ExpensePage), 1);
 }
 
 void TestLedgerModel::failedSaveIsReported() {

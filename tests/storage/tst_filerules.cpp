@@ -339,7 +339,7 @@ void TestFileRules::changedMonthFileIsNotOverwritten() {
     mine.setCell(1, 1, QStringLiteral("Сыр"));
     writeAll(path, "2\r\n2\r\n\r\n\r\n\r\nХлеб\r\n");
     TextGrid loaded;
-    QCOMPARE(readLedgerFile(path, loaded), LedgerRead::Loaded);
+    QCOMPARE(loadLedgerFile(path, loaded), LedgerRead::Loaded);
     QVERIFY(!ledgerChangedOnDisk(path));
     // Another program writes the same size, other bytes.
     const QByteArray theirs("2\r\n2\r\n\r\n\r\n\r\nХлёб\r\n");
@@ -361,7 +361,7 @@ void TestFileRules::changedMonthFileIsNotOverwritten() {
     writeLedgerFile(path, mine);
     // A month that had no file when loaded, created elsewhere since.
     const QString april = dir.filePath(QStringLiteral("april.kpx"));
-    QCOMPARE(readLedgerFile(april, loaded), LedgerRead::NoFile);
+    QCOMPARE(loadLedgerFile(april, loaded), LedgerRead::NoFile);
     writeAll(april, theirs);
     QVERIFY_THROWS_EXCEPTION(LedgerChangedError, writeLedgerFile(april, mine));
     // A file removed since is no conflict: writing it loses nothing.
