@@ -9,6 +9,7 @@
 #include "widgets/gridview.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -104,7 +105,16 @@ void kx::ReportsPage::refresh(TMainWin& w) {
     filter.setFolders(w.programFolder(), m.dataFolder());
     filter.refresh();
     filter.fill(m.filter());
-    conditionsLine->setText(filter.conditions().describe(m.currency()));
+    // A damaged month file must not pass for an empty month: the line names what is missing.
+    QString line = filter.conditions().describe(m.currency());
+    QStringList unread;
+    const QDir program(w.programFolder());
+    for (const QString& path : filter.unreadFiles())
+        unread << QDir::toNativeSeparators(program.relativeFilePath(path));
+    if (!unread.isEmpty())
+        line += QStringLiteral("; не прочитаны файлы: ") + unread.join(QStringLiteral(", "));
+    conditionsLine->setText(line);
+    conditionsLine->setToolTip(unread.join(u'\n'));
     m.setFilterKind(filter.conditions().kind);
     m.NoSpace();
     m.Summ2();

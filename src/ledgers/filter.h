@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -99,9 +100,11 @@ public:
     // Every year a month file belongs to: the archive's and the data folder's.
     QList<int> knownYears() const;
 
-    // Reads the files again and applies the conditions; the sort order stays.
+    // Reads the files again and applies the conditions; the sort order stays. A file that
+    // cannot be read or is damaged is skipped and listed in unreadFiles().
     void refresh();
     const std::vector<FilterRecord>& records() const { return records_; }
+    const QStringList& unreadFiles() const { return unreadFiles_; }
 
     // A click on a column heading: that column ascending, the same column again reversed.
     void sortBy(int column);
@@ -125,11 +128,14 @@ private:
     QString dataFolder_;
     FilterConditions conditions_;
     std::vector<FilterRecord> records_;
+    QStringList unreadFiles_;
     int sortColumn_ = 0; // 0: the order of the files
     bool descending_ = false;
 };
 
-// Reads the records of one month file (nothing when it is missing or damaged).
-std::vector<FilterRecord> readMonthRecords(const MonthFile& file, int kind);
+// Reads the records of one month file: nothing when it is missing, nothing and *unread set
+// when it cannot be read or is damaged. Never throws, and leaves the ledgers' record of what
+// they last read alone: this is not the ledger's own reading.
+std::vector<FilterRecord> readMonthRecords(const MonthFile& file, int kind, bool* unread = nullptr);
 
 } // namespace kx

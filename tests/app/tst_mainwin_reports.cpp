@@ -82,6 +82,7 @@ private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void commandInViewMenu();
     void pageShowsTheFolderRecords();
+    void damagedMonthFileIsNamed();
     void leavingALedgerAsksItsQuestion();
     void pageWritesNoLedgerAndAsksNothing();
     void chooserSwitchesLedger();
@@ -119,6 +120,20 @@ void TestReportsPage::pageShowsTheFolderRecords() {
     QCOMPARE(line->text(), QStringLiteral("Расходы; все месяцы папки данных"));
     // The line stands above the grid.
     QVERIFY(line->geometry().bottom() < m.w->StringGrid2->geometry().top());
+    QVERIFY(m.modal.log.isEmpty());
+}
+
+// A damaged month stops neither the page nor the others, and is not passed off as empty.
+void TestReportsPage::damagedMonthFileIsNamed() {
+    Main m;
+    m.folder.write(QStringLiteral("data/charges/may.kpx"), QByteArray("8\r\nxx\r\n"));
+    m.open();
+    QCOMPARE(m.names().size(), 5);
+    QCOMPARE(m.w->Label12->text(), QStringLiteral("Всего: 2475,5 руб."));
+    auto* line = m.w->TabSheet2->findChild<QLabel*>(QStringLiteral("ConditionsLine"));
+    QVERIFY(line);
+    QCOMPARE(line->text(), QStringLiteral("Расходы; все месяцы папки данных; не прочитаны файлы: "
+                                          "data/charges/may.kpx"));
     QVERIFY(m.modal.log.isEmpty());
 }
 

@@ -4,6 +4,8 @@
 #include "ledgers/amount.h"
 #include "ledgers/filter.h"
 #include "platform/textgrid.h"
+#include "storage/ledgerfile.h"
+#include "storage/ledgerstamps.h"
 
 #include "filterfixture.h"
 
@@ -48,6 +50,8 @@ private slots:
     void archivedSecondCopyCounts();
     void monthTotals();
     void describe();
+    void damagedFilesAreSkippedAndNamed();
+    void readingLeavesTheLedgerStampAlone();
 
 private:
     QTemporaryDir dir_;
@@ -393,6 +397,62 @@ void TestFilter::describe() {
     QCOMPARE(c.describe(QStringLiteral("руб.")),
              QStringLiteral("Доходы; Январь 2024 – Март 2026; получатель «Иван»; сумма от 10,5 "
                             "руб."));
+}
+
+void TestFilter::damagedFilesAreSkippedAndNamed() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.path();
+    kx::test::writeFixture(program);
+    const QString damagedData = program + QStringLiteral("/data/charges/may.kpx");
+    const QString damagedArchive = program + QStringLiteral("/Архив/2024/charges/november.kpx");
+    for (const QString& path : {damagedData, damagedArchive}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("8\r\nxx\r\n");
+    }
+    RecordFilter f(program, program + QStringLiteral("/data"));
+    FilterConditions c;
+    c.fromYear = 2024;
+    c.toYear = 2026;
+    f.setConditions(c);
+    f.refresh();
+    // The good files still show; only the two damaged ones are missing, and they are named.
+    QCOMPARE(shown(f).size(), 6);
+    QStringList unread = f.unreadFiles();
+    unread.sort();
+    QStringList expected{damagedData, damagedArchive};
+    expected.sort();
+    QCOMPARE(unread, expected);
+
+    // Read again after a repair: the list is of this reading only.
+    kx::test::writeRecords(damagedData, 8, {kx::test::expRow("Сок", "1", "90", "Иван", "2", "")});
+    QFile::remove(damagedArchive);
+    f.refresh();
+    QVERIFY(f.unreadFiles().isEmpty());
+    QCOMPARE(shown(f).size(), 7);
+}
+
+// The page reads the month files the main window has loaded; a change made outside since must
+// still stop the main window's save.
+void TestFilter::readingLeavesTheLedgerStampAlone() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.path();
+    kx::test::writeFixture(program);
+    const QString march = program + QStringLiteral("/data/charges/march.kpx");
+    kx::TextGrid loaded;
+    QCOMPARE(kx::readLedgerFile(march, loaded), kx::LedgerRead::Loaded);
+    {
+        QFile f(march);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("\r\n");
+    }
+    QVERIFY(kx::ledgerChangedOnDisk(march));
+    RecordFilter f(program, program + QStringLiteral("/data"));
+    f.refresh();
+    QCOMPARE(f.monthTotals().size(), size_t(3));
+    QVERIFY(kx::ledgerChangedOnDisk(march));
 }
 
 QTEST_GUILESS_MAIN(TestFilter)
