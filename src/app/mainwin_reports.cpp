@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +23,12 @@ using kx::LedgerModel;
 namespace kx {
 
 ReportsPage::ReportsPage(QObject* parent) : QObject(parent) {}
+
+bool ReportsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        emit windowActivated();
+    return QObject::eventFilter(watched, event);
+}
 
 } // namespace kx
 
@@ -95,6 +102,15 @@ void TMainWin::buildReports() {
     connect(SpeedButton1, &QToolButton::clicked, this, [back] { back(true); });
     connect(Image6, &kx::ClickLabel::clicked, this, [back] { back(false); });
     connect(SpeedButton2, &QToolButton::clicked, this, [back] { back(false); });
+
+    // The page shows what the files held when it was filled. A save, the archive or another
+    // program may change them while it stands; whenever the window comes back to the user
+    // (every dialog and every other program hands it back) changed files are read again.
+    installEventFilter(reports_);
+    connect(reports_, &kx::ReportsPage::windowActivated, this, [this] {
+        if (model_.page() == LedgerModel::FilterPage && reports_->filter.filesChanged())
+            run([this] { reports_->refresh(*this); });
+    });
 
     connect(BitBtn16, &QPushButton::clicked, this, [this] { run([this] { BitBtn16Click(); }); });
     connect(BitBtn15, &QPushButton::clicked, this, [this] { run([this] { BitBtn15Click(); }); });

@@ -26,6 +26,13 @@ public:
     QLabel* conditionsLine = nullptr;
     QPointer<Tfilter> dialog;
     ReportFiles lastReport;
+
+signals:
+    // The watched window became active again: back from a dialog or from another program.
+    void windowActivated();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace kx

@@ -271,8 +271,24 @@ bool RecordFilter::matches(const FilterConditions& c, const FilterRecord& r) {
     return true;
 }
 
+QByteArray RecordFilter::filesSignature() const {
+    QByteArray out;
+    for (const MonthFile& f : monthFiles(conditions_.kind)) {
+        const QFileInfo info(f.path);
+        out += f.path.toUtf8() + '\0' + QByteArray::number(info.size()) + '\0' +
+               QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '\0' +
+               QByteArray::number(info.metadataChangeTime().toMSecsSinceEpoch()) + '\n';
+    }
+    return out;
+}
+
+bool RecordFilter::filesChanged() const {
+    return filesSignature() != readFiles_;
+}
+
 // Every file read on its own thread: the files are independent and reading dominates.
 void RecordFilter::refresh() {
+    readFiles_ = filesSignature();
     const std::vector<MonthFile> files = monthFiles(conditions_.kind);
     using Read = std::pair<std::vector<FilterRecord>, bool>;
     std::vector<std::future<Read>> parts;

@@ -105,6 +105,9 @@ public:
     void refresh();
     const std::vector<FilterRecord>& records() const { return records_; }
     const QStringList& unreadFiles() const { return unreadFiles_; }
+    // True when the month files the conditions take are not those the last refresh read: one
+    // came, went, or was written since (by a save, the archive, another program).
+    bool filesChanged() const;
 
     // A click on a column heading: that column ascending, the same column again reversed.
     void sortBy(int column);
@@ -123,13 +126,15 @@ public:
 
 private:
     void applySort();
+    QByteArray filesSignature() const;
 
     QString programFolder_;
     QString dataFolder_;
     FilterConditions conditions_;
     std::vector<FilterRecord> records_;
     QStringList unreadFiles_;
-    int sortColumn_ = 0; // 0: the order of the files
+    QByteArray readFiles_; // what the last refresh read: paths, sizes and times
+    int sortColumn_ = 0;   // 0: the order of the files
     bool descending_ = false;
 };
 

@@ -83,6 +83,7 @@ private slots:
     void commandInViewMenu();
     void pageShowsTheFolderRecords();
     void damagedMonthFileIsNamed();
+    void changedFilesReadWhenTheWindowComesBack();
     void leavingALedgerAsksItsQuestion();
     void pageWritesNoLedgerAndAsksNothing();
     void chooserSwitchesLedger();
@@ -134,6 +135,30 @@ void TestReportsPage::damagedMonthFileIsNamed() {
     QVERIFY(line);
     QCOMPARE(line->text(), QStringLiteral("Расходы; все месяцы папки данных; не прочитаны файлы: "
                                           "data/charges/may.kpx"));
+    QVERIFY(m.modal.log.isEmpty());
+}
+
+void TestReportsPage::changedFilesReadWhenTheWindowComesBack() {
+    Main m;
+    m.open();
+    QCOMPARE(m.names().size(), 5);
+    // Changed while the page stands (another program, the archive command, a save).
+    kx::test::writeRecords(m.folder.file(QStringLiteral("data/charges/march.kpx")), 8,
+                           {kx::test::expRow("Сок", "2", "45", "Иван", "2", "9:00")},
+                           QDateTime(QDate(2026, 3, 12), QTime(9, 0)));
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(m.w.get(), &activate);
+    QCOMPARE(m.names(), (QStringList{QStringLiteral("Кино"), QStringLiteral("Хлеб"),
+                                     QStringLiteral("Молоко"), QStringLiteral("Сок")}));
+    QCOMPARE(m.w->Label12->text(), QStringLiteral("Всего: 1030,5 руб."));
+
+    // Back on a ledger the page is left alone until it is shown again, and then read afresh.
+    m.w->Image10Click();
+    QFile::remove(m.folder.file(QStringLiteral("data/charges/november.kpx")));
+    QCoreApplication::sendEvent(m.w.get(), &activate);
+    QCOMPARE(m.names().size(), 4);
+    m.open();
+    QCOMPARE(m.names().size(), 3);
     QVERIFY(m.modal.log.isEmpty());
 }
 

@@ -52,6 +52,8 @@ private slots:
     void describe();
     void damagedFilesAreSkippedAndNamed();
     void readingLeavesTheLedgerStampAlone();
+    void filesChanged_data();
+    void filesChanged();
 
 private:
     QTemporaryDir dir_;
@@ -453,6 +455,48 @@ void TestFilter::readingLeavesTheLedgerStampAlone() {
     f.refresh();
     QCOMPARE(f.monthTotals().size(), size_t(3));
     QVERIFY(kx::ledgerChangedOnDisk(march));
+}
+
+void TestFilter::filesChanged_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("nothing") << QString() << false;
+    QTest::newRow("a month saved") << QStringLiteral("save") << true;
+    QTest::newRow("a month removed") << QStringLiteral("remove") << true;
+    QTest::newRow("a month archived") << QStringLiteral("archive") << true;
+    QTest::newRow("a year outside the period") << QStringLiteral("outside") << false;
+}
+
+void TestFilter::filesChanged() {
+    QFETCH(QString, change);
+    QFETCH(bool, changed);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.path();
+    kx::test::writeFixture(program);
+    RecordFilter f(program, program + QStringLiteral("/data"));
+    FilterConditions c;
+    c.fromYear = 2024;
+    c.toYear = 2026;
+    f.setConditions(c);
+    f.refresh();
+    QVERIFY(!f.filesChanged());
+    const QString march = program + QStringLiteral("/data/charges/march.kpx");
+    const QDateTime changedAt(QDate(2026, 3, 10), QTime(12, 0));
+    if (change == u"save")
+        kx::test::writeRecords(march, 8, {kx::test::expRow("Сок", "1", "90", "Иван", "2", "")},
+                               changedAt);
+    else if (change == u"remove")
+        QVERIFY(QFile::remove(march));
+    else if (change == u"archive")
+        kx::test::writeRecords(program + QStringLiteral("/Архив/2025/charges/may.kpx"), 8,
+                               {kx::test::expRow("Сок", "1", "90", "Иван", "2", "")});
+    else if (change == u"outside")
+        kx::test::writeRecords(program + QStringLiteral("/Архив/2020/charges/may.kpx"), 8,
+                               {kx::test::expRow("Сок", "1", "90", "Иван", "2", "")});
+    QCOMPARE(f.filesChanged(), changed);
+    f.refresh();
+    QVERIFY(!f.filesChanged());
 }
 
 QTEST_GUILESS_MAIN(TestFilter)
