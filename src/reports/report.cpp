@@ -6,9 +6,10 @@
 #include "platform/error.h"
 #include "storage/months.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <map>
@@ -153,12 +154,22 @@ ReportFiles writeReport(const QString& programFolder, const Clock& clock, const 
         if (!QFileInfo::exists(files.pdf) && !QFileInfo::exists(files.csv))
             break;
     }
+    // Both made before either is written, and the first taken back when the second fails:
+    // a report is both files or none.
+    QByteArray pdfBytes;
+    {
+        QBuffer buffer(&pdfBytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!writeReportPdf(buffer, data, when))
+            throw Error(cannotCreateFile(files.pdf, QStringLiteral("Не удалось построить отчет.")));
+    }
     writeFileAtomically(files.csv, reportCsv(data));
-    QSaveFile pdf(files.pdf);
-    if (!pdf.open(QIODevice::WriteOnly))
-        throw Error(cannotCreateFile(files.pdf, pdf.errorString()));
-    if (!writeReportPdf(pdf, data, when) || !pdf.commit())
-        throw Error(cannotCreateFile(files.pdf, pdf.errorString()));
+    try {
+        writeFileAtomically(files.pdf, pdfBytes);
+    } catch (...) {
+        QFile::remove(files.csv);
+        throw;
+    }
     return files;
 }
 

@@ -6,9 +6,11 @@
 
 #include "ledgers/amount.h"
 #include "ledgers/filter.h"
+#include "platform/error.h"
 #include "reports/report.h"
 #include "support/fakeclock.h"
 #include "support/files.h"
+#include "support/unprivileged.h"
 
 #include "../ledgers/filterfixture.h"
 
@@ -70,6 +72,9 @@ private slots:
     void csvParsesBack_data();
     void csvParsesBack();
     void filesNamedByTheClock();
+    void refusedFolderLeavesNothing_data();
+    void refusedFolderLeavesNothing();
+    void reportOfNoRecords();
     void pdfPagesAndTotals();
     void pdfOfManyRecordsRunsOverPages();
     void pdfListsAtMostTheLimit();
@@ -199,6 +204,64 @@ void TestReport::filesNamedByTheClock() {
     QCOMPARE(second.pdf, out.path() + QStringLiteral("/Отчеты/Отчет 2026-12-31 14-05 (2).pdf"));
     QCOMPARE(kx::test::readAll(first.pdf), before);
     QVERIFY(kx::test::readAll(first.pdf).startsWith("%PDF"));
+}
+
+void TestReport::refusedFolderLeavesNothing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Отчеты is a file") << QStringLiteral("file");
+    QTest::newRow("Отчеты is read-only") << QStringLiteral("readonly");
+}
+
+// The report is both files or none: a refusal is told in Russian and leaves no half.
+void TestReport::refusedFolderLeavesNothing() {
+    QFETCH(QString, how);
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    const QString folder = out.path() + QStringLiteral("/Отчеты");
+    if (how == u"file") {
+        QFile f(folder);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(kx::test::handOver(out.path()));
+    }
+    const kx::ReportData d = data({});
+    const QString base = out.path();
+    QVERIFY(kx::test::runUnprivileged([&] {
+        const kx::test::FakeClock clock(QDate(2026, 12, 31), QTime(14, 5));
+        QString message;
+        try {
+            kx::writeReport(base, clock, d);
+        } catch (const kx::Error& e) {
+            message = e.text();
+        }
+        QVERIFY2(message.contains(QStringLiteral("Отчеты")), qPrintable(message));
+        QVERIFY(message.contains(QRegularExpression(QStringLiteral("[А-Яа-я]{4}"))));
+    }));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (how != u"file")
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+}
+
+void TestReport::reportOfNoRecords() {
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    kx::FilterConditions c;
+    c.name = QStringLiteral("нет такого");
+    const kx::ReportData d = data(c);
+    QVERIFY(d.records.empty());
+    const kx::test::FakeClock clock(QDate(2026, 12, 31), QTime(14, 5));
+    const kx::ReportFiles files = kx::writeReport(out.path(), clock, d);
+    QVERIFY(kx::test::readAll(files.pdf).startsWith("%PDF"));
+    const QList<QStringList> rows =
+        parseCsv(QString::fromUtf8(kx::test::readAll(files.csv).mid(3)));
+    QCOMPARE(rows.size(), 1); // the header line alone
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    const QString text = run(pdftotext, {files.pdf, QStringLiteral("-")});
+    QVERIFY2(text.contains(QStringLiteral("Всего: 0 руб.")), qPrintable(text));
 }
 
 void TestReport::pdfPagesAndTotals() {
