@@ -7,6 +7,7 @@
 #include "storage/months.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -142,7 +143,8 @@ QByteArray reportCsv(const ReportData& data) {
 ReportFiles writeReport(const QString& programFolder, const Clock& clock, const ReportData& data) {
     const QString folder = programFolder + u'/' + kReports;
     if (!ensureFolderPath(folder))
-        throw Error(cannotCreateFile(folder, QStringLiteral("Не удалось создать папку.")));
+        throw Error(QStringLiteral("Не удалось создать папку \"%1\" для отчетов.")
+                        .arg(QDir::toNativeSeparators(folder)));
     const QDateTime when(clock.today(), clock.timeOfDay());
     const QString base = folder + u'/' + reportBaseName(when);
     ReportFiles files;

@@ -208,13 +208,17 @@ void TestReport::filesNamedByTheClock() {
 
 void TestReport::refusedFolderLeavesNothing_data() {
     QTest::addColumn<QString>("how");
-    QTest::newRow("Отчеты is a file") << QStringLiteral("file");
-    QTest::newRow("Отчеты is read-only") << QStringLiteral("readonly");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("Отчеты is a file")
+        << QStringLiteral("file") << QStringLiteral("Не удалось создать папку");
+    QTest::newRow("Отчеты is read-only")
+        << QStringLiteral("readonly") << QStringLiteral("Не удалось записать файл");
 }
 
 // The report is both files or none: a refusal is told in Russian and leaves no half.
 void TestReport::refusedFolderLeavesNothing() {
     QFETCH(QString, how);
+    QFETCH(QString, says);
     QTemporaryDir out;
     QVERIFY(out.isValid());
     const QString folder = out.path() + QStringLiteral("/Отчеты");
@@ -237,7 +241,7 @@ void TestReport::refusedFolderLeavesNothing() {
             message = e.text();
         }
         QVERIFY2(message.contains(QStringLiteral("Отчеты")), qPrintable(message));
-        QVERIFY(message.contains(QRegularExpression(QStringLiteral("[А-Яа-я]{4}"))));
+        QVERIFY2(message.contains(says), qPrintable(message));
     }));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (how != u"file")
