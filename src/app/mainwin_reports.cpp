@@ -24,6 +24,14 @@ namespace kx {
 
 ReportsPage::ReportsPage(QObject* parent) : QObject(parent) {}
 
+QStringList ReportsPage::unreadNames(const TMainWin& w) const {
+    QStringList out;
+    const QDir program(w.programFolder());
+    for (const QString& path : filter.unreadFiles())
+        out << QDir::toNativeSeparators(program.relativeFilePath(path));
+    return out;
+}
+
 bool ReportsPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
         emit windowActivated();
@@ -123,10 +131,7 @@ void kx::ReportsPage::refresh(TMainWin& w) {
     filter.fill(m.filter());
     // A damaged month file must not pass for an empty month: the line names what is missing.
     QString line = filter.conditions().describe(m.currency());
-    QStringList unread;
-    const QDir program(w.programFolder());
-    for (const QString& path : filter.unreadFiles())
-        unread << QDir::toNativeSeparators(program.relativeFilePath(path));
+    const QStringList unread = unreadNames(w);
     if (!unread.isEmpty())
         line += QStringLiteral("; не прочитаны файлы: ") + unread.join(QStringLiteral(", "));
     conditionsLine->setText(line);
@@ -180,6 +185,7 @@ void TMainWin::BitBtn15Click() {
     report.currency = model_.currency();
     report.records = reports_->filter.records();
     report.months = reports_->filter.monthTotals();
+    report.unreadFiles = reports_->unreadNames(*this);
     const kx::ReportFiles files = kx::writeReport(programFolder(), clock_, report);
     reports_->lastReport = files;
     shell_.openUrl(QUrl::fromLocalFile(files.pdf).toString());

@@ -253,8 +253,10 @@ void TestReport::reportOfNoRecords() {
     QVERIFY(out.isValid());
     kx::FilterConditions c;
     c.name = QStringLiteral("нет такого");
-    const kx::ReportData d = data(c);
+    kx::ReportData d = data(c);
     QVERIFY(d.records.empty());
+    // Nothing found, and a damaged month that may be why: the report says so.
+    d.unreadFiles = QStringList{QStringLiteral("data/charges/may.kpx")};
     const kx::test::FakeClock clock(QDate(2026, 12, 31), QTime(14, 5));
     const kx::ReportFiles files = kx::writeReport(out.path(), clock, d);
     QVERIFY(kx::test::readAll(files.pdf).startsWith("%PDF"));
@@ -266,6 +268,8 @@ void TestReport::reportOfNoRecords() {
         QSKIP("pdftotext is not installed");
     const QString text = run(pdftotext, {files.pdf, QStringLiteral("-")});
     QVERIFY2(text.contains(QStringLiteral("Всего: 0 руб.")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Не прочитаны файлы")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("data/charges/may.kpx")), qPrintable(text));
 }
 
 void TestReport::pdfPagesAndTotals() {
