@@ -183,8 +183,10 @@ std::vector<MonthFile> RecordFilter::monthFiles(int kind) const {
     const auto& months = monthTable();
     std::map<int, size_t> taken; // month key -> index in files
     auto inPeriod = [&](int year, int month) {
+        // The data folder's months run over the new year: November to January is three months.
         if (!c.usesYears())
-            return month >= c.fromMonth && month <= c.toMonth;
+            return c.fromMonth <= c.toMonth ? month >= c.fromMonth && month <= c.toMonth
+                                            : month >= c.fromMonth || month <= c.toMonth;
         const int to = c.toYear > 0 ? c.toYear : c.fromYear;
         const int k = monthKey(year, month);
         return k >= monthKey(c.fromYear, c.fromMonth) && k <= monthKey(to, c.toMonth);

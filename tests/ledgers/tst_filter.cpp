@@ -116,6 +116,26 @@ void TestFilter::conditions_data() {
                        QStringLiteral("Хлеб Январь 2026"), QStringLiteral("Молоко Январь 2026")}
         << 1115.5;
 
+    FilterConditions marchToNovember;
+    marchToNovember.fromMonth = 3;
+    marchToNovember.toMonth = 11;
+    QTest::newRow("months March to November")
+        << marchToNovember
+        << QStringList{QStringLiteral("Кино Ноябрь 2025"), QStringLiteral("Бензин Март 2026"),
+                       QStringLiteral("хлеб ржаной Март 2026")}
+        << 2335.0;
+
+    // The data folder holds the last twelve months: November to January runs over the new
+    // year, as the user reads it, not backwards to nothing.
+    FilterConditions overNewYear;
+    overNewYear.fromMonth = 11;
+    overNewYear.toMonth = 1;
+    QTest::newRow("months November to January")
+        << overNewYear
+        << QStringList{QStringLiteral("Кино Ноябрь 2025"), QStringLiteral("Хлеб Январь 2026"),
+                       QStringLiteral("Молоко Январь 2026")}
+        << 940.5;
+
     FilterConditions name;
     name.name = QStringLiteral("ХЛЕБ");
     QTest::newRow("name contained, any case")
