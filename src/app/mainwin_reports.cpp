@@ -24,6 +24,16 @@ namespace kx {
 
 ReportsPage::ReportsPage(QObject* parent) : QObject(parent) {}
 
+// A damaged month file must not pass for an empty month: the line names what is missing.
+void ReportsPage::showConditions(TMainWin& w) {
+    QString line = filter.conditions().describe(w.model().currency());
+    const QStringList unread = unreadNames(w);
+    if (!unread.isEmpty())
+        line += QStringLiteral("; не прочитаны файлы: ") + unread.join(QStringLiteral(", "));
+    conditionsLine->setText(line);
+    conditionsLine->setToolTip(unread.join(u'\n'));
+}
+
 QStringList ReportsPage::unreadNames(const TMainWin& w) const {
     QStringList out;
     const QDir program(w.programFolder());
@@ -116,8 +126,12 @@ void TMainWin::buildReports() {
     // (every dialog and every other program hands it back) changed files are read again.
     installEventFilter(reports_);
     connect(reports_, &kx::ReportsPage::windowActivated, this, [this] {
-        if (model_.page() == LedgerModel::FilterPage && reports_->filter.filesChanged())
+        if (model_.page() != LedgerModel::FilterPage)
+            return;
+        if (reports_->filter.filesChanged())
             run([this] { reports_->refresh(*this); });
+        else
+            reports_->showConditions(*this); // the settings may have changed the currency
     });
 
     connect(BitBtn16, &QPushButton::clicked, this, [this] { run([this] { BitBtn16Click(); }); });
@@ -129,13 +143,7 @@ void kx::ReportsPage::refresh(TMainWin& w) {
     filter.setFolders(w.programFolder(), m.dataFolder());
     filter.refresh();
     filter.fill(m.filter());
-    // A damaged month file must not pass for an empty month: the line names what is missing.
-    QString line = filter.conditions().describe(m.currency());
-    const QStringList unread = unreadNames(w);
-    if (!unread.isEmpty())
-        line += QStringLiteral("; не прочитаны файлы: ") + unread.join(QStringLiteral(", "));
-    conditionsLine->setText(line);
-    conditionsLine->setToolTip(unread.join(u'\n'));
+    showConditions(w);
     m.setFilterKind(filter.conditions().kind);
     m.NoSpace();
     m.Summ2();

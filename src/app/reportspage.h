@@ -21,6 +21,8 @@ public:
 
     // Gathers the records again, fills StringGrid2, evaluates the empty state and Summ2.
     void refresh(TMainWin& window);
+    // The line above the grid: the conditions and the files that could not be read.
+    void showConditions(TMainWin& window);
     // The month files the last refresh could not read, relative to the program folder.
     QStringList unreadNames(const TMainWin& window) const;
 

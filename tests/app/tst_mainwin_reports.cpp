@@ -152,6 +152,16 @@ void TestReportsPage::changedFilesReadWhenTheWindowComesBack() {
                                      QStringLiteral("Молоко"), QStringLiteral("Сок")}));
     QCOMPARE(m.w->Label12->text(), QStringLiteral("Всего: 1030,5 руб."));
 
+    // Back from the settings with another currency: the line above the grid follows too.
+    kx::FilterConditions c = m.w->reportsPage()->filter.conditions();
+    c.amountFrom = 50;
+    m.w->reportsPage()->filter.setConditions(c);
+    m.w->model().setCurrency(QStringLiteral("€"));
+    QCoreApplication::sendEvent(m.w.get(), &activate);
+    auto* line = m.w->TabSheet2->findChild<QLabel*>(QStringLiteral("ConditionsLine"));
+    QVERIFY(line);
+    QCOMPARE(line->text(), QStringLiteral("Расходы; все месяцы папки данных; сумма от 50 €"));
+
     // Back on a ledger the page is left alone until it is shown again, and then read afresh.
     m.w->Image10Click();
     QFile::remove(m.folder.file(QStringLiteral("data/charges/november.kpx")));
