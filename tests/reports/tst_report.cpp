@@ -71,6 +71,8 @@ private slots:
     void totals();
     void csvParsesBack_data();
     void csvParsesBack();
+    void csvKeepsOddNotes_data();
+    void csvKeepsOddNotes();
     void filesNamedByTheClock();
     void refusedFolderLeavesNothing_data();
     void refusedFolderLeavesNothing();
@@ -187,6 +189,43 @@ void TestReport::csvParsesBack() {
             sum += kx::readLedgerNumber(rows[i][4]);
         QCOMPARE(kx::formatAmount(sum), QStringLiteral("2475,5"));
     }
+}
+
+void TestReport::csvKeepsOddNotes_data() {
+    QTest::addColumn<QString>("note");
+    QTest::newRow("separator") << QStringLiteral("к чаю; с маслом");
+    QTest::newRow("quotes") << QStringLiteral("\"Простоквашино\" 3,2%");
+    QTest::newRow("quote only") << QStringLiteral("\"");
+    QTest::newRow("carriage return from a hand-edited file") << QStringLiteral("строка\rдругая");
+    QTest::newRow("blanks at both ends") << QStringLiteral("  с пробелами  ");
+    QTest::newRow("empty") << QString();
+}
+
+// Every note comes back as it was, and the record stays one line of eleven fields.
+void TestReport::csvKeepsOddNotes() {
+    QFETCH(QString, note);
+    kx::ReportData d;
+    kx::FilterRecord r;
+    r.cells = {QString(),
+               QStringLiteral("Хлеб"),
+               QStringLiteral("2"),
+               QStringLiteral("12,5"),
+               QStringLiteral("Иван"),
+               QStringLiteral("3"),
+               QStringLiteral("10:05"),
+               note};
+    r.year = 2026;
+    r.month = 3;
+    r.valid = true;
+    r.sum = 25;
+    d.records.push_back(r);
+    const QByteArray bytes = kx::reportCsv(d);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QList<QStringList> rows = parseCsv(QString::fromUtf8(bytes.mid(3)));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1].size(), 11);
+    QCOMPARE(rows[1][8], note);
+    QCOMPARE(rows[1][4], QStringLiteral("25"));
 }
 
 void TestReport::filesNamedByTheClock() {
