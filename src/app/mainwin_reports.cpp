@@ -9,6 +9,8 @@
 #include "widgets/gridview.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +23,30 @@ using kx::LedgerModel;
 namespace kx {
 
 ReportsPage::ReportsPage(QObject* parent) : QObject(parent) {}
+
+// A damaged month file must not pass for an empty month: the line names what is missing.
+void ReportsPage::showConditions(TMainWin& w) {
+    QString line = filter.conditions().describe(w.model().currency());
+    const QStringList unread = unreadNames(w);
+    if (!unread.isEmpty())
+        line += QStringLiteral("; не прочитаны файлы: ") + unread.join(QStringLiteral(", "));
+    conditionsLine->setText(line);
+    conditionsLine->setToolTip(unread.join(u'\n'));
+}
+
+QStringList ReportsPage::unreadNames(const TMainWin& w) const {
+    QStringList out;
+    const QDir program(w.programFolder());
+    for (const QString& path : filter.unreadFiles())
+        out << QDir::toNativeSeparators(program.relativeFilePath(path));
+    return out;
+}
+
+bool ReportsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        emit windowActivated();
+    return QObject::eventFilter(watched, event);
+}
 
 } // namespace kx
 
@@ -95,6 +121,19 @@ void TMainWin::buildReports() {
     connect(Image6, &kx::ClickLabel::clicked, this, [back] { back(false); });
     connect(SpeedButton2, &QToolButton::clicked, this, [back] { back(false); });
 
+    // The page shows what the files held when it was filled. A save, the archive or another
+    // program may change them while it stands; whenever the window comes back to the user
+    // (every dialog and every other program hands it back) changed files are read again.
+    installEventFilter(reports_);
+    connect(reports_, &kx::ReportsPage::windowActivated, this, [this] {
+        if (model_.page() != LedgerModel::FilterPage)
+            return;
+        if (reports_->filter.filesChanged())
+            run([this] { reports_->refresh(*this); });
+        else
+            reports_->showConditions(*this); // the settings may have changed the currency
+    });
+
     connect(BitBtn16, &QPushButton::clicked, this, [this] { run([this] { BitBtn16Click(); }); });
     connect(BitBtn15, &QPushButton::clicked, this, [this] { run([this] { BitBtn15Click(); }); });
 }
@@ -104,7 +143,7 @@ void kx::ReportsPage::refresh(TMainWin& w) {
     filter.setFolders(w.programFolder(), m.dataFolder());
     filter.refresh();
     filter.fill(m.filter());
-    conditionsLine->setText(filter.conditions().describe(m.currency()));
+    showConditions(w);
     m.setFilterKind(filter.conditions().kind);
     m.NoSpace();
     m.Summ2();
@@ -154,6 +193,7 @@ void TMainWin::BitBtn15Click() {
     report.currency = model_.currency();
     report.records = reports_->filter.records();
     report.months = reports_->filter.monthTotals();
+    report.unreadFiles = reports_->unreadNames(*this);
     const kx::ReportFiles files = kx::writeReport(programFolder(), clock_, report);
     reports_->lastReport = files;
     shell_.openUrl(QUrl::fromLocalFile(files.pdf).toString());

@@ -1,6 +1,8 @@
 #include "ledgers/filter.h"
 
 #include "ledgers/amount.h"
+#include "platform/error.h"
+#include "platform/safefile.h"
 #include "platform/textgrid.h"
 #include "storage/archive.h"
 #include "storage/ledgerfile.h"
@@ -113,11 +115,28 @@ QString FilterConditions::describe(const QString& currency) const {
     return parts.join(QStringLiteral("; "));
 }
 
-std::vector<FilterRecord> readMonthRecords(const MonthFile& file, int kind) {
+std::vector<FilterRecord> readMonthRecords(const MonthFile& file, int kind, bool* unread) {
     std::vector<FilterRecord> out;
-    TextGrid grid;
-    if (readLedgerFile(file.path, grid) != LedgerRead::Loaded)
+    if (unread)
+        *unread = false;
+    // Not readLedgerFile: that remembers the file as the ledger's last read, and a save of the
+    // loaded month would then write over a change made outside without a question.
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = readRegularFile(file.path, -1);
+    } catch (const Error&) {
+        if (unread)
+            *unread = true;
         return out;
+    }
+    if (!bytes)
+        return out;
+    TextGrid grid;
+    if (parseLedger(*bytes, grid) != LedgerRead::Loaded) {
+        if (unread)
+            *unread = true;
+        return out;
+    }
     const int rows = grid.rowCount();
     out.reserve(static_cast<size_t>(std::max(rows - 1, 0)));
     for (int r = 1; r < rows; ++r) {
@@ -164,8 +183,10 @@ std::vector<MonthFile> RecordFilter::monthFiles(int kind) const {
     const auto& months = monthTable();
     std::map<int, size_t> taken; // month key -> index in files
     auto inPeriod = [&](int year, int month) {
+        // The data folder's months run over the new year: November to January is three months.
         if (!c.usesYears())
-            return month >= c.fromMonth && month <= c.toMonth;
+            return c.fromMonth <= c.toMonth ? month >= c.fromMonth && month <= c.toMonth
+                                            : month >= c.fromMonth || month <= c.toMonth;
         const int to = c.toYear > 0 ? c.toYear : c.fromYear;
         const int k = monthKey(year, month);
         return k >= monthKey(c.fromYear, c.fromMonth) && k <= monthKey(to, c.toMonth);
@@ -252,18 +273,41 @@ bool RecordFilter::matches(const FilterConditions& c, const FilterRecord& r) {
     return true;
 }
 
+QByteArray RecordFilter::filesSignature() const {
+    QByteArray out;
+    for (const MonthFile& f : monthFiles(conditions_.kind)) {
+        const QFileInfo info(f.path);
+        out += f.path.toUtf8() + '\0' + QByteArray::number(info.size()) + '\0' +
+               QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '\0' +
+               QByteArray::number(info.metadataChangeTime().toMSecsSinceEpoch()) + '\n';
+    }
+    return out;
+}
+
+bool RecordFilter::filesChanged() const {
+    return filesSignature() != readFiles_;
+}
+
 // Every file read on its own thread: the files are independent and reading dominates.
 void RecordFilter::refresh() {
+    readFiles_ = filesSignature();
     const std::vector<MonthFile> files = monthFiles(conditions_.kind);
-    std::vector<std::future<std::vector<FilterRecord>>> parts;
+    using Read = std::pair<std::vector<FilterRecord>, bool>;
+    std::vector<std::future<Read>> parts;
     parts.reserve(files.size());
     const int kind = conditions_.kind;
     for (const MonthFile& f : files)
-        parts.push_back(
-            std::async(std::launch::async, [f, kind] { return readMonthRecords(f, kind); }));
+        parts.push_back(std::async(std::launch::async, [f, kind] {
+            bool unread = false;
+            std::vector<FilterRecord> recs = readMonthRecords(f, kind, &unread);
+            return Read(std::move(recs), unread);
+        }));
     records_.clear();
-    for (auto& part : parts) {
-        std::vector<FilterRecord> recs = part.get();
+    unreadFiles_.clear();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        auto [recs, unread] = parts[i].get();
+        if (unread)
+            unreadFiles_ << files[i].path;
         for (FilterRecord& r : recs)
             if (matches(conditions_, r))
                 records_.push_back(std::move(r));

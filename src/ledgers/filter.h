@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -99,9 +100,14 @@ public:
     // Every year a month file belongs to: the archive's and the data folder's.
     QList<int> knownYears() const;
 
-    // Reads the files again and applies the conditions; the sort order stays.
+    // Reads the files again and applies the conditions; the sort order stays. A file that
+    // cannot be read or is damaged is skipped and listed in unreadFiles().
     void refresh();
     const std::vector<FilterRecord>& records() const { return records_; }
+    const QStringList& unreadFiles() const { return unreadFiles_; }
+    // True when the month files the conditions take are not those the last refresh read: one
+    // came, went, or was written since (by a save, the archive, another program).
+    bool filesChanged() const;
 
     // A click on a column heading: that column ascending, the same column again reversed.
     void sortBy(int column);
@@ -120,16 +126,21 @@ public:
 
 private:
     void applySort();
+    QByteArray filesSignature() const;
 
     QString programFolder_;
     QString dataFolder_;
     FilterConditions conditions_;
     std::vector<FilterRecord> records_;
-    int sortColumn_ = 0; // 0: the order of the files
+    QStringList unreadFiles_;
+    QByteArray readFiles_; // what the last refresh read: paths, sizes and times
+    int sortColumn_ = 0;   // 0: the order of the files
     bool descending_ = false;
 };
 
-// Reads the records of one month file (nothing when it is missing or damaged).
-std::vector<FilterRecord> readMonthRecords(const MonthFile& file, int kind);
+// Reads the records of one month file: nothing when it is missing, nothing and *unread set
+// when it cannot be read or is damaged. Never throws, and leaves the ledgers' record of what
+// they last read alone: this is not the ledger's own reading.
+std::vector<FilterRecord> readMonthRecords(const MonthFile& file, int kind, bool* unread = nullptr);
 
 } // namespace kx

@@ -6,9 +6,11 @@
 #include "platform/error.h"
 #include "storage/months.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <map>
@@ -141,7 +143,8 @@ QByteArray reportCsv(const ReportData& data) {
 ReportFiles writeReport(const QString& programFolder, const Clock& clock, const ReportData& data) {
     const QString folder = programFolder + u'/' + kReports;
     if (!ensureFolderPath(folder))
-        throw Error(cannotCreateFile(folder, QStringLiteral("Не удалось создать папку.")));
+        throw Error(QStringLiteral("Не удалось создать папку \"%1\" для отчетов.")
+                        .arg(QDir::toNativeSeparators(folder)));
     const QDateTime when(clock.today(), clock.timeOfDay());
     const QString base = folder + u'/' + reportBaseName(when);
     ReportFiles files;
@@ -153,12 +156,22 @@ ReportFiles writeReport(const QString& programFolder, const Clock& clock, const 
         if (!QFileInfo::exists(files.pdf) && !QFileInfo::exists(files.csv))
             break;
     }
+    // Both made before either is written, and the first taken back when the second fails:
+    // a report is both files or none.
+    QByteArray pdfBytes;
+    {
+        QBuffer buffer(&pdfBytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!writeReportPdf(buffer, data, when))
+            throw Error(cannotCreateFile(files.pdf, QStringLiteral("Не удалось построить отчет.")));
+    }
     writeFileAtomically(files.csv, reportCsv(data));
-    QSaveFile pdf(files.pdf);
-    if (!pdf.open(QIODevice::WriteOnly))
-        throw Error(cannotCreateFile(files.pdf, pdf.errorString()));
-    if (!writeReportPdf(pdf, data, when) || !pdf.commit())
-        throw Error(cannotCreateFile(files.pdf, pdf.errorString()));
+    try {
+        writeFileAtomically(files.pdf, pdfBytes);
+    } catch (...) {
+        QFile::remove(files.csv);
+        throw;
+    }
     return files;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -21,6 +23,7 @@ struct ReportData {
     QString currency = QStringLiteral("руб.");
     std::vector<FilterRecord> records;
     std::vector<MonthTotals> months;
+    QStringList unreadFiles; // damaged month files the records lack, as the user knows them
 };
 
 // One line of a totals table: a month, a person or a name, its sum and how many records.

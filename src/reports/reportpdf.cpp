@@ -355,6 +355,10 @@ bool writeReportPdf(QIODevice& device, const ReportData& data, const QDateTime& 
             true);
     pg.text(when.toString(QStringLiteral("dd.MM.yyyy HH:mm")), 10);
     pg.wrapped(QStringLiteral("Условия: ") + data.conditions.describe(cur), 10);
+    if (!data.unreadFiles.isEmpty())
+        pg.wrapped(QStringLiteral("Не прочитаны файлы, их записей в отчете нет: ") +
+                       data.unreadFiles.join(QStringLiteral(", ")),
+                   10);
     pg.text(QStringLiteral("Записей: ") + QString::number(data.records.size()), 10);
     pg.text(QStringLiteral("Всего: ") + money(grandTotal(data), cur), 12, true);
     pg.skip(8);

@@ -82,6 +82,8 @@ private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void commandInViewMenu();
     void pageShowsTheFolderRecords();
+    void damagedMonthFileIsNamed();
+    void changedFilesReadWhenTheWindowComesBack();
     void leavingALedgerAsksItsQuestion();
     void pageWritesNoLedgerAndAsksNothing();
     void chooserSwitchesLedger();
@@ -119,6 +121,54 @@ void TestReportsPage::pageShowsTheFolderRecords() {
     QCOMPARE(line->text(), QStringLiteral("Расходы; все месяцы папки данных"));
     // The line stands above the grid.
     QVERIFY(line->geometry().bottom() < m.w->StringGrid2->geometry().top());
+    QVERIFY(m.modal.log.isEmpty());
+}
+
+// A damaged month stops neither the page nor the others, and is not passed off as empty.
+void TestReportsPage::damagedMonthFileIsNamed() {
+    Main m;
+    m.folder.write(QStringLiteral("data/charges/may.kpx"), QByteArray("8\r\nxx\r\n"));
+    m.open();
+    QCOMPARE(m.names().size(), 5);
+    QCOMPARE(m.w->Label12->text(), QStringLiteral("Всего: 2475,5 руб."));
+    auto* line = m.w->TabSheet2->findChild<QLabel*>(QStringLiteral("ConditionsLine"));
+    QVERIFY(line);
+    QCOMPARE(line->text(), QStringLiteral("Расходы; все месяцы папки данных; не прочитаны файлы: "
+                                          "data/charges/may.kpx"));
+    QVERIFY(m.modal.log.isEmpty());
+}
+
+void TestReportsPage::changedFilesReadWhenTheWindowComesBack() {
+    Main m;
+    m.open();
+    QCOMPARE(m.names().size(), 5);
+    // Changed while the page stands (another program, the archive command, a save).
+    kx::test::writeRecords(m.folder.file(QStringLiteral("data/charges/march.kpx")), 8,
+                           {kx::test::expRow("Сок", "2", "45", "Иван", "2", "9:00")},
+                           QDateTime(QDate(2026, 3, 12), QTime(9, 0)));
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(m.w.get(), &activate);
+    QCOMPARE(m.names(), (QStringList{QStringLiteral("Кино"), QStringLiteral("Хлеб"),
+                                     QStringLiteral("Молоко"), QStringLiteral("Сок")}));
+    QCOMPARE(m.w->Label12->text(), QStringLiteral("Всего: 1030,5 руб."));
+
+    // Back from the settings with another currency: the line above the grid follows too.
+    kx::FilterConditions c = m.w->reportsPage()->filter.conditions();
+    c.amountFrom = 50;
+    m.w->reportsPage()->filter.setConditions(c);
+    m.w->model().setCurrency(QStringLiteral("€"));
+    QCoreApplication::sendEvent(m.w.get(), &activate);
+    auto* line = m.w->TabSheet2->findChild<QLabel*>(QStringLiteral("ConditionsLine"));
+    QVERIFY(line);
+    QCOMPARE(line->text(), QStringLiteral("Расходы; все месяцы папки данных; сумма от 50 €"));
+
+    // Back on a ledger the page is left alone until it is shown again, and then read afresh.
+    m.w->Image10Click();
+    QFile::remove(m.folder.file(QStringLiteral("data/charges/november.kpx")));
+    QCoreApplication::sendEvent(m.w.get(), &activate);
+    QCOMPARE(m.names().size(), 4);
+    m.open();
+    QCOMPARE(m.names().size(), 3);
     QVERIFY(m.modal.log.isEmpty());
 }
 

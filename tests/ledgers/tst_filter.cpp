@@ -6,6 +6,7 @@
 #include "ledgers/ledgermodel.h"
 #include "ledgers/ledgerview.h"
 #include "platform/textgrid.h"
+#include "storage/ledgerfile.h"
 #include "storage/ledgerstamps.h"
 
 #include "filterfixture.h"
@@ -53,6 +54,10 @@ private slots:
     void describe();
     void readersLeaveTheSaveCheckAlone_data();
     void readersLeaveTheSaveCheckAlone();
+    void damagedFilesAreSkippedAndNamed();
+    void readingLeavesTheLedgerStampAlone();
+    void filesChanged_data();
+    void filesChanged();
 
 private:
     QTemporaryDir dir_;
@@ -114,6 +119,26 @@ void TestFilter::conditions_data() {
         << QStringList{QStringLiteral("Хлеб Декабрь 2024"), QStringLiteral("Театр Ноябрь 2025"),
                        QStringLiteral("Хлеб Январь 2026"), QStringLiteral("Молоко Январь 2026")}
         << 1115.5;
+
+    FilterConditions marchToNovember;
+    marchToNovember.fromMonth = 3;
+    marchToNovember.toMonth = 11;
+    QTest::newRow("months March to November")
+        << marchToNovember
+        << QStringList{QStringLiteral("Кино Ноябрь 2025"), QStringLiteral("Бензин Март 2026"),
+                       QStringLiteral("хлеб ржаной Март 2026")}
+        << 2335.0;
+
+    // The data folder holds the last twelve months: November to January runs over the new
+    // year, as the user reads it, not backwards to nothing.
+    FilterConditions overNewYear;
+    overNewYear.fromMonth = 11;
+    overNewYear.toMonth = 1;
+    QTest::newRow("months November to January")
+        << overNewYear
+        << QStringList{QStringLiteral("Кино Ноябрь 2025"), QStringLiteral("Хлеб Январь 2026"),
+                       QStringLiteral("Молоко Январь 2026")}
+        << 940.5;
 
     FilterConditions name;
     name.name = QStringLiteral("ХЛЕБ");
@@ -398,6 +423,104 @@ void TestFilter::describe() {
     QCOMPARE(c.describe(QStringLiteral("руб.")),
              QStringLiteral("Доходы; Январь 2024 – Март 2026; получатель «Иван»; сумма от 10,5 "
                             "руб."));
+}
+
+void TestFilter::damagedFilesAreSkippedAndNamed() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.path();
+    kx::test::writeFixture(program);
+    const QString damagedData = program + QStringLiteral("/data/charges/may.kpx");
+    const QString damagedArchive = program + QStringLiteral("/Архив/2024/charges/november.kpx");
+    for (const QString& path : {damagedData, damagedArchive}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("8\r\nxx\r\n");
+    }
+    RecordFilter f(program, program + QStringLiteral("/data"));
+    FilterConditions c;
+    c.fromYear = 2024;
+    c.toYear = 2026;
+    f.setConditions(c);
+    f.refresh();
+    // The good files still show; only the two damaged ones are missing, and they are named.
+    QCOMPARE(shown(f).size(), 6);
+    QStringList unread = f.unreadFiles();
+    unread.sort();
+    QStringList expected{damagedData, damagedArchive};
+    expected.sort();
+    QCOMPARE(unread, expected);
+
+    // Read again after a repair: the list is of this reading only.
+    kx::test::writeRecords(damagedData, 8, {kx::test::expRow("Сок", "1", "90", "Иван", "2", "")});
+    QFile::remove(damagedArchive);
+    f.refresh();
+    QVERIFY(f.unreadFiles().isEmpty());
+    QCOMPARE(shown(f).size(), 7);
+}
+
+// The page reads the month files the main window has loaded; a change made outside since must
+// still stop the main window's save.
+void TestFilter::readingLeavesTheLedgerStampAlone() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.path();
+    kx::test::writeFixture(program);
+    const QString march = program + QStringLiteral("/data/charges/march.kpx");
+    kx::TextGrid loaded;
+    QCOMPARE(kx::readLedgerFile(march, loaded), kx::LedgerRead::Loaded);
+    {
+        QFile f(march);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("\r\n");
+    }
+    QVERIFY(kx::ledgerChangedOnDisk(march));
+    RecordFilter f(program, program + QStringLiteral("/data"));
+    f.refresh();
+    QCOMPARE(f.monthTotals().size(), size_t(3));
+    QVERIFY(kx::ledgerChangedOnDisk(march));
+}
+
+void TestFilter::filesChanged_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("nothing") << QString() << false;
+    QTest::newRow("a month saved") << QStringLiteral("save") << true;
+    QTest::newRow("a month removed") << QStringLiteral("remove") << true;
+    QTest::newRow("a month archived") << QStringLiteral("archive") << true;
+    QTest::newRow("a year outside the period") << QStringLiteral("outside") << false;
+}
+
+void TestFilter::filesChanged() {
+    QFETCH(QString, change);
+    QFETCH(bool, changed);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.path();
+    kx::test::writeFixture(program);
+    RecordFilter f(program, program + QStringLiteral("/data"));
+    FilterConditions c;
+    c.fromYear = 2024;
+    c.toYear = 2026;
+    f.setConditions(c);
+    f.refresh();
+    QVERIFY(!f.filesChanged());
+    const QString march = program + QStringLiteral("/data/charges/march.kpx");
+    const QDateTime changedAt(QDate(2026, 3, 10), QTime(12, 0));
+    if (change == u"save")
+        kx::test::writeRecords(march, 8, {kx::test::expRow("Сок", "1", "90", "Иван", "2", "")},
+                               changedAt);
+    else if (change == u"remove")
+        QVERIFY(QFile::remove(march));
+    else if (change == u"archive")
+        kx::test::writeRecords(program + QStringLiteral("/Архив/2025/charges/may.kpx"), 8,
+                               {kx::test::expRow("Сок", "1", "90", "Иван", "2", "")});
+    else if (change == u"outside")
+        kx::test::writeRecords(program + QStringLiteral("/Архив/2020/charges/may.kpx"), 8,
+                               {kx::test::expRow("Сок", "1", "90", "Иван", "2", "")});
+    QCOMPARE(f.filesChanged(), changed);
+    f.refresh();
+    QVERIFY(!f.filesChanged());
 }
 
 QTEST_GUILESS_MAIN(TestFilter)

@@ -6,9 +6,11 @@
 
 #include "ledgers/amount.h"
 #include "ledgers/filter.h"
+#include "platform/error.h"
 #include "reports/report.h"
 #include "support/fakeclock.h"
 #include "support/files.h"
+#include "support/unprivileged.h"
 
 #include "../ledgers/filterfixture.h"
 
@@ -69,7 +71,12 @@ private slots:
     void totals();
     void csvParsesBack_data();
     void csvParsesBack();
+    void csvKeepsOddNotes_data();
+    void csvKeepsOddNotes();
     void filesNamedByTheClock();
+    void refusedFolderLeavesNothing_data();
+    void refusedFolderLeavesNothing();
+    void reportOfNoRecords();
     void pdfPagesAndTotals();
     void pdfOfManyRecordsRunsOverPages();
     void pdfListsAtMostTheLimit();
@@ -184,6 +191,43 @@ void TestReport::csvParsesBack() {
     }
 }
 
+void TestReport::csvKeepsOddNotes_data() {
+    QTest::addColumn<QString>("note");
+    QTest::newRow("separator") << QStringLiteral("к чаю; с маслом");
+    QTest::newRow("quotes") << QStringLiteral("\"Простоквашино\" 3,2%");
+    QTest::newRow("quote only") << QStringLiteral("\"");
+    QTest::newRow("carriage return from a hand-edited file") << QStringLiteral("строка\rдругая");
+    QTest::newRow("blanks at both ends") << QStringLiteral("  с пробелами  ");
+    QTest::newRow("empty") << QString();
+}
+
+// Every note comes back as it was, and the record stays one line of eleven fields.
+void TestReport::csvKeepsOddNotes() {
+    QFETCH(QString, note);
+    kx::ReportData d;
+    kx::FilterRecord r;
+    r.cells = {QString(),
+               QStringLiteral("Хлеб"),
+               QStringLiteral("2"),
+               QStringLiteral("12,5"),
+               QStringLiteral("Иван"),
+               QStringLiteral("3"),
+               QStringLiteral("10:05"),
+               note};
+    r.year = 2026;
+    r.month = 3;
+    r.valid = true;
+    r.sum = 25;
+    d.records.push_back(r);
+    const QByteArray bytes = kx::reportCsv(d);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QList<QStringList> rows = parseCsv(QString::fromUtf8(bytes.mid(3)));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1].size(), 11);
+    QCOMPARE(rows[1][8], note);
+    QCOMPARE(rows[1][4], QStringLiteral("25"));
+}
+
 void TestReport::filesNamedByTheClock() {
     QTemporaryDir out;
     const kx::test::FakeClock clock(QDate(2026, 12, 31), QTime(14, 5, 59));
@@ -199,6 +243,72 @@ void TestReport::filesNamedByTheClock() {
     QCOMPARE(second.pdf, out.path() + QStringLiteral("/Отчеты/Отчет 2026-12-31 14-05 (2).pdf"));
     QCOMPARE(kx::test::readAll(first.pdf), before);
     QVERIFY(kx::test::readAll(first.pdf).startsWith("%PDF"));
+}
+
+void TestReport::refusedFolderLeavesNothing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("Отчеты is a file")
+        << QStringLiteral("file") << QStringLiteral("Не удалось создать папку");
+    QTest::newRow("Отчеты is read-only")
+        << QStringLiteral("readonly") << QStringLiteral("Не удалось записать файл");
+}
+
+// The report is both files or none: a refusal is told in Russian and leaves no half.
+void TestReport::refusedFolderLeavesNothing() {
+    QFETCH(QString, how);
+    QFETCH(QString, says);
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    const QString folder = out.path() + QStringLiteral("/Отчеты");
+    if (how == u"file") {
+        QFile f(folder);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(kx::test::handOver(out.path()));
+    }
+    const kx::ReportData d = data({});
+    const QString base = out.path();
+    QVERIFY(kx::test::runUnprivileged([&] {
+        const kx::test::FakeClock clock(QDate(2026, 12, 31), QTime(14, 5));
+        QString message;
+        try {
+            kx::writeReport(base, clock, d);
+        } catch (const kx::Error& e) {
+            message = e.text();
+        }
+        QVERIFY2(message.contains(QStringLiteral("Отчеты")), qPrintable(message));
+        QVERIFY2(message.contains(says), qPrintable(message));
+    }));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (how != u"file")
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+}
+
+void TestReport::reportOfNoRecords() {
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    kx::FilterConditions c;
+    c.name = QStringLiteral("нет такого");
+    kx::ReportData d = data(c);
+    QVERIFY(d.records.empty());
+    // Nothing found, and a damaged month that may be why: the report says so.
+    d.unreadFiles = QStringList{QStringLiteral("data/charges/may.kpx")};
+    const kx::test::FakeClock clock(QDate(2026, 12, 31), QTime(14, 5));
+    const kx::ReportFiles files = kx::writeReport(out.path(), clock, d);
+    QVERIFY(kx::test::readAll(files.pdf).startsWith("%PDF"));
+    const QList<QStringList> rows =
+        parseCsv(QString::fromUtf8(kx::test::readAll(files.csv).mid(3)));
+    QCOMPARE(rows.size(), 1); // the header line alone
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    const QString text = run(pdftotext, {files.pdf, QStringLiteral("-")});
+    QVERIFY2(text.contains(QStringLiteral("Всего: 0 руб.")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Не прочитаны файлы")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("data/charges/may.kpx")), qPrintable(text));
 }
 
 void TestReport::pdfPagesAndTotals() {
