@@ -298,8 +298,11 @@ void TextGrid::renumber(int col, int first, int last) {
         bool same = false;
         if (static_cast<size_t>(r) < c.spans.size()) {
             const Span s = c.spans[static_cast<size_t>(r)];
-            same = !(s.length & kWide) && qsizetype(s.length & kLengthMask) == len &&
-                   std::memcmp(bytesOf(c, s).data(), number, static_cast<size_t>(len)) == 0;
+            if (!(s.length & kWide) && qsizetype(s.length & kLengthMask) == len) {
+                const char* p = (s.length & kOwn) ? c.own.constData() + s.offset
+                                                  : c.base.constData() + c.baseStart + s.offset;
+                same = std::equal(p, p + len, number);
+            }
         }
         if (!same) {
             store(c, r, QByteArrayView(number, len));
