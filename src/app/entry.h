@@ -9,7 +9,8 @@ struct EntryOptions {
     bool quitAfterStartup = false;
 };
 
-// Gives every control of the main window and of its nine windows an accessible name.
+// Gives every control of the main window and of the windows built so far an accessible name;
+// the others are named as they are built.
 void nameWindows(TMainWin& window);
 
 // The program: single-instance check, the ten windows, the event loop, the restart.

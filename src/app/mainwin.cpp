@@ -15,6 +15,7 @@
 #include "platform/singleinstance.h"
 #include "storage/months.h"
 #include "storage/settingskeys.h"
+#include "widgets/accessibility.h"
 #include "widgets/artwork.h"
 #include "widgets/clicklabel.h"
 #include "widgets/colorvalue.h"
@@ -457,51 +458,95 @@ void TMainWin::updateLabels() {
 }
 
 void TMainWin::createWindows() {
-    if (windows_.aboutform)
+    if (windowsAllowed_)
         return;
-    // Created once, in the program's order, each hidden until shown.
-    const kx::Services s = services();
-    windows_.aboutform = new Taboutform(s, this);
-    windows_.usercont = new Tusercont(s, this);
-    windows_.primechanie = new Tprimechanie(s, this);
-    windows_.error = new Terror(s, this);
-    windows_.list_charges = new Tlist_charges(s, this);
-    windows_.list_incomes = new Tlist_incomes(s, this);
-    windows_.settings = new Tsettings(
-        model_, s,
-        [this] {
-            return kx::MainLook{formColor_, fixColor1_, fontFamily(), fontSize()};
-        },
-        this);
-    windows_.enter = new Tenter(s, this);
-    windows_.delmenager = new Tdelmenager(model_, s, this);
-    connectWindows();
+    windowsAllowed_ = true;
+    windows_.error = new Terror(services(), this);
+    kx::nameControls(windows_.error);
 }
 
-// What the dialogs report, handled at once (direct connections), in the order they report it:
-// a dialog may go on after its signal, and a message it shows comes after the main window
-// has changed.
-void TMainWin::connectWindows() {
-    constexpr auto now = Qt::DirectConnection;
-    connect(windows_.usercont, &Tusercont::listSaved, this, &TMainWin::refreshUserBoxes, now);
-    connect(windows_.list_charges, &Tlist_charges::listSaved, this, &TMainWin::refreshChargesBox,
+// Built once, hidden until shown. What a dialog reports is handled at once (direct
+// connections), in the order it reports it: a dialog may go on after its signal, and a
+// message it shows comes after the main window has changed.
+template <class W, class Make> W* TMainWin::built(W*& slot, Make make) {
+    if (!slot && windowsAllowed_) {
+        slot = make(services());
+        kx::nameControls(slot);
+    }
+    return slot;
+}
+
+Taboutform* TMainWin::aboutform() {
+    return built(windows_.aboutform,
+                 [this](const kx::Services& s) { return new Taboutform(s, this); });
+}
+
+Tusercont* TMainWin::usercont() {
+    return built(windows_.usercont, [this](const kx::Services& s) {
+        auto* w = new Tusercont(s, this);
+        connect(w, &Tusercont::listSaved, this, &TMainWin::refreshUserBoxes, Qt::DirectConnection);
+        return w;
+    });
+}
+
+Tprimechanie* TMainWin::primechanie() {
+    return built(windows_.primechanie,
+                 [this](const kx::Services& s) { return new Tprimechanie(s, this); });
+}
+
+Tlist_charges* TMainWin::list_charges() {
+    return built(windows_.list_charges, [this](const kx::Services& s) {
+        auto* w = new Tlist_charges(s, this);
+        connect(w, &Tlist_charges::listSaved, this, &TMainWin::refreshChargesBox,
+                Qt::DirectConnection);
+        return w;
+    });
+}
+
+Tlist_incomes* TMainWin::list_incomes() {
+    return built(windows_.list_incomes, [this](const kx::Services& s) {
+        auto* w = new Tlist_incomes(s, this);
+        connect(w, &Tlist_incomes::listSaved, this, &TMainWin::refreshIncomesBox,
+                Qt::DirectConnection);
+        return w;
+    });
+}
+
+Tsettings* TMainWin::settingsWindow() {
+    return built(windows_.settings, [this](const kx::Services& s) {
+        auto* w = new Tsettings(
+            model_, s,
+            [this] {
+                return kx::MainLook{formColor_, fixColor1_, fontFamily(), fontSize()};
+            },
+            this);
+        constexpr auto now = Qt::DirectConnection;
+        connect(w, &Tsettings::restartRequested, this, &TMainWin::restartProgram, now);
+        connect(
+            w, &Tsettings::lookChanged, this,
+            [this](const kx::MainLook& look) {
+                setFormColor(look.formColor);
+                setMainFont(look.fontFamily, look.fontSize);
+                setFixColor(look.fixColor);
+            },
             now);
-    connect(windows_.list_incomes, &Tlist_incomes::listSaved, this, &TMainWin::refreshIncomesBox,
-            now);
-    connect(windows_.delmenager, &Tdelmenager::dataDeleted, this, &TMainWin::reloadAfterDeletion,
-            now);
-    Tsettings* settings = windows_.settings;
-    connect(settings, &Tsettings::restartRequested, this, &TMainWin::restartProgram, now);
-    connect(
-        settings, &Tsettings::lookChanged, this,
-        [this](const kx::MainLook& look) {
-            setFormColor(look.formColor);
-            setMainFont(look.fontFamily, look.fontSize);
-            setFixColor(look.fixColor);
-        },
-        now);
-    connect(settings, &Tsettings::currencyChanged, this, &TMainWin::setCurrencyText, now);
-    connect(settings, &Tsettings::updateRequested, this, &TMainWin::clickButton1, now);
+        connect(w, &Tsettings::currencyChanged, this, &TMainWin::setCurrencyText, now);
+        connect(w, &Tsettings::updateRequested, this, &TMainWin::clickButton1, now);
+        return w;
+    });
+}
+
+Tenter* TMainWin::enter() {
+    return built(windows_.enter, [this](const kx::Services& s) { return new Tenter(s, this); });
+}
+
+Tdelmenager* TMainWin::delmenager() {
+    return built(windows_.delmenager, [this](const kx::Services& s) {
+        auto* w = new Tdelmenager(model_, s, this);
+        connect(w, &Tdelmenager::dataDeleted, this, &TMainWin::reloadAfterDeletion,
+                Qt::DirectConnection);
+        return w;
+    });
 }
 
 kx::Services TMainWin::services() {

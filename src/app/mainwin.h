@@ -55,8 +55,10 @@ public:
              QWidget* parent = nullptr);
     ~TMainWin() override;
 
-    // The other nine windows of the program, created once by createWindows() in this order
-    // (the main window itself is the first). Null until then.
+    // The other nine windows of the program. createWindows() allows them and builds the
+    // message window, which a failure may need at any time; each other one is built on its
+    // first use, named for screen readers, connected, and kept, so its controls keep their
+    // state between openings. All are null, and the getters give null, before createWindows().
     struct Windows {
         Taboutform* aboutform = nullptr;
         Tusercont* usercont = nullptr;
@@ -69,7 +71,16 @@ public:
         Tdelmenager* delmenager = nullptr;
     };
     void createWindows();
+    // The windows built so far.
     const Windows& windows() const { return windows_; }
+    Taboutform* aboutform();
+    Tusercont* usercont();
+    Tprimechanie* primechanie();
+    Tlist_charges* list_charges();
+    Tlist_incomes* list_incomes();
+    Tsettings* settingsWindow();
+    Tenter* enter();
+    Tdelmenager* delmenager();
 
     // ---- Program-wide state (set by the start-up sequence) ----
     void setProgramFolder(const QString& folder) { programFolder_ = folder; }
@@ -318,7 +329,7 @@ private:
     void buildPanels(QWidget* client);
     void buildMenus();
     void connectModel();
-    void connectWindows();
+    template <class W, class Make> W* built(W*& slot, Make make);
     void switchLedger(kx::LedgerModel::Page page, const QString& heading);
     // Clicks the visible ledger's button; false on the third page.
     bool pressVisible(QPushButton* expense, QPushButton* income);
@@ -341,6 +352,7 @@ private:
     kx::EntryPanels* panels_ = nullptr;
     kx::ReportsPage* reports_ = nullptr;
     Windows windows_;
+    bool windowsAllowed_ = false;
 
     QString programFolder_;
     QString shortVersion_;

@@ -200,8 +200,8 @@ void TMainWin::showNote(LedgerModel::Page page) {
     modal_.show(note.outcome);
     if (!note.outcome.done())
         return;
-    if (windows_.primechanie)
-        windows_.primechanie->showNote(note.label, note.text);
+    if (Tprimechanie* window = primechanie())
+        window->showNote(note.label, note.text);
 }
 
 // ---- Popup menu: the visible ledger's buttons ----
@@ -244,23 +244,23 @@ void TMainWin::openModal(QDialog* window) {
 }
 
 void TMainWin::N3Click() {
-    openModal(windows_.delmenager);
+    openModal(delmenager());
 }
 
 void TMainWin::N16Click() {
-    openModal(windows_.usercont);
+    openModal(usercont());
 }
 
 void TMainWin::N6Click() {
-    openModal(windows_.list_incomes);
+    openModal(list_incomes());
 }
 
 void TMainWin::N7Click() {
-    openModal(windows_.list_charges);
+    openModal(list_charges());
 }
 
 void TMainWin::Image12Click() {
-    openModal(windows_.settings);
+    openModal(settingsWindow());
 }
 
 // The Help menu: the two web links and the about window.
@@ -274,5 +274,5 @@ void TMainWin::N28Click() {
 }
 
 void TMainWin::N14Click() {
-    openModal(windows_.aboutform);
+    openModal(aboutform());
 }

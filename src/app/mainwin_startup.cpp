@@ -72,9 +72,10 @@ void TMainWin::FormActivate() {
     // Password gate. A refused password ends the program here: nothing is written, created,
     // started or read after it, and the close asks and stores nothing.
     if (kx::IniFile(settings).readString(keys::Kopix, keys::Password, kNoPassword) != kNoPassword) {
-        if (windows_.enter)
-            modal_.runModal(windows_.enter);
-        if (!windows_.enter || !windows_.enter->passwordAccepted()) {
+        Tenter* const password = enter();
+        if (password)
+            modal_.runModal(password);
+        if (!password || !password->passwordAccepted()) {
             skipCloseHandling = true;
             close();
             QCoreApplication::quit();
@@ -150,6 +151,6 @@ void TMainWin::FormActivate() {
 }
 
 void TMainWin::FirstStart() {
-    if (!settingsFileExists(settingsPath()) && windows_.aboutform)
-        modal_.runModal(windows_.aboutform);
+    if (!settingsFileExists(settingsPath()) && aboutform())
+        modal_.runModal(aboutform());
 }

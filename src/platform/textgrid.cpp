@@ -142,7 +142,7 @@ void TextGrid::packOwn(Column& c) {
 }
 
 void TextGrid::store(Column& c, int row, QByteArrayView bytes) {
-    touch(static_cast<int>(&c - columns_.data()), row);
+    touch(static_cast<int>(&c - columns_.data()), row, row);
     if (c.spans.size() <= static_cast<size_t>(row)) {
         if (bytes.isEmpty())
             return; // already empty
@@ -223,7 +223,7 @@ void TextGrid::swapCells(int col, int rowA, int rowB) {
         c.spans.resize(need);
     }
     std::swap(c.spans[static_cast<size_t>(rowA)], c.spans[static_cast<size_t>(rowB)]);
-    touch(col, std::min(rowA, rowB));
+    touch(col, std::min(rowA, rowB), std::max(rowA, rowB));
     if (!bulk_) {
         emit cellChanged(col, rowA);
         emit cellChanged(col, rowB);
@@ -266,6 +266,8 @@ void TextGrid::endBulk() {
         touchedFirstCol_ = INT_MAX;
         touchedLastCol_ = -1;
         touchedFirstRow_ = INT_MAX;
+        touchedFirstNumber_ = INT_MAX;
+        touchedLastNumber_ = -1;
     }
 }
 
@@ -276,24 +278,46 @@ bool TextGrid::bulkTouched(int& firstCol, int& lastCol, int& firstRow) const {
     return lastCol >= 0;
 }
 
+bool TextGrid::bulkTouchedNumbers(int& firstRow, int& lastRow) const {
+    firstRow = touchedFirstNumber_;
+    lastRow = touchedLastNumber_;
+    return lastRow >= 0;
+}
+
 void TextGrid::renumber(int col, int first, int last) {
     first = std::max(first, 0);
     last = std::min(last, rows_ - 1);
     if (col < 0 || col >= colCount() || first > last)
         return;
     Column& c = columns_[static_cast<size_t>(col)];
+    // The digits are counted up in place: a delete renumbers every row below it, and most
+    // already hold their number.
     char number[16];
+    qsizetype len = std::to_chars(number, number + sizeof number, first).ptr - number;
     for (int r = first; r <= last; ++r) {
-        const char* end = std::to_chars(number, number + sizeof number, r).ptr;
-        const QByteArrayView text(number, end - number);
+        bool same = false;
         if (static_cast<size_t>(r) < c.spans.size()) {
             const Span s = c.spans[static_cast<size_t>(r)];
-            if (!(s.length & kWide) && bytesOf(c, s) == text)
-                continue; // most rows already hold their number
+            if (!(s.length & kWide) && qsizetype(s.length & kLengthMask) == len) {
+                const char* p = (s.length & kOwn) ? c.own.constData() + s.offset
+                                                  : c.base.constData() + c.baseStart + s.offset;
+                same = std::equal(p, p + len, number);
+            }
         }
-        store(c, r, text);
-        if (!bulk_)
-            emit cellChanged(col, r);
+        if (!same) {
+            store(c, r, QByteArrayView(number, len));
+            if (!bulk_)
+                emit cellChanged(col, r);
+        }
+        qsizetype i = len - 1;
+        while (i >= 0 && number[i] == '9')
+            number[i--] = '0';
+        if (i >= 0) {
+            ++number[i];
+        } else {
+            std::memmove(number + 1, number, static_cast<size_t>(len++));
+            number[0] = '1';
+        }
     }
 }
 

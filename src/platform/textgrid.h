@@ -64,6 +64,9 @@ public:
     // While reset is being sent: the cells a bulk update wrote lie within columns
     // firstCol..lastCol and rows from firstRow on; false when it wrote none.
     bool bulkTouched(int& firstCol, int& lastCol, int& firstRow) const;
+    // Likewise the rows firstRow..lastRow of column 0 it may have written (lastRow may lie past
+    // the table); false when it wrote none there. A delete's renumbering writes few of them.
+    bool bulkTouchedNumbers(int& firstRow, int& lastRow) const;
 
     // Where a loaded cell's bytes stand in the buffer handed to loadColumn.
     struct Span {
@@ -109,12 +112,17 @@ private:
     void store(Column& c, int row, QByteArrayView bytes);
     void release(Column& c, Span s);
     void packOwn(Column& c);
-    void touch(int col, int row) {
+    // Rows row..lastRow of col were written (lastRow defaults to the rest of the column).
+    void touch(int col, int row, int lastRow = INT_MAX) {
         if (!bulk_)
             return;
         touchedFirstCol_ = std::min(touchedFirstCol_, col);
         touchedLastCol_ = std::max(touchedLastCol_, col);
         touchedFirstRow_ = std::min(touchedFirstRow_, row);
+        if (col == 0) {
+            touchedFirstNumber_ = std::min(touchedFirstNumber_, row);
+            touchedLastNumber_ = std::max(touchedLastNumber_, lastRow);
+        }
     }
     bool inside(int col, int row) const {
         return col >= 0 && row >= 0 && col < colCount() && row < rows_;
@@ -127,6 +135,8 @@ private:
     int touchedFirstCol_ = INT_MAX;
     int touchedLastCol_ = -1;
     int touchedFirstRow_ = INT_MAX;
+    int touchedFirstNumber_ = INT_MAX;
+    int touchedLastNumber_ = -1;
 };
 
 } // namespace kx

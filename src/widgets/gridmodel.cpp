@@ -143,8 +143,13 @@ void TextGridModel::onGridReset() {
             emit dataChanged(index(top, left), index(rows - 1, right), {Qt::DisplayRole});
         if (firstRow == 0 && lastCol >= 1)
             emit headerDataChanged(Qt::Horizontal, left, right);
-        if (firstCol == 0 && top < rows)
-            emit headerDataChanged(Qt::Vertical, top, rows - 1);
+        int firstNumber = 0, lastNumber = 0;
+        if (grid_->bulkTouchedNumbers(firstNumber, lastNumber)) {
+            const int from = std::max(firstNumber - 1, 0);
+            const int to = std::min(lastNumber - 1, rows - 1);
+            if (lastNumber >= 1 && from <= to)
+                emit headerDataChanged(Qt::Vertical, from, to);
+        }
         if (firstCol == 0 && firstRow == 0)
             emit cornerChanged();
     }

@@ -12,6 +12,25 @@
 
 namespace kx {
 
+namespace {
+
+// A header of fixed extent (the heading row's height, the number column's width). The table
+// asks for its size hint on every geometry update, and the stock hint measures the texts of
+// the sections, only for the fixed extent to overrule it.
+class FixedHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+    QSize sizeHint() const override {
+        if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth())
+            return {minimumWidth(), defaultSectionSize()};
+        if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight())
+            return {defaultSectionSize(), minimumHeight()};
+        return QHeaderView::sizeHint();
+    }
+};
+
+} // namespace
+
 GridView::GridView(QWidget* parent) : QTableView(parent), model_(new TextGridModel(this)) {
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -23,6 +42,8 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new TextGridMod
     setTextElideMode(Qt::ElideNone);
     setCornerButtonEnabled(false);
 
+    setHorizontalHeader(new FixedHeader(Qt::Horizontal, this));
+    setVerticalHeader(new FixedHeader(Qt::Vertical, this));
     QHeaderView* h = horizontalHeader();
     h->setSectionsClickable(false);
     h->setSectionsMovable(false);

@@ -9,6 +9,7 @@
 
 #include "app/entry.h"
 #include "app/mainwin.h"
+#include "support/buildwindows.h"
 #include "support/fakeclock.h"
 #include "support/fakefolderchooser.h"
 #include "support/fakeshell.h"
@@ -37,6 +38,8 @@ private:
             main_->setStartupOnActivate(false);
             main_->createWindows();
             kx::nameWindows(*main_);
+            // The other windows are named as they are built.
+            kx::test::buildWindows(*main_);
         }
         return *main_;
     }

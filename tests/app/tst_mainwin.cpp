@@ -17,12 +17,17 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "app/aboutwin.h"
 #include "app/entrypanels.h"
 #include "app/mainwin.h"
 #include "app/primechwin.h"
 #include "dialogs/delmen.h"
+#include "dialogs/enterwin.h"
+#include "dialogs/list_chargeswin.h"
+#include "dialogs/list_incomeswin.h"
 #include "dialogs/namelisteditor.h"
 #include "dialogs/settingswin.h"
+#include "dialogs/userwin.h"
 #include "platform/cp1251.h"
 #include "platform/singleinstance.h"
 #include "platform/textgrid.h"
@@ -35,6 +40,7 @@
 #include "widgets/colorpicker.h"
 #include "widgets/gridview.h"
 
+#include <functional>
 #include <memory>
 
 using kx::LedgerModel;
@@ -74,7 +80,8 @@ private slots:
     void initTestCase();
     void clickAfterMonthChangeSelectsHighlightedRow();
     void frame();
-    void windowsCreatedOnceInOrder();
+    void windowsBuiltOnceWhenFirstNeeded();
+    void noWindowsBeforeCreateWindows();
     void controls_data();
     void controls();
     void gridsAndMenus();
@@ -145,24 +152,57 @@ void TestMainWin::frame() {
     QCOMPARE(w.windowTitle(), QStringLiteral("Копилакс 3 Vexlo"));
 }
 
-void TestMainWin::windowsCreatedOnceInOrder() {
+// Only the message window exists after the start; every other window is built on its first
+// use, once, hidden, named for screen readers, and the same window comes back each time.
+void TestMainWin::windowsBuiltOnceWhenFirstNeeded() {
     Main m;
     TMainWin& w = m.start();
-    QStringList order;
-    for (QObject* child : w.children())
-        if (auto* dialog = qobject_cast<QDialog*>(child)) {
-            order << dialog->objectName();
-            QVERIFY(dialog->isHidden());
-        }
-    QCOMPARE(order, (QStringList{QStringLiteral("Taboutform"), QStringLiteral("Tusercont"),
-                                 QStringLiteral("Tprimechanie"), QStringLiteral("Terror"),
-                                 QStringLiteral("Tlist_charges"), QStringLiteral("Tlist_incomes"),
-                                 QStringLiteral("Tsettings"), QStringLiteral("Tenter"),
-                                 QStringLiteral("Tdelmenager")}));
-    const TMainWin::Windows before = w.windows();
+    const auto dialogs = [&w] {
+        QStringList names;
+        for (QObject* child : w.children())
+            if (auto* dialog = qobject_cast<QDialog*>(child))
+                names << dialog->objectName();
+        return names;
+    };
+    QCOMPARE(dialogs(), QStringList{QStringLiteral("Terror")});
+    QVERIFY(w.windows().error);
+
+    const QList<std::pair<QString, std::function<QDialog*()>>> getters{
+        {QStringLiteral("Taboutform"), [&w] { return w.aboutform(); }},
+        {QStringLiteral("Tusercont"), [&w] { return w.usercont(); }},
+        {QStringLiteral("Tprimechanie"), [&w] { return w.primechanie(); }},
+        {QStringLiteral("Tlist_charges"), [&w] { return w.list_charges(); }},
+        {QStringLiteral("Tlist_incomes"), [&w] { return w.list_incomes(); }},
+        {QStringLiteral("Tsettings"), [&w] { return w.settingsWindow(); }},
+        {QStringLiteral("Tenter"), [&w] { return w.enter(); }},
+        {QStringLiteral("Tdelmenager"), [&w] { return w.delmenager(); }}};
+    QStringList expected{QStringLiteral("Terror")};
+    for (const auto& [name, get] : getters) {
+        QDialog* first = get();
+        QVERIFY2(first, qPrintable(name));
+        QCOMPARE(first->objectName(), name);
+        QVERIFY(first->isHidden());
+        const QList<QWidget*> controls = first->findChildren<QWidget*>();
+        QVERIFY2(std::any_of(controls.begin(), controls.end(),
+                             [](const QWidget* c) { return !c->accessibleName().isEmpty(); }),
+                 qPrintable(name));
+        QCOMPARE(get(), first);
+        expected << name;
+        QCOMPARE(dialogs(), expected);
+    }
     w.createWindows(); // a second call makes none
-    QCOMPARE(w.windows().settings, before.settings);
-    QCOMPARE(w.findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly).size(), 9);
+    QCOMPARE(dialogs(), expected);
+}
+
+// Before createWindows() no window is built, whatever asks for one.
+void TestMainWin::noWindowsBeforeCreateWindows() {
+    Main m;
+    m.w = std::make_unique<TMainWin>(m.modal, m.clock, m.shell, m.chooser);
+    TMainWin& w = *m.w;
+    QVERIFY(!w.settingsWindow());
+    QVERIFY(!w.primechanie());
+    QVERIFY(!w.windows().error);
+    QVERIFY(w.findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
 }
 
 void TestMainWin::controls_data() {
@@ -1288,6 +1328,7 @@ void TestMainWin::listEditorOkRefreshesBoxes() {
     QFETCH(QStringList, boxes);
     Main m;
     TMainWin& w = m.start();
+    kx::test::buildWindows(w);
     auto* e = w.findChild<kx::NameListEditor*>(editor);
     QVERIFY(e);
     const QString name = QStringLiteral("Ваня");
@@ -1311,7 +1352,7 @@ void TestMainWin::settingsSaveAppliesLookAndTotals() {
                 {expense(QStringLiteral("Хлеб"), QStringLiteral("2"), QStringLiteral("125"))});
     TMainWin& w = m.start();
     w.setFixColor(0x0000FF);
-    Tsettings* s = w.windows().settings;
+    Tsettings* s = w.settingsWindow();
     s->FormShow();
     s->FormActivate();
     // The dialog opens on the window's look.
@@ -1343,7 +1384,7 @@ void TestMainWin::settingsFolderChangeRestarts() {
     TMainWin& w = m.start();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    Tsettings* s = w.windows().settings;
+    Tsettings* s = w.settingsWindow();
     bool restartedAtNotice = true;
     s->restartNotice = [&](QWidget*, const QString&) { restartedAtNotice = w.restartRequested(); };
     s->FormShow();
@@ -1369,7 +1410,7 @@ void TestMainWin::deletionReloadsMonth() {
     TMainWin& w = m.start();
     w.SpeedButton2->click();
     QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 250 руб."));
-    Tdelmenager* d = w.windows().delmenager;
+    Tdelmenager* d = w.delmenager();
     d->expenseMonths[2]->setChecked(true);
     d->Button1Click();
     QVERIFY(!QFileInfo::exists(m.charges("march.kpx")));

@@ -227,7 +227,7 @@ void TestHotKeys::deleteLetterKeepsToFocusedGrid() {
 // The main window's letters stay in the main window: a dialog's controls press nothing.
 void TestHotKeys::notInDialogs() {
     Main m;
-    QWidget* dialog = m.w->windows().usercont;
+    QWidget* dialog = m.w->usercont();
     dialog->show();
     auto* b = dialog->findChild<QPushButton*>();
     QVERIFY(b);

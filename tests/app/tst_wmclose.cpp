@@ -13,6 +13,7 @@
 #include "dialogs/list_incomeswin.h"
 #include "dialogs/userwin.h"
 #include "platform/cp1251.h"
+#include "support/buildwindows.h"
 #include "support/fakeclock.h"
 #include "support/fakefolderchooser.h"
 #include "support/fakeshell.h"
@@ -38,6 +39,7 @@ struct Main {
         folder.write(QStringLiteral("list_incomes.kpx"), QByteArray());
         w.setStartupOnActivate(false);
         w.createWindows();
+        kx::test::buildWindows(w);
         w.setProgramFolder(folder.path());
         w.skipCloseHandling = true;
     }

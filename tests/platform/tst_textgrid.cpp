@@ -86,6 +86,51 @@ private slots:
         QCOMPARE(changed.count(), 4); // numbers already there: nothing written
     }
 
+    // The counted-up digits stay right across every carry, and only wrong numbers are written.
+    void renumberCarries() {
+        TextGrid g(1, 1002);
+        for (int r = 1; r < 1002; ++r)
+            g.setCell(0, r, QString::number(r));
+        g.setCell(0, 9, QStringLiteral("x"));
+        g.setCell(0, 100, QString());
+        g.setCell(0, 1000, QStringLiteral("1000 "));
+        QSignalSpy changed(&g, &TextGrid::cellChanged);
+        g.renumber(0, 7, 5000); // past the table: cut at its last row
+        QCOMPARE(changed.count(), 3);
+        for (int r = 1; r < 1002; ++r)
+            QCOMPARE(g.cell(0, r), QString::number(r));
+        g.renumber(0, 0, 0);
+        QCOMPARE(g.cell(0, 0), QStringLiteral("0"));
+    }
+
+    // A bulk update tells which rows of the number column it wrote, apart from the others.
+    void bulkTellsWhichNumbersItWrote() {
+        TextGrid g(3, 100);
+        for (int r = 1; r < 100; ++r)
+            g.setCell(0, r, QString::number(r));
+        int first = 0, last = 0;
+        bool touched = true;
+        connect(&g, &TextGrid::reset, this, [&] { touched = g.bulkTouchedNumbers(first, last); });
+        g.beginBulk();
+        g.setCell(1, 3, QStringLiteral("a"));
+        g.shiftUp(1, 2, 5);
+        g.endBulk();
+        QVERIFY(!touched); // data columns only
+        g.beginBulk();
+        g.setCell(0, 40, QString());
+        g.renumber(0, 30, 99);
+        g.swapCells(0, 60, 70);
+        g.endBulk();
+        QVERIFY(touched);
+        QCOMPARE(first, 40);
+        QCOMPARE(last, 70);
+        g.beginBulk();
+        g.shiftUp(0, 0, 80);
+        g.endBulk();
+        QCOMPARE(first, 80);
+        QVERIFY(last >= 99); // everything below moved
+    }
+
     // A loaded column points into the file's bytes; writing one cell leaves the others.
     void loadedColumnsShareTheBuffer() {
         const QByteArray file("a\r\nbc\r\n\xF0\r\n");

@@ -2,6 +2,7 @@
 
 #include "app/mainwin.h"
 #include "storage/inifile.h"
+#include "support/buildwindows.h"
 #include "support/fakeclock.h"
 #include "support/fakefolderchooser.h"
 #include "support/fakeshell.h"

@@ -43,6 +43,7 @@ private slots:
     void headersComeFromRowZeroAndColumnZero();
     void headingRowAloneShowsHeaderAndNoRows();
     void cellWritesReachTheRightPlace();
+    void deletedRowRefreshesOnlyItsNumber();
     void userMovesReportToTheGrid();
     void clickOnCurrentRowReportsIt_data();
     void clickOnCurrentRowReportsIt();
@@ -131,6 +132,33 @@ void TestGridView::cellWritesReachTheRightPlace() {
     grid.setCell(0, 0, QStringLiteral("#"));
     QCOMPARE(corner.count(), 1);
     QCOMPARE(model.cornerText(), QStringLiteral("#"));
+}
+
+// A record deleted and the rows below moved up, as the ledger does it in one bulk update: the
+// moved cells are refreshed from the row on, the number column only where a number was
+// written again.
+void TestGridView::deletedRowRefreshesOnlyItsNumber() {
+    TextGrid grid;
+    fill(grid, 20);
+    TextGridModel model;
+    model.setGrid(&grid);
+    QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy header(&model, &QAbstractItemModel::headerDataChanged);
+    grid.beginBulk();
+    for (int c = 0; c < grid.colCount(); ++c)
+        grid.setCell(c, 4, QString());
+    grid.shiftUp(1, grid.colCount() - 1, 4);
+    grid.renumber(0, 4, 20);
+    grid.endBulk();
+    QCOMPARE(data.count(), 1);
+    QCOMPARE(data.at(0).at(0).toModelIndex(), model.index(3, 0));
+    QCOMPARE(data.at(0).at(1).toModelIndex(), model.index(19, 6));
+    QCOMPARE(header.count(), 1);
+    QCOMPARE(header.at(0).at(0).value<Qt::Orientation>(), Qt::Vertical);
+    QCOMPARE(header.at(0).at(1).toInt(), 3);
+    QCOMPARE(header.at(0).at(2).toInt(), 3);
+    QCOMPARE(model.headerData(3, Qt::Vertical).toString(), QStringLiteral("4"));
+    QCOMPARE(model.data(model.index(3, 0)).toString(), QStringLiteral("r5c1"));
 }
 
 void TestGridView::userMovesReportToTheGrid() {
