@@ -10,7 +10,7 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev
 if [ "${1:-}" = test ]; then
     # The tests under a virtual display and a window manager, the fuzzers, the report
     # checks and the package checks.
-    packages+=(xvfb xauth openbox clang libclang-rt-14-dev poppler-utils lintian
+    packages+=(xvfb xauth openbox xdotool x11-utils clang libclang-rt-14-dev poppler-utils lintian
                desktop-file-utils appstream shared-mime-info)
 fi
 missing=()

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -90,6 +91,15 @@ private:
 
 void recentreWhenFramed(QWidget* window) {
     new FrameCentring(window);
+}
+
+void moveFrameTo(QWidget* window, const QPoint& at) {
+    window->move(at);
+    // move() adds the frame's extents Qt has recorded, which before the first framing are
+    // none; the platform window, asked for the frame's place, leaves it to the window
+    // manager, which knows the frame.
+    if (QWindow* handle = window->windowHandle(); handle && window->isVisible())
+        handle->setFramePosition(at);
 }
 
 } // namespace kx

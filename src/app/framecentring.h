@@ -1,5 +1,6 @@
 #pragma once
 
+class QPoint;
 class QWidget;
 
 namespace kx {
@@ -10,5 +11,10 @@ namespace kx {
 // as long as the window still stands where the last centring put it: a move by the start-up
 // (the stored place) or by the user ends it.
 void recentreWhenFramed(QWidget* window);
+
+// Puts the frame's top left corner at a place. A plain move() of a window on the screen takes
+// the frame's extents from what Qt last learnt of them; before it has learnt them it places
+// the client there instead, a title bar away from where the frame was asked to be.
+void moveFrameTo(QWidget* window, const QPoint& at);
 
 } // namespace kx

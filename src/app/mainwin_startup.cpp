@@ -1,6 +1,7 @@
 #include "app/mainwin.h"
 
 #include "app/aboutwin.h"
+#include "app/framecentring.h"
 #include "dialogs/enterwin.h"
 #include "platform/clock.h"
 #include "platform/filetype.h"
@@ -92,8 +93,8 @@ void TMainWin::FormActivate() {
         errors.attempt([&] { ini.writeNumber(keys::Kopix, keys::Version, 3); });
         model_.setDataFolder(ini.readString(keys::MainSettings, keys::DataDir,
                                             programFolder() + QStringLiteral("/data")));
-        move(ini.readInteger(keys::Position, keys::X, x()),
-             ini.readInteger(keys::Position, keys::Y, y()));
+        kx::moveFrameTo(this, QPoint(ini.readInteger(keys::Position, keys::X, x()),
+                                     ini.readInteger(keys::Position, keys::Y, y())));
         setAlphaBlend(ini.readBool(keys::Style, keys::AlphaBlend, false));
         // The program writes only 0..255; anything else was put there by hand.
         setAlphaBlendValue(

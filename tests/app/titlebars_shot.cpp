@@ -1,7 +1,8 @@
 // Looks at the title bars a window manager gives the program's windows: shows each dialog in
 // turn over the main window and saves a picture of the whole screen, frames included, and a
 // Yes/No question; prints each window's Motif hints and allowed actions (run under xvfb-run
-// with a window manager, in a scratch folder).
+// with a window manager, in a scratch folder). Exits with 1 when a window's Motif hints allow
+// a minimise, maximise or close function its flags do not ask for, or leave one out.
 //   titlebars_shot <out-folder>
 
 #include <QAbstractButton>
@@ -37,14 +38,34 @@ void saveScreen(const QString& file) {
     QApplication::primaryScreen()->grabWindow(0).save(file);
 }
 
-void printHints(QWidget* w) {
+// The Motif functions a window's flags ask for: close alone, or none of minimise, maximise
+// and close (the window manager may still draw its own; openbox does).
+bool printHints(QWidget* w) {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"),
                 {QStringLiteral("-id"), QString::number(w->winId()),
                  QStringLiteral("_MOTIF_WM_HINTS"), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
     xprop.waitForFinished(5000);
-    std::printf("%s\n%s\n", qPrintable(w->objectName()), xprop.readAllStandardOutput().constData());
+    const QByteArray text = xprop.readAllStandardOutput();
+    std::printf("%s\n%s\n", qPrintable(w->objectName()), text.constData());
     std::fflush(stdout);
+    // _MOTIF_WM_HINTS = flags, functions, decorations, ...
+    const int eq = text.indexOf("_MOTIF_WM_HINTS) = ");
+    if (eq < 0)
+        return false;
+    const QList<QByteArray> fields = text.mid(eq + 19, text.indexOf('\n', eq) - eq - 19).split(',');
+    if (fields.size() < 2)
+        return false;
+    const uint flags = fields[0].trimmed().toUInt(nullptr, 16);
+    const uint functions = fields[1].trimmed().toUInt(nullptr, 16);
+    const uint kFunctionsValid = 0x1, kAll = 0x1, kMinimise = 0x8, kMaximise = 0x10, kClose = 0x20;
+    const uint want = w->windowFlags().testFlag(Qt::WindowCloseButtonHint) ? kClose : 0u;
+    const bool ok = (flags & kFunctionsValid) && !(functions & kAll) &&
+                    (functions & (kMinimise | kMaximise | kClose)) == want;
+    if (!ok)
+        std::printf("%s: the Motif functions are not those of its flags\n",
+                    qPrintable(w->objectName()));
+    return ok;
 }
 
 } // namespace
@@ -69,6 +90,7 @@ int main(int argc, char** argv) {
     const TMainWin::Windows& ws = w.windows();
     const QList<QDialog*> dialogs{ws.aboutform, ws.usercont,   ws.list_charges, ws.list_incomes,
                                   ws.enter,     ws.delmenager, ws.primechanie,  ws.settings};
+    bool hintsOk = true;
     auto next = std::make_shared<std::function<void(int)>>();
     *next = [&, next](int i) {
         if (i == dialogs.size()) {
@@ -87,12 +109,13 @@ int main(int argc, char** argv) {
         QDialog* d = dialogs[i];
         d->show();
         QTimer::singleShot(700, [&, d, i, next] {
-            printHints(d);
+            hintsOk = printHints(d) && hintsOk;
             saveScreen(out + QStringLiteral("/title_") + d->objectName() + QStringLiteral(".png"));
             d->hide();
             (*next)(i + 1);
         });
     };
     QTimer::singleShot(1000, [next] { (*next)(0); });
-    return app.exec();
+    const int status = app.exec();
+    return status != 0 ? status : (hintsOk ? 0 : 1);
 }
