@@ -87,9 +87,10 @@ int main(int argc, char** argv) {
     modal.setMessageWindow(w.windows().error);
     w.show();
 
-    const TMainWin::Windows& ws = w.windows();
-    const QList<QDialog*> dialogs{ws.aboutform, ws.usercont,   ws.list_charges, ws.list_incomes,
-                                  ws.enter,     ws.delmenager, ws.primechanie,  ws.settings};
+    // The windows are built when first needed: build each here.
+    const QList<QDialog*> dialogs{w.aboutform(),    w.usercont(),      w.list_charges(),
+                                  w.list_incomes(), w.enter(),         w.delmenager(),
+                                  w.primechanie(),  w.settingsWindow()};
     bool hintsOk = true;
     auto next = std::make_shared<std::function<void(int)>>();
     *next = [&, next](int i) {
