@@ -48,10 +48,17 @@ public:
     }
 
 protected:
+    // The list opens on the release: opened on the press, it would get that release outside
+    // its rows from the window system and close again at once.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress && isEnabled()) {
-            showPopup();
-            return true;
+        if (watched == lineEdit() && isEnabled()) {
+            if (event->type() == QEvent::MouseButtonPress ||
+                event->type() == QEvent::MouseButtonDblClick)
+                return true;
+            if (event->type() == QEvent::MouseButtonRelease) {
+                showPopup();
+                return true;
+            }
         }
         return QComboBox::eventFilter(watched, event);
     }

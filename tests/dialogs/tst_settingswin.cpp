@@ -9,6 +9,7 @@
 #include "widgets/colorpicker.h"
 #include "widgets/colorvalue.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -100,6 +101,8 @@ private slots:
     void changedFolderRestarts();
     void folderCp1251CannotHoldIsRefused();
     void hideBoxTogglesEcho();
+    void clickOnBoxTextOpensList_data();
+    void clickOnBoxTextOpensList();
 };
 
 void TestSettings::activationShowsMainWindowState() {
@@ -443,6 +446,37 @@ void TestSettings::hideBoxTogglesEcho() {
     f.w.CheckBox3->setChecked(true);
     f.w.CheckBox3Click();
     QCOMPARE(f.w.Edit1->echoMode(), QLineEdit::Password);
+}
+
+// The pick-only boxes let no typing in, so a click on their text is the way to open them;
+// the click's release must not close the list it opened.
+void TestSettings::clickOnBoxTextOpensList_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("currency") << QStringLiteral("ComboBox3");
+    QTest::newRow("font") << QStringLiteral("ComboBox1");
+}
+
+void TestSettings::clickOnBoxTextOpensList() {
+    QFETCH(QString, box);
+    Fixture f;
+    f.open();
+    f.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.w));
+    auto* combo = f.w.findChild<QComboBox*>(box);
+    QVERIFY(combo);
+    QVERIFY(combo->lineEdit());
+    const QPoint at = combo->lineEdit()->rect().center();
+    QTest::mousePress(combo->lineEdit(), Qt::LeftButton, {}, at);
+    // A window system hands the release to the list that opened meanwhile, outside its rows.
+    if (QWidget* list = combo->view()->window(); list->isVisible())
+        QTest::mouseRelease(list, Qt::LeftButton, {},
+                            list->mapFromGlobal(combo->lineEdit()->mapToGlobal(at)));
+    else
+        QTest::mouseRelease(combo->lineEdit(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(combo->view()->isVisible());
+    QTest::qWait(50);
+    QVERIFY(combo->view()->isVisible());
+    combo->hidePopup();
 }
 
 QTEST_MAIN(TestSettings)
