@@ -103,6 +103,20 @@ bool TextGrid::isEmpty(int col, int row) const {
     return isWide(s) ? c.wide[s.offset].isEmpty() : (s.length & kLengthMask) == 0;
 }
 
+int TextGrid::firstEmptyRow(int col, int row) const {
+    row = std::max(row, 0);
+    if (col < 0 || col >= colCount() || row >= rows_)
+        return std::min(row, rows_);
+    const Column& c = columns_[static_cast<size_t>(col)];
+    const int filled = std::min(static_cast<int>(c.spans.size()), rows_);
+    for (; row < filled; ++row) {
+        const Span s = c.spans[static_cast<size_t>(row)];
+        if (isWide(s) ? c.wide[s.offset].isEmpty() : (s.length & kLengthMask) == 0)
+            return row;
+    }
+    return row;
+}
+
 bool TextGrid::cellBytes(int col, int row, QByteArrayView& bytes) const {
     bytes = {};
     if (!inside(col, row))
@@ -297,10 +311,15 @@ void TextGrid::renumber(int col, int first, int last) {
     if (col < 0 || col >= colCount() || first > last)
         return;
     Column& c = columns_[static_cast<size_t>(col)];
-    char number[16];
-    for (; digitsEnd_ <= last; ++digitsEnd_) {
-        const char* end = std::to_chars(number, number + sizeof number, digitsEnd_).ptr;
-        digits_.append(number, end - number);
+    if (digitsEnd_ <= last) {
+        const qsizetype need = digits_.size() + qsizetype(last + 1 - digitsEnd_) * 10;
+        if (digits_.capacity() < need)
+            digits_.reserve(std::max(need, 2 * digits_.capacity()));
+        char number[16];
+        for (; digitsEnd_ <= last; ++digitsEnd_) {
+            const char* end = std::to_chars(number, number + sizeof number, digitsEnd_).ptr;
+            digits_.append(number, end - number);
+        }
     }
     // A delete renumbers every row below it, and nearly all of them read right already.
     if (c.numberedFrom < c.numberedEnd && c.numberedFrom <= last + 1 && c.numberedEnd >= first) {

@@ -36,6 +36,8 @@ public:
     void setCell(int col, int row, const QString& text);
     void swapCells(int col, int rowA, int rowB);
     bool isEmpty(int col, int row) const;
+    // The first row from row on whose cell of col is empty (rowCount() when none is).
+    int firstEmptyRow(int col, int row) const;
 
     // The cell's cp1251 bytes, valid until the grid next changes. False (and the view left
     // empty) for a text that cp1251 cannot hold.

@@ -149,6 +149,33 @@ private slots:
         QCOMPARE(changed.count(), 0);
     }
 
+    // The first empty cell of a column from a row on: a blanked cell, one past the filled
+    // ones, or the row count when every row is filled.
+    void firstEmptyRow_data() {
+        QTest::addColumn<int>("blank");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("blank below") << 4 << 1 << 4;
+        QTest::newRow("blank is the start") << 4 << 4 << 4;
+        QTest::newRow("blank above") << 2 << 3 << 6;
+        QTest::newRow("filled to the end") << -1 << 1 << 8;
+        QTest::newRow("past the table") << -1 << 12 << 8;
+    }
+    void firstEmptyRow() {
+        QFETCH(int, blank);
+        QFETCH(int, from);
+        QFETCH(int, expected);
+        TextGrid g(2, 8);
+        for (int r = 1; r < 6; ++r)
+            g.setCell(1, r, r == 3 ? QStringLiteral("中") : QStringLiteral("a"));
+        if (expected == 8) {
+            g.setCell(1, 6, QStringLiteral("b"));
+            g.setCell(1, 7, QStringLiteral("中"));
+        }
+        g.setCell(1, blank, QString());
+        QCOMPARE(g.firstEmptyRow(1, from), expected);
+    }
+
     // A bulk update tells which rows of the number column it wrote, apart from the others.
     void bulkTellsWhichNumbersItWrote() {
         TextGrid g(3, 100);
