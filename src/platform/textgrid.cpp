@@ -312,14 +312,16 @@ void TextGrid::renumber(int col, int first, int last) {
         return;
     Column& c = columns_[static_cast<size_t>(col)];
     if (digitsEnd_ <= last) {
-        const qsizetype need = digits_.size() + qsizetype(last + 1 - digitsEnd_) * 10;
+        const qsizetype used = digits_.size();
+        const qsizetype need = used + qsizetype(last + 1 - digitsEnd_) * 10;
         if (digits_.capacity() < need)
             digits_.reserve(std::max(need, 2 * digits_.capacity()));
-        char number[16];
-        for (; digitsEnd_ <= last; ++digitsEnd_) {
-            const char* end = std::to_chars(number, number + sizeof number, digitsEnd_).ptr;
-            digits_.append(number, end - number);
-        }
+        digits_.resize(need);
+        char* const begin = digits_.data();
+        char* at = begin + used;
+        for (; digitsEnd_ <= last; ++digitsEnd_)
+            at = std::to_chars(at, begin + need, digitsEnd_).ptr;
+        digits_.truncate(at - begin);
     }
     // A delete renumbers every row below it, and nearly all of them read right already.
     if (c.numberedFrom < c.numberedEnd && c.numberedFrom <= last + 1 && c.numberedEnd >= first) {
