@@ -170,9 +170,7 @@ void LedgerModel::compact(TextGrid& grid) {
     // The pass moves every row below the first empty data row up by one (each row it reaches
     // is empty at that moment) and numbers every row from there on; the last one reads the
     // empty row below the table.
-    int first = 1;
-    while (first <= n && !grid.isEmpty(1, first))
-        ++first;
+    const int first = grid.firstEmptyRow(1, 1);
     RowSums* sums = sumsOf(grid);
     grid.beginBulk();
     if (first <= n) {

@@ -36,6 +36,7 @@ void TextGrid::setRowCount(int rows) {
             for (size_t r = static_cast<size_t>(rows); r < c.spans.size(); ++r)
                 release(c, c.spans[r]);
             c.spans.resize(static_cast<size_t>(rows));
+            c.numberedEnd = std::min(c.numberedEnd, rows);
             if (c.spans.capacity() > 2 * c.spans.size() + 64)
                 c.spans.shrink_to_fit();
             if (c.spans.empty()) {
@@ -72,7 +73,9 @@ QByteArrayView TextGrid::bytesOf(const Column& c, Span s) const {
     const qsizetype len = s.length & kLengthMask;
     if (len == 0)
         return {};
-    if (s.length & kOwn)
+    if (isDigits(s))
+        return QByteArrayView(digits_.constData() + s.offset, len);
+    if (isOwn(s))
         return QByteArrayView(c.own.constData() + s.offset, len);
     return QByteArrayView(c.base.constData() + c.baseStart + s.offset, len);
 }
@@ -84,7 +87,7 @@ QString TextGrid::cell(int col, int row) const {
     if (static_cast<size_t>(row) >= c.spans.size())
         return {};
     const Span s = c.spans[static_cast<size_t>(row)];
-    if (s.length & kWide)
+    if (isWide(s))
         return c.wide[s.offset];
     const QByteArrayView b = bytesOf(c, s);
     return b.isEmpty() ? QString() : cp1251::decode(b);
@@ -97,7 +100,21 @@ bool TextGrid::isEmpty(int col, int row) const {
     if (static_cast<size_t>(row) >= c.spans.size())
         return true;
     const Span s = c.spans[static_cast<size_t>(row)];
-    return (s.length & kWide) ? c.wide[s.offset].isEmpty() : (s.length & kLengthMask) == 0;
+    return isWide(s) ? c.wide[s.offset].isEmpty() : (s.length & kLengthMask) == 0;
+}
+
+int TextGrid::firstEmptyRow(int col, int row) const {
+    row = std::max(row, 0);
+    if (col < 0 || col >= colCount() || row >= rows_)
+        return std::min(row, rows_);
+    const Column& c = columns_[static_cast<size_t>(col)];
+    const int filled = std::min(static_cast<int>(c.spans.size()), rows_);
+    for (; row < filled; ++row) {
+        const Span s = c.spans[static_cast<size_t>(row)];
+        if (isWide(s) ? c.wide[s.offset].isEmpty() : (s.length & kLengthMask) == 0)
+            return row;
+    }
+    return row;
 }
 
 bool TextGrid::cellBytes(int col, int row, QByteArrayView& bytes) const {
@@ -108,16 +125,16 @@ bool TextGrid::cellBytes(int col, int row, QByteArrayView& bytes) const {
     if (static_cast<size_t>(row) >= c.spans.size())
         return true;
     const Span s = c.spans[static_cast<size_t>(row)];
-    if (s.length & kWide)
+    if (isWide(s))
         return false;
     bytes = bytesOf(c, s);
     return true;
 }
 
 void TextGrid::release(Column& c, Span s) {
-    if (s.length & kWide)
+    if (isWide(s))
         c.wide[s.offset] = QString();
-    else if (s.length & kOwn)
+    else if (isOwn(s))
         c.ownLive -= s.length & kLengthMask;
 }
 
@@ -130,7 +147,7 @@ void TextGrid::packOwn(Column& c) {
     QByteArray packed;
     packed.reserve(c.ownLive);
     for (Span& s : c.spans) {
-        if ((s.length & kOwn) == 0)
+        if (!isOwn(s))
             continue;
         const qsizetype len = s.length & kLengthMask;
         const auto at = static_cast<std::uint32_t>(packed.size());
@@ -142,6 +159,7 @@ void TextGrid::packOwn(Column& c) {
 }
 
 void TextGrid::store(Column& c, int row, QByteArrayView bytes) {
+    forgetNumber(c, row);
     touch(static_cast<int>(&c - columns_.data()), row, row);
     if (c.spans.size() <= static_cast<size_t>(row)) {
         if (bytes.isEmpty())
@@ -175,7 +193,7 @@ void TextGrid::setCell(int col, int row, const QString& text) {
     // An unchanged cell is left alone and reports nothing.
     if (static_cast<size_t>(row) < c.spans.size()) {
         const Span s = c.spans[static_cast<size_t>(row)];
-        if ((s.length & kWide) ? c.wide[s.offset] == text : cp1251::decodesTo(bytesOf(c, s), text))
+        if (isWide(s) ? c.wide[s.offset] == text : cp1251::decodesTo(bytesOf(c, s), text))
             return;
     } else if (text.isEmpty()) {
         return;
@@ -202,7 +220,7 @@ void TextGrid::setCellBytes(int col, int row, QByteArrayView bytes) {
     Column& c = columns_[static_cast<size_t>(col)];
     if (static_cast<size_t>(row) < c.spans.size()) {
         const Span s = c.spans[static_cast<size_t>(row)];
-        if (!(s.length & kWide) && bytesOf(c, s) == bytes)
+        if (!isWide(s) && bytesOf(c, s) == bytes)
             return;
     } else if (bytes.isEmpty()) {
         return;
@@ -223,6 +241,8 @@ void TextGrid::swapCells(int col, int rowA, int rowB) {
         c.spans.resize(need);
     }
     std::swap(c.spans[static_cast<size_t>(rowA)], c.spans[static_cast<size_t>(rowB)]);
+    forgetNumber(c, rowA);
+    forgetNumber(c, rowB);
     touch(col, std::min(rowA, rowB), std::max(rowA, rowB));
     if (!bulk_) {
         emit cellChanged(col, rowA);
@@ -241,6 +261,7 @@ void TextGrid::shiftUp(int firstCol, int lastCol, int row) {
             continue; // every cell from row down is empty already
         release(c, c.spans[static_cast<size_t>(row)]);
         c.spans.erase(c.spans.begin() + row); // the last row's cells read empty now
+        c.numberedEnd = 0;
         packOwn(c);
         touch(col, row);
     }
@@ -290,34 +311,62 @@ void TextGrid::renumber(int col, int first, int last) {
     if (col < 0 || col >= colCount() || first > last)
         return;
     Column& c = columns_[static_cast<size_t>(col)];
-    // The digits are counted up in place: a delete renumbers every row below it, and most
-    // already hold their number.
-    char number[16];
-    qsizetype len = std::to_chars(number, number + sizeof number, first).ptr - number;
+    if (digitsEnd_ <= last) {
+        const qsizetype used = digits_.size();
+        const qsizetype need = used + qsizetype(last + 1 - digitsEnd_) * 10;
+        if (digits_.capacity() < need)
+            digits_.reserve(std::max(need, 2 * digits_.capacity()));
+        digits_.resize(need);
+        char* const begin = digits_.data();
+        char* at = begin + used;
+        for (; digitsEnd_ <= last; ++digitsEnd_)
+            at = std::to_chars(at, begin + need, digitsEnd_).ptr;
+        digits_.truncate(at - begin);
+    }
+    // A delete renumbers every row below it, and nearly all of them read right already.
+    if (c.numberedFrom < c.numberedEnd && c.numberedFrom <= last + 1 && c.numberedEnd >= first) {
+        renumberRows(c, col, first, std::min(last, c.numberedFrom - 1));
+        renumberRows(c, col, std::max(first, c.numberedEnd), last);
+        c.numberedFrom = std::min(c.numberedFrom, first);
+        c.numberedEnd = std::max(c.numberedEnd, last + 1);
+    } else {
+        renumberRows(c, col, first, last);
+        c.numberedFrom = first;
+        c.numberedEnd = last + 1;
+    }
+    packOwn(c);
+}
+
+// Each row first..last that does not read its own index points at its number in digits_, in
+// place of a text of its own.
+void TextGrid::renumberRows(Column& c, int col, int first, int last) {
+    if (first > last)
+        return;
+    // Where first's digits start: past every shorter number, then the ones of its width.
+    std::int64_t offset = 0, low = 0, nextWidth = 10;
+    std::uint32_t len = 1;
+    for (; first >= nextWidth; low = nextWidth, nextWidth *= 10, ++len)
+        offset += (nextWidth - low) * len;
+    offset += (first - low) * len;
+    if (static_cast<size_t>(last) >= c.spans.size())
+        c.spans.resize(static_cast<size_t>(last) + 1);
     for (int r = first; r <= last; ++r) {
-        bool same = false;
-        if (static_cast<size_t>(r) < c.spans.size()) {
-            const Span s = c.spans[static_cast<size_t>(r)];
-            if (!(s.length & kWide) && qsizetype(s.length & kLengthMask) == len) {
-                const char* p = (s.length & kOwn) ? c.own.constData() + s.offset
-                                                  : c.base.constData() + c.baseStart + s.offset;
-                same = std::equal(p, p + len, number);
-            }
+        if (r == nextWidth) {
+            ++len;
+            nextWidth *= 10;
         }
-        if (!same) {
-            store(c, r, QByteArrayView(number, len));
-            if (!bulk_)
-                emit cellChanged(col, r);
-        }
-        qsizetype i = len - 1;
-        while (i >= 0 && number[i] == '9')
-            number[i--] = '0';
-        if (i >= 0) {
-            ++number[i];
-        } else {
-            std::memmove(number + 1, number, static_cast<size_t>(len++));
-            number[0] = '1';
-        }
+        Span& s = c.spans[static_cast<size_t>(r)];
+        const Span want{static_cast<std::uint32_t>(offset), len | kDigits};
+        offset += len;
+        if (s.offset == want.offset && s.length == want.length)
+            continue;
+        if (!isWide(s) && bytesOf(c, s) == bytesOf(c, want))
+            continue;
+        release(c, s);
+        s = want;
+        touch(col, r, r);
+        if (!bulk_)
+            emit cellChanged(col, r);
     }
 }
 
@@ -333,6 +382,7 @@ void TextGrid::loadColumn(int col, const QByteArray& buffer, qsizetype start,
     while (!spans.empty() && spans.back().length == 0)
         spans.pop_back();
     c.spans = std::move(spans);
+    c.numberedEnd = 0;
     c.base = c.spans.empty() ? QByteArray() : buffer;
     c.baseStart = start;
     c.own.clear();

@@ -36,6 +36,8 @@ public:
     void setCell(int col, int row, const QString& text);
     void swapCells(int col, int rowA, int rowB);
     bool isEmpty(int col, int row) const;
+    // The first row from row on whose cell of col is empty (rowCount() when none is).
+    int firstEmptyRow(int col, int row) const;
 
     // The cell's cp1251 bytes, valid until the grid next changes. False (and the view left
     // empty) for a text that cp1251 cannot hold.
@@ -94,10 +96,15 @@ signals:
 
 private:
     // A span's length carries two flags: the bytes are in the column's own buffer (not the
-    // loaded one), or the cell is a text cp1251 cannot hold (offset indexes wide).
+    // loaded one), or the cell is a text cp1251 cannot hold (offset indexes wide). Both set:
+    // the bytes are a row number in digits_, so renumbering writes no text.
     static constexpr std::uint32_t kOwn = 1u << 31;
     static constexpr std::uint32_t kWide = 1u << 30;
+    static constexpr std::uint32_t kDigits = kOwn | kWide;
     static constexpr std::uint32_t kLengthMask = kWide - 1;
+    static bool isOwn(Span s) { return (s.length & kDigits) == kOwn; }
+    static bool isWide(Span s) { return (s.length & kDigits) == kWide; }
+    static bool isDigits(Span s) { return (s.length & kDigits) == kDigits; }
 
     struct Column {
         std::vector<Span> spans; // rows past the end read empty
@@ -106,12 +113,25 @@ private:
         QByteArray own;        // bytes written since the load
         qsizetype ownLive = 0; // bytes of own still referenced
         std::vector<QString> wide;
+        // Rows numberedFrom..numberedEnd-1 are known to read as their own index (renumber
+        // made them so); a write to one of them shrinks the range to the larger side of it.
+        int numberedFrom = 0;
+        int numberedEnd = 0;
     };
 
     QByteArrayView bytesOf(const Column& c, Span s) const;
     void store(Column& c, int row, QByteArrayView bytes);
     void release(Column& c, Span s);
     void packOwn(Column& c);
+    static void forgetNumber(Column& c, int row) {
+        if (row < c.numberedFrom || row >= c.numberedEnd)
+            return;
+        if (row - c.numberedFrom >= c.numberedEnd - row - 1)
+            c.numberedEnd = row;
+        else
+            c.numberedFrom = row + 1;
+    }
+    void renumberRows(Column& c, int col, int first, int last);
     // Rows row..lastRow of col were written (lastRow defaults to the rest of the column).
     void touch(int col, int row, int lastRow = INT_MAX) {
         if (!bulk_)
@@ -129,6 +149,9 @@ private:
     }
 
     std::vector<Column> columns_;
+    // The decimal numbers 0, 1, 2, ... written one after another, as far as renumber needed.
+    QByteArray digits_;
+    qsizetype digitsEnd_ = 0; // the first number not yet in digits_
     int rows_ = 0;
     int current_ = 1;
     int bulk_ = 0;

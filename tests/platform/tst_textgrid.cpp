@@ -103,6 +103,79 @@ private slots:
         QCOMPARE(g.cell(0, 0), QStringLiteral("0"));
     }
 
+    // Renumbering again after any later write to the number column mends exactly the rows that
+    // write spoiled, wherever it lands in the rows numbered before; the bytes read right too.
+    void renumberAfterWrites_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<int>("row");
+        for (const int row : {1, 2, 50, 998, 999}) {
+            for (const char* w : {"setCell", "setCellBytes", "swap", "shift", "load", "cut"})
+                QTest::addRow("%s %d", w, row) << QString::fromLatin1(w) << row;
+        }
+    }
+    void renumberAfterWrites() {
+        QFETCH(QString, write);
+        QFETCH(int, row);
+        TextGrid g(2, 1000);
+        for (int r = 1; r < 1000; ++r)
+            g.setCell(1, r, QStringLiteral("x"));
+        g.renumber(0, 1, 999);
+        g.setCell(0, 5, QStringLiteral("5")); // the same text: nothing written
+        const QByteArray file("7\r\n");
+        if (write == QLatin1String("setCell"))
+            g.setCell(0, row, QStringLiteral("中"));
+        else if (write == QLatin1String("setCellBytes"))
+            g.setCellBytes(0, row, "12");
+        else if (write == QLatin1String("swap"))
+            g.swapCells(0, row, row == 999 ? 1 : 999);
+        else if (write == QLatin1String("shift"))
+            g.shiftUp(0, 0, row);
+        else if (write == QLatin1String("load"))
+            g.loadColumn(0, file, 0, {{0, 1}});
+        else
+            g.setRowCount(row); // rows from row on are cut, then come back empty
+        g.setRowCount(1000);
+        QVERIFY(g.cell(0, row) != QString::number(row));
+        g.renumber(0, 1, 999);
+        for (int r = 1; r < 1000; ++r) {
+            QByteArrayView bytes;
+            QVERIFY(g.cellBytes(0, r, bytes));
+            QCOMPARE(bytes, QByteArray::number(r));
+            QCOMPARE(g.cell(0, r), QString::number(r));
+        }
+        QSignalSpy changed(&g, &TextGrid::cellChanged);
+        g.renumber(0, 1, 999);
+        g.renumber(0, 400, 600);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    // The first empty cell of a column from a row on: a blanked cell, one past the filled
+    // ones, or the row count when every row is filled.
+    void firstEmptyRow_data() {
+        QTest::addColumn<int>("blank");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("blank below") << 4 << 1 << 4;
+        QTest::newRow("blank is the start") << 4 << 4 << 4;
+        QTest::newRow("blank above") << 2 << 3 << 6;
+        QTest::newRow("filled to the end") << -1 << 1 << 8;
+        QTest::newRow("past the table") << -1 << 12 << 8;
+    }
+    void firstEmptyRow() {
+        QFETCH(int, blank);
+        QFETCH(int, from);
+        QFETCH(int, expected);
+        TextGrid g(2, 8);
+        for (int r = 1; r < 6; ++r)
+            g.setCell(1, r, r == 3 ? QStringLiteral("中") : QStringLiteral("a"));
+        if (expected == 8) {
+            g.setCell(1, 6, QStringLiteral("b"));
+            g.setCell(1, 7, QStringLiteral("中"));
+        }
+        g.setCell(1, blank, QString());
+        QCOMPARE(g.firstEmptyRow(1, from), expected);
+    }
+
     // A bulk update tells which rows of the number column it wrote, apart from the others.
     void bulkTellsWhichNumbersItWrote() {
         TextGrid g(3, 100);
