@@ -107,7 +107,7 @@ int shownYear(const QString& dataFolder, int month, QDate today) {
     for (LedgerKind kind : kKinds)
         if (const auto y = fileRecordsYear(dataPath(dataFolder, kind, month), month))
             year = std::max(year.value_or(*y), *y);
-    return year.value_or(occurrenceYear(month, today));
+    return year.value_or(today.year());
 }
 
 NewYearOffer newYearOffer(const QString& dataFolder, int month, QDate today) {

@@ -44,7 +44,7 @@ std::optional<int> fileRecordsYear(const QString& path, int month);
 int occurrenceYear(int month, QDate today);
 
 // The year a month of the data folder shows: the latest records year of its files, or the
-// year a record entered today would belong to when it has no file.
+// current year when it has none.
 int shownYear(const QString& dataFolder, int month, QDate today);
 
 struct NewYearOffer {

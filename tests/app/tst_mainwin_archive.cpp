@@ -156,8 +156,8 @@ void TestYears::yearBesideMonthSelector() {
     QVERIFY(!w.LabelYear->geometry().intersects(w.Label15->geometry()));
     m.pickMonth(1); // February, no files: this year
     QCOMPARE(w.LabelYear->text(), QStringLiteral("2026"));
-    m.pickMonth(10); // November, no files: a record made now is last November's
-    QCOMPARE(w.LabelYear->text(), QStringLiteral("2025"));
+    m.pickMonth(10); // November, no files: the current year too
+    QCOMPARE(w.LabelYear->text(), QStringLiteral("2026"));
     m.modal.answer(false);
     m.pickMonth(5);
     QCOMPARE(m.modal.questions.size(), 1);

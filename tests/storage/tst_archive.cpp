@@ -175,10 +175,11 @@ void TestArchive::shownYear() {
     const QDate today(2026, 3, 15);
     f.month("charges", "january.kpx", kJanExpenses, at(2025, 1, 3));
     f.month("incomes", "january.kpx", kJanIncomes, at(2026, 1, 3));
-    // The newer of the two files; a month without files, the year its records would get.
+    // The newer of the two files; a month without files, the current year, even one later in
+    // the year than today's month.
     QCOMPARE(kx::shownYear(f.data(), 1, today), 2026);
     QCOMPARE(kx::shownYear(f.data(), 3, today), 2026);
-    QCOMPARE(kx::shownYear(f.data(), 11, today), 2025);
+    QCOMPARE(kx::shownYear(f.data(), 11, today), 2026);
     f.month("charges", "november.kpx", kJanExpenses, at(2024, 12, 3));
     QCOMPARE(kx::shownYear(f.data(), 11, today), 2024);
 }
