@@ -8,6 +8,7 @@
 #include "widgets/modal.h"
 
 class QAction;
+class QFileSystemWatcher;
 class QComboBox;
 class QDialog;
 class QFrame;
@@ -197,6 +198,7 @@ public:
     void offerNewYear();
     void updateYearLabel();
     QLabel* LabelYear = nullptr;
+    QFileSystemWatcher* yearWatcher_ = nullptr; // the ledger folders behind LabelYear
     QAction* NArchive = nullptr;
 
     // ---- What the other windows are given, and what they make happen ----

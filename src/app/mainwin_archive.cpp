@@ -37,9 +37,9 @@ void TMainWin::installYears() {
 
     // Loads and entries end with the totals; saves and removals change the ledger folders.
     connect(&model_, &kx::LedgerModel::labelsChanged, this, &TMainWin::updateYearLabel);
-    auto* watcher = new QFileSystemWatcher(this);
-    watcher->setObjectName(QStringLiteral("yearWatcher"));
-    connect(watcher, &QFileSystemWatcher::directoryChanged, this, &TMainWin::updateYearLabel);
+    yearWatcher_ = new QFileSystemWatcher(this);
+    yearWatcher_->setObjectName(QStringLiteral("yearWatcher"));
+    connect(yearWatcher_, &QFileSystemWatcher::directoryChanged, this, &TMainWin::updateYearLabel);
     updateYearLabel();
 }
 
@@ -48,7 +48,7 @@ void TMainWin::updateYearLabel() {
     LabelYear->setText(
         month > 0 ? QString::number(kx::shownYear(model_.dataFolder(), month, clock_.today()))
                   : QString());
-    auto* watcher = findChild<QFileSystemWatcher*>(QStringLiteral("yearWatcher"));
+    QFileSystemWatcher* watcher = yearWatcher_;
     const QStringList folders{model_.dataFolder() + QStringLiteral("/charges"),
                               model_.dataFolder() + QStringLiteral("/incomes")};
     if (watcher && !model_.dataFolder().isEmpty() && watcher->directories() != folders) {

@@ -100,7 +100,7 @@ bool TextGrid::isEmpty(int col, int row) const {
     if (static_cast<size_t>(row) >= c.spans.size())
         return true;
     const Span s = c.spans[static_cast<size_t>(row)];
-    return isWide(s) ? c.wide[s.offset].isEmpty() : (s.length & kLengthMask) == 0;
+    return emptySpan(c, s);
 }
 
 int TextGrid::firstEmptyRow(int col, int row) const {
@@ -111,7 +111,7 @@ int TextGrid::firstEmptyRow(int col, int row) const {
     const int filled = std::min(static_cast<int>(c.spans.size()), rows_);
     for (; row < filled; ++row) {
         const Span s = c.spans[static_cast<size_t>(row)];
-        if (isWide(s) ? c.wide[s.offset].isEmpty() : (s.length & kLengthMask) == 0)
+        if (emptySpan(c, s))
             return row;
     }
     return row;

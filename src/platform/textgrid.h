@@ -118,6 +118,9 @@ private:
         int numberedFrom = 0;
         int numberedEnd = 0;
     };
+    static bool emptySpan(const Column& c, Span s) {
+        return isWide(s) ? c.wide[s.offset].isEmpty() : (s.length & kLengthMask) == 0;
+    }
 
     QByteArrayView bytesOf(const Column& c, Span s) const;
     void store(Column& c, int row, QByteArrayView bytes);
