@@ -1,10 +1,12 @@
 // The yardstick for the start-up: a bare Qt Widgets program that shows one main window of the
-// program's size holding one label, and ends at its first painted frame.
+// program's size holding one label; prints "painted" once its first frame is flushed, then ends.
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 class PaintWatch : public QObject {
@@ -14,7 +16,12 @@ public:
         if (e->type() == QEvent::Paint && !done_ && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->window() == window_) {
             done_ = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            // Queued: runs once the whole frame has been painted and flushed.
+            QTimer::singleShot(0, qApp, [] {
+                std::fputs("painted\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
         }
         return false;
     }

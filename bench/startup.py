@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Start-up benchmark: runs the start-up probe of Копилакс and the bare window program (one
-label) as whole processes, alternating, each to its first painted frame, and prints the
+label) as whole processes, alternating, each timed from its spawn to its first frame flushed
+(after the start-up sequence for Копилакс; the teardown is left out), and prints the
 medians, their ratio, the start-up over the bare window in parses of the two files (timed by
 bench_parse in the same run) and the peak resident memory against bare + 3 x the bytes loaded.
 
@@ -64,15 +65,22 @@ def prepare(folder, records):
 
 
 def run(cmd, cwd):
+    """Runs cmd to its end; returns the time from the spawn to its line "painted" (the first
+    frame flushed, the teardown left out) and its peak resident memory."""
     # GNU time measures the peak memory of the program alone: a child forked from this script
     # would count the script's own pages in its high-water mark.
     with tempfile.NamedTemporaryFile("r") as out:
         start = time.perf_counter()
-        status = subprocess.call(["/usr/bin/time", "-q", "-f", "%M", "-o", out.name] + cmd,
-                                 cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        child = subprocess.Popen(["/usr/bin/time", "-q", "-f", "%M", "-o", out.name] + cmd,
+                                 cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        line = child.stdout.readline()
         elapsed = time.perf_counter() - start
+        child.stdout.read()
+        status = child.wait()
         if status != 0:
             sys.exit("%s ended with status %d" % (cmd[0], status))
+        if line.strip() != b"painted":
+            return None, int(out.read().split()[-1]) * 1024
         return elapsed, int(out.read().split()[-1]) * 1024
 
 
@@ -99,7 +107,9 @@ def measure(build, runs, records):
                 if os.path.isdir(archive):
                     os.rmdir(archive)
                 t, m = run(cmd, folder)
-                if name == "kopilax" and not os.path.isdir(archive):
+                if t is None and name == "bare":
+                    sys.exit("the bare window never painted")
+                if name == "kopilax" and (t is None or not os.path.isdir(archive)):
                     skipped += 1
                     if skipped > 10 * runs:
                         sys.exit("every start met another instance")

@@ -24,6 +24,8 @@
 #include <QFont>
 #include <QTimer>
 
+#include <cstdio>
+
 static void initResources() {
     Q_INIT_RESOURCE(resources);
 }
@@ -43,16 +45,22 @@ void substituteFonts() {
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 }
 
-// Ends the program at the first paint of the main window after the start-up sequence: the
-// frame the user first sees in full.
+// Marks the first frame painted after the start-up sequence, the frame the user first sees in
+// full: once that paint has been flushed, writes one line to standard output and ends the
+// program, so a benchmark can time the start-up without the teardown.
 class QuitOnPaint : public QObject {
 public:
     explicit QuitOnPaint(TMainWin* window) : QObject(window), window_(window) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !done_ && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == window_) {
+        if (event->type() == QEvent::Paint && !done_ && window_->startupFinished() &&
+            watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window_) {
             done_ = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            // Queued: runs once the whole frame has been painted and flushed.
+            QTimer::singleShot(0, qApp, [] {
+                std::fputs("painted\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
         }
         return false;
     }
@@ -62,19 +70,20 @@ private:
     bool done_ = false;
 };
 
-// Waits, from the event loop, for the start-up sequence to be queued (queued calls run in the
-// order they were posted), then for the window's next paint.
-void quitOnceStarted(TMainWin* window) {
+// A start-up that changed nothing on screen is not repainted by itself: once the sequence has
+// run, the window is asked for a frame, which joins any paint still pending.
+void askForFrameOnceStarted(TMainWin* window) {
     QTimer::singleShot(0, window, [window] {
-        if (window->startupStarted()) {
-            QTimer::singleShot(0, window, [window] {
-                qApp->installEventFilter(new QuitOnPaint(window));
-                window->update();
-            });
-        } else {
-            quitOnceStarted(window);
-        }
+        if (window->startupFinished())
+            window->update();
+        else
+            askForFrameOnceStarted(window);
     });
+}
+
+void quitOnceStarted(TMainWin* window) {
+    qApp->installEventFilter(new QuitOnPaint(window));
+    askForFrameOnceStarted(window);
 }
 
 } // namespace
@@ -122,9 +131,9 @@ int runKopilax(int argc, char** argv, const EntryOptions& options) {
         modal.setMessageWindow(window.windows().error);
         QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &TMainWin::commitData,
                          Qt::DirectConnection);
-        window.show();
         if (options.quitAfterStartup)
             quitOnceStarted(&window);
+        window.show();
         rc = app.exec();
         // The new instance must not find this one.
         server.close();

@@ -5,7 +5,8 @@ class TMainWin;
 namespace kx {
 
 struct EntryOptions {
-    // For the start-up benchmark: end as soon as the start-up sequence has run.
+    // For the start-up benchmark: print "painted" and end at the first frame flushed after
+    // the start-up sequence.
     bool quitAfterStartup = false;
 };
 

@@ -606,7 +606,10 @@ bool TMainWin::event(QEvent* event) {
 // windows do not run inside the activation.
 void TMainWin::startStartup() {
     startupStarted_ = true;
-    QTimer::singleShot(0, this, [this] { run([this] { FormActivate(); }); });
+    QTimer::singleShot(0, this, [this] {
+        run([this] { FormActivate(); });
+        startupFinished_ = true;
+    });
 }
 
 void TMainWin::changeEvent(QEvent* event) {

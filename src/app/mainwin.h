@@ -104,6 +104,7 @@ public:
     // Tests build the window without running the start-up on its first show.
     void setStartupOnActivate(bool on) { startupOnActivate_ = on; }
     bool startupStarted() const { return startupStarted_; }
+    bool startupFinished() const { return startupFinished_; }
     // Selects a month in ComboBox6 (0 = January) without running the month change.
     void setMonthSelector(int index);
 
@@ -363,6 +364,7 @@ private:
 
     bool startupOnActivate_ = true;
     bool startupStarted_ = false;
+    bool startupFinished_ = false;
     bool restartRequested_ = false;
 
     bool alphaBlend_ = false;
