@@ -13,6 +13,7 @@
 #include "dialogs/settingswin.h"
 #include "dialogs/userwin.h"
 #include "platform/clock.h"
+#include "platform/fontwarmup.h"
 #include "platform/shell.h"
 #include "platform/singleinstance.h"
 #include "platform/version.h"
@@ -97,6 +98,7 @@ void nameWindows(TMainWin& window) {
 }
 
 int runKopilax(int argc, char** argv, const EntryOptions& options) {
+    FontWarmUp fonts;
     // Only the program's own name reaches Qt: the program reads no command line.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication app(qtArgc, argv);
@@ -113,6 +115,7 @@ int runKopilax(int argc, char** argv, const EntryOptions& options) {
     installRussianQtTexts(app);
     substituteFonts();
 
+    fonts.wait(); // the main window measures its first texts at once
     RealModal modal;
     SystemClock clock;
     SystemShell shell;

@@ -4,6 +4,7 @@
 #include "storage/namelist.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <sys/stat.h>
@@ -26,18 +27,15 @@ bool ownRegularFile(const QString& path) {
 }
 
 void removeIn(const QString& folder, const QStringList& bases, QStringList& removed) {
-    const QDir dir(folder);
-    if (!dir.exists())
-        return;
-    QStringList filters;
-    for (const QString& b : bases)
-        filters << b + QStringLiteral(".??????");
-    const QStringList names = dir.entryList(filters, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
+    // Every name is tested directly: wildcard filters would compile a pattern each, at every
+    // start.
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = it.fileName();
         bool ours = false;
         for (const QString& b : bases)
             ours = ours || isLeftoverName(name, b);
-        const QString path = dir.filePath(name);
         if (ours && ownRegularFile(path) && QFile::remove(path))
             removed << path;
     }
