@@ -4,9 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +15,58 @@
 namespace kx {
 
 namespace {
+
+// XXH64's mixing, four independent lanes over 32-byte stripes: about a tenth of a cycle per
+// byte, where SipHash took over two instructions a byte on a large month file.
+constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ull;
+constexpr std::uint64_t kP2 = 0xC2B2AE3D27D4EB4Full;
+constexpr std::uint64_t kP3 = 0x165667B19E3779F9ull;
+constexpr std::uint64_t kP4 = 0x85EBCA77C2B2AE63ull;
+constexpr std::uint64_t kP5 = 0x27D4EB2F165667C5ull;
+
+inline std::uint64_t rotl(std::uint64_t x, int r) {
+    return (x << r) | (x >> (64 - r));
+}
+inline std::uint64_t word64(const unsigned char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v; // little-endian on every machine we build for; only compared in this process
+}
+inline std::uint64_t round64(std::uint64_t acc, std::uint64_t input) {
+    return rotl(acc + input * kP2, 31) * kP1;
+}
+inline std::uint64_t merge64(std::uint64_t acc, std::uint64_t lane) {
+    return (acc ^ round64(0, lane)) * kP1 + kP4;
+}
+
+std::uint64_t contentHash(const unsigned char* p, std::size_t n) {
+    const unsigned char* const end = p + n;
+    std::uint64_t h;
+    if (n >= 32) {
+        std::uint64_t v1 = kP1 + kP2, v2 = kP2, v3 = 0, v4 = 0 - kP1;
+        for (const unsigned char* limit = end - 32; p <= limit; p += 32) {
+            v1 = round64(v1, word64(p));
+            v2 = round64(v2, word64(p + 8));
+            v3 = round64(v3, word64(p + 16));
+            v4 = round64(v4, word64(p + 24));
+        }
+        h = rotl(v1, 1) + rotl(v2, 7) + rotl(v3, 12) + rotl(v4, 18);
+        h = merge64(merge64(merge64(merge64(h, v1), v2), v3), v4);
+    } else {
+        h = kP5;
+    }
+    h += static_cast<std::uint64_t>(n);
+    for (; p + 8 <= end; p += 8)
+        h = rotl(h ^ round64(0, word64(p)), 27) * kP1 + kP4;
+    for (; p < end; ++p)
+        h = rotl(h ^ (*p * kP5), 11) * kP1;
+    h ^= h >> 33;
+    h *= kP2;
+    h ^= h >> 29;
+    h *= kP3;
+    h ^= h >> 32;
+    return h;
+}
 
 QString reasonText(FileOp op, int cause) {
     switch (cause) {
@@ -90,7 +142,8 @@ FileStamp stampOfBytes(const QByteArray& bytes, qint64 mtimeNs) {
     s.exists = true;
     s.size = bytes.size();
     s.mtimeNs = mtimeNs;
-    s.hash = qHash(QByteArrayView(bytes), 0);
+    s.hash = contentHash(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                         static_cast<std::size_t>(bytes.size()));
     return s;
 }
 

@@ -30,9 +30,9 @@ struct FileStamp {
     bool exists = false;
     qint64 size = 0;
     qint64 mtimeNs = 0;
-    // SipHash of the content (Qt's qHash): a few milliseconds for a large month file where
-    // SHA-256 took a hundred. It only has to tell an accidental change of the same size apart,
-    // and 64 bits do; nobody gains by forging a collision on their own month file.
+    // A 64-bit hash of the content (XXH64's rounds): a millisecond or two for a large month
+    // file. It only has to tell an accidental change of the same size apart, and 64 bits do;
+    // nobody gains by forging a collision on their own month file. Kept in memory only.
     quint64 hash = 0;
 };
 FileStamp stampOfBytes(const QByteArray& bytes, qint64 mtimeNs);
