@@ -12,6 +12,7 @@
 #include "dialogs/list_incomeswin.h"
 #include "dialogs/settingswin.h"
 #include "dialogs/userwin.h"
+#include "ledgers/preload.h"
 #include "platform/clock.h"
 #include "platform/fontwarmup.h"
 #include "platform/shell.h"
@@ -21,6 +22,8 @@
 #include "widgets/folderchooser.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QDir>
 #include <QEvent>
 #include <QFont>
 #include <QTimer>
@@ -99,6 +102,7 @@ void nameWindows(TMainWin& window) {
 
 int runKopilax(int argc, char** argv, const EntryOptions& options) {
     FontWarmUp fonts;
+    LedgerPreload preload;
     // Only the program's own name reaches Qt: the program reads no command line.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication app(qtArgc, argv);
@@ -109,6 +113,9 @@ int runKopilax(int argc, char** argv, const EntryOptions& options) {
     const QString title = mainWindowTitle(shortVersionText(readFileVersion()));
     if (SingleInstance::contact(title, SingleInstance::Request::Raise))
         return 0;
+    // The month's ledgers are read while the windows are built; the start-up takes them over
+    // only if they are what it would have read itself.
+    preload.start(QDir::currentPath(), QDate::currentDate().month() - 1);
 
     // The name only: a display name would be appended to every window title.
     QCoreApplication::setApplicationName(QStringLiteral("Копилакс"));
@@ -129,6 +136,7 @@ int runKopilax(int argc, char** argv, const EntryOptions& options) {
         TMainWin window(modal, clock, shell, chooser);
         modal.setMainWindow(&window);
         window.setInstanceServer(&server, title);
+        window.model().setPreload(&preload);
         window.createWindows();
         nameWindows(window);
         modal.setMessageWindow(window.windows().error);

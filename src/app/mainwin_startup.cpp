@@ -25,7 +25,7 @@ namespace keys = kx::keys;
 
 namespace {
 
-const QString kNoPassword = QStringLiteral("nil");
+const QString& kNoPassword = keys::kNoPassword;
 
 // The start-up goes on past a failed write (a read-only program folder, say) so that the user
 // still sees the month; only the first failure is reported, the rest would say the same.
@@ -141,6 +141,7 @@ void TMainWin::FormActivate() {
     errors.attempt([&] { model_.LoadMon(modal_.showing()); });
     model_.setPage(LedgerModel::IncomePage);
     errors.attempt([&] { model_.LoadMon(modal_.showing()); });
+    model_.dropPreload();
     model_.setPage(LedgerModel::ExpensePage);
     model_.NoSpace();
     errors.attempt([&] { model_.Summ(); });

@@ -1,8 +1,10 @@
 #include "ledgers/ledgermodel.h"
 
 #include "ledgers/amount.h"
+#include "ledgers/preload.h"
 #include "platform/error.h"
 #include "storage/ledgerfile.h"
+#include "storage/ledgerstamps.h"
 #include "storage/months.h"
 
 #include <QFile>
@@ -62,12 +64,27 @@ LedgerModel::LedgerModel(QObject* parent)
     }
 }
 
+void LedgerModel::dropPreload() {
+    if (preload_)
+        preload_->release();
+    preload_ = nullptr;
+}
+
 LedgerRead LedgerModel::readOrReuse(TextGrid& grid, LastRead& last, const QString& path) {
     const FileIdentity stamp = fileIdentity(path);
     if (last.untouched && stamp.valid && stamp == last.stamp && path == last.path)
         return last.result;
     last.untouched = false;
-    const LedgerRead result = loadLedgerFile(path, grid);
+    LedgerRead result = LedgerRead::Loaded;
+    if (LedgerPreload::Ledger* ahead = preload_ ? preload_->find(path, stamp) : nullptr) {
+        // Exactly what loadLedgerFile and the first count would have made of the same bytes.
+        rememberLedgerStamp(path, ahead->stamp);
+        grid.takeLoaded(ahead->grid);
+        if (RowSums* sums = sumsOf(grid))
+            *sums = std::move(ahead->sums);
+    } else {
+        result = loadLedgerFile(path, grid);
+    }
     // Kept only when the file stood still while it was read.
     if (result != LedgerRead::NoFile && stamp.valid && fileIdentity(path) == stamp) {
         last.path = path;
@@ -226,43 +243,7 @@ void LedgerModel::Icon() {
 void LedgerModel::ledgerSum(const TextGrid& grid, RowSums& sums, bool expenseForm, double& total,
                             QString& label) {
     const int rows = grid.rowCount();
-    if (sums.state.size() != static_cast<size_t>(rows))
-        sums.invalidate(rows);
-    // Read the rows that changed since the last count and sum again from the first of them;
-    // the rows above keep their values and sums. A text cp1251 cannot hold is no number.
-    const auto number = [&grid](int col, int row, double& v) {
-        QByteArrayView b;
-        return grid.cellBytes(col, row, b) && parseLedgerNumber(b, v);
-    };
-    const int from = std::max(sums.firstStale, 1);
-    if (sums.firstBad >= from)
-        sums.firstBad = 0;
-    if (sums.firstCounted >= from)
-        sums.firstCounted = 0;
-    for (int r = from; r < rows; ++r) {
-        const auto i = static_cast<size_t>(r);
-        RowSums::State& st = sums.state[i];
-        if (st == RowSums::Stale) {
-            double price = 0;
-            double quantity = 1;
-            if (grid.isEmpty(1, r))
-                st = RowSums::Skip;
-            else if (!number(3, r, price))
-                st = RowSums::BadPrice;
-            else if (expenseForm && !number(2, r, quantity))
-                st = RowSums::BadQuantity;
-            else
-                st = RowSums::Counted;
-            sums.value[i] = expenseForm ? price * quantity : price;
-        }
-        const double before = r > 1 ? sums.prefix[i - 1] : 0.0;
-        sums.prefix[i] = st == RowSums::Counted ? before + sums.value[i] : before;
-        if (st == RowSums::Counted && sums.firstCounted == 0)
-            sums.firstCounted = r;
-        if ((st == RowSums::BadPrice || st == RowSums::BadQuantity) && sums.firstBad == 0)
-            sums.firstBad = r;
-    }
-    sums.firstStale = std::max(rows, 1);
+    sums.count(grid, expenseForm);
 
     // The count stops at the first row without a number.
     const int bad = sums.firstBad;

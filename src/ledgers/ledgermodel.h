@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ledgers/rowsums.h"
 #include "platform/outcome.h"
 #include "platform/textgrid.h"
 #include "storage/fileidentity.h"
@@ -13,6 +14,8 @@
 #include <functional>
 
 namespace kx {
+
+class LedgerPreload;
 
 enum class LedgerRead;
 
@@ -29,6 +32,10 @@ public:
     static constexpr int kIncomeCols = 6;
 
     explicit LedgerModel(QObject* parent = nullptr);
+    // The start-up's head start (see LedgerPreload); not owned. dropPreload frees what it
+    // still holds once the start-up has loaded its month.
+    void setPreload(LedgerPreload* preload) { preload_ = preload; }
+    void dropPreload();
 
     TextGrid& expenses() { return expenses_; } // StringGrid1
     TextGrid& incomes() { return incomes_; }   // StringGrid3
@@ -170,27 +177,7 @@ signals:
 private:
     void compact(TextGrid& grid);
 
-    // What each row adds to its ledger's total, kept beside the grid: a row's numbers are read
-    // again only after its cells changed; the sum itself runs over the kept values in row
-    // order, so it comes out exactly as a count over the texts.
-    struct RowSums {
-        enum State : unsigned char { Stale, Skip, Counted, BadPrice, BadQuantity };
-        std::vector<State> state;   // one per grid row
-        std::vector<double> value;  // what a counted row adds
-        std::vector<double> prefix; // the sum in row order through each row
-        int firstStale = 1;         // rows from here on are read or summed again
-        int firstBad = 0;           // the first row that holds no number; 0: none
-        int firstCounted = 0;       // 0: none
-        bool paused = false;        // the model's own row moves keep it in step themselves
-        bool resized = false;
-        void invalidate(int rows) {
-            state.assign(static_cast<size_t>(rows), Stale);
-            value.assign(static_cast<size_t>(rows), 0.0);
-            prefix.assign(static_cast<size_t>(rows), 0.0);
-            firstStale = 1;
-        }
-        void touch(int row) { firstStale = std::min(firstStale, std::max(row, 1)); }
-    };
+    using RowSums = kx::RowSums;
     void watch(TextGrid& grid, RowSums& sums);
     RowSums* sumsOf(const TextGrid& grid);
     // Recomputes total and label; throws at the first counted row that holds no number.
@@ -216,6 +203,7 @@ private:
     RowSums incomeSums_;
     LastRead expenseRead_;
     LastRead incomeRead_;
+    LedgerPreload* preload_ = nullptr;
     Page page_ = ExpensePage;
     QString month_ = QStringLiteral("Январь");
     QString dataFolder_;

@@ -392,4 +392,18 @@ void TextGrid::loadColumn(int col, const QByteArray& buffer, qsizetype start,
         emit reset();
 }
 
+void TextGrid::takeLoaded(TextGrid& from) {
+    beginBulk();
+    setColCount(from.colCount());
+    setRowCount(from.rowCount());
+    for (int c = 0; c < colCount(); ++c) {
+        Column& src = from.columns_[static_cast<size_t>(c)];
+        Q_ASSERT(src.own.isEmpty() && src.wide.empty());
+        loadColumn(c, src.base, src.baseStart, std::move(src.spans));
+    }
+    endBulk();
+    from.columns_.clear();
+    from.rows_ = 0;
+}
+
 } // namespace kx

@@ -81,6 +81,9 @@ public:
     static constexpr qsizetype kMaxColumnBytes = qsizetype(0xFFFFFFFF);
     static constexpr qsizetype kMaxCellBytes = (qsizetype(1) << 30) - 1;
     void loadColumn(int col, const QByteArray& buffer, qsizetype start, std::vector<Span>&& spans);
+    // Takes over the table of a grid that only a load filled (its shape, then loadColumn for
+    // every column), as if the same load had run on this grid: one reset. from is left empty.
+    void takeLoaded(TextGrid& from);
 
 signals:
     void cellChanged(int col, int row);

@@ -141,6 +141,13 @@ LedgerRead loadLedgerFile(const QString& path, TextGrid& grid) {
     return parseBuffer(*bytes, grid, kMaxLedgerCells);
 }
 
+LedgerRead preloadLedgerFile(const QString& path, TextGrid& grid, FileStamp& stamp) {
+    const auto bytes = readRegularFile(path, -1, &stamp);
+    if (!bytes)
+        return LedgerRead::NoFile;
+    return parseBuffer(*bytes, grid, kMaxLedgerCells);
+}
+
 QByteArray ledgerBytes(const TextGrid& grid) {
     const int cols = grid.colCount();
     const int rows = grid.rowCount();

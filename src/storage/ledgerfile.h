@@ -6,6 +6,7 @@
 namespace kx {
 
 class TextGrid;
+struct FileStamp;
 
 // Ledger files: the column count, the row count, then every cell column by column, one line
 // each, cp1251 with CR LF.
@@ -27,6 +28,9 @@ LedgerRead readLedgerFile(const QString& path, TextGrid& grid);
 // writeLedgerFile can tell that someone else changed it since. Other readers must not use it,
 // or a report run after such a change would make the next save write over it unasked.
 LedgerRead loadLedgerFile(const QString& path, TextGrid& grid);
+// loadLedgerFile on a thread of its own, ahead of the month's load: the stamp comes back to
+// the caller, who remembers it once the grid is taken over.
+LedgerRead preloadLedgerFile(const QString& path, TextGrid& grid, FileStamp& stamp);
 // Parses file bytes into the grid (what readLedgerFile does after opening).
 // maxCells lowers the bound (the fuzzer uses it to keep each run small).
 LedgerRead parseLedger(QByteArrayView bytes, TextGrid& grid, qint64 maxCells = kMaxLedgerCells);

@@ -12,6 +12,8 @@ inline const QString Style = QStringLiteral("Style");
 inline const QString Position = QStringLiteral("Position");
 
 inline const QString Password = QStringLiteral("Password");
+// The stored password value that asks for none.
+inline const QString kNoPassword = QStringLiteral("nil");
 inline const QString Version = QStringLiteral("Version");
 inline const QString Dir = QStringLiteral("Dir");
 inline const QString DataDir = QStringLiteral("DataDir");
