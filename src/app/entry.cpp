@@ -19,6 +19,7 @@
 #include "platform/singleinstance.h"
 #include "platform/version.h"
 #include "widgets/accessibility.h"
+#include "widgets/artwork.h"
 #include "widgets/folderchooser.h"
 
 #include <QApplication>
@@ -122,7 +123,8 @@ int runKopilax(int argc, char** argv, const EntryOptions& options) {
     installRussianQtTexts(app);
     substituteFonts();
 
-    fonts.wait(); // the main window measures its first texts at once
+    art::prepareStartupArt(); // while the fonts still load
+    fonts.wait();             // the main window measures its first texts at once
     RealModal modal;
     SystemClock clock;
     SystemShell shell;

@@ -1,5 +1,6 @@
 #include "widgets/artwork.h"
 
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -137,7 +138,7 @@ void drawPiggy(QPainter& p, QRectF box) {
 
 } // namespace
 
-QPixmap stopBanner() {
+static QPixmap drawStopBanner() {
     const int w = 385;
     const int h = 97;
     QPixmap pm(w, h);
@@ -194,7 +195,7 @@ QPixmap stopBanner() {
     return pm;
 }
 
-QPixmap sideButton(SideButton kind, bool active) {
+static QPixmap drawSideButton(SideButton kind, bool active) {
     QPixmap pm = blank(41, 41);
     QPainter p(&pm);
     smooth(p);
@@ -262,7 +263,7 @@ QPixmap sideButton(SideButton kind, bool active) {
     return pm;
 }
 
-QPixmap sideBarDecoration(int height) {
+static QPixmap drawSideBarDecoration(int height) {
     QPixmap pm = blank(41, std::max(height, 1));
     QPainter p(&pm);
     smooth(p);
@@ -279,7 +280,7 @@ QPixmap sideBarDecoration(int height) {
     return pm;
 }
 
-QPixmap piggyBank(int size) {
+static QPixmap drawPiggyBank(int size) {
     QPixmap pm = blank(size, size);
     QPainter p(&pm);
     smooth(p);
@@ -294,7 +295,7 @@ QIcon windowIcon() {
     return icon;
 }
 
-QIcon buttonIcon(ButtonGlyph glyph) {
+static QIcon drawButtonIcon(ButtonGlyph glyph) {
     QPixmap pm = blank(16, 16);
     QPainter p(&pm);
     smooth(p);
@@ -366,7 +367,7 @@ QIcon buttonIcon(ButtonGlyph glyph) {
 // ---- the entry panels
 
 // A wicker shopping basket with a loaf and an apple in it.
-QPixmap basket(int w, int h) {
+static QPixmap drawBasket(int w, int h) {
     QPixmap pm(w, h);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -425,7 +426,7 @@ QPixmap basket(int w, int h) {
 }
 
 // A banknote under a stack of coins.
-QPixmap money(int w, int h) {
+static QPixmap drawMoney(int w, int h) {
     QPixmap pm(w, h);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -472,7 +473,7 @@ QPixmap money(int w, int h) {
 }
 
 // A head and shoulders with a green plus: add a person.
-QIcon addUserIcon() {
+static QIcon drawAddUserIcon() {
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -485,6 +486,92 @@ QIcon addUserIcon() {
     p.drawLine(QPointF(12.5, 7), QPointF(12.5, 15));
     p.drawLine(QPointF(8.5, 11), QPointF(16, 11));
     return QIcon(pm);
+}
+
+// ---- drawn once
+
+namespace {
+
+// Every picture is drawn once and then shared (pixmaps are implicitly shared): the main
+// window alone asks for two dozen at start, and prepareStartupArt draws them while the
+// start-up waits for the fonts. Used on the GUI thread only, as pixmaps must be.
+enum class Art : quint64 { Stop, Side, Decoration, Piggy, Button, Basket, Money, AddUser };
+
+quint64 key(Art art, int a = 0, int b = 0) {
+    return (quint64(art) << 48) | (quint64(quint32(a) & 0xFFFFFF) << 24) | (quint32(b) & 0xFFFFFF);
+}
+
+template <class T, class Draw> T cached(QHash<quint64, T>& cache, quint64 k, Draw draw) {
+    auto it = cache.constFind(k);
+    if (it == cache.constEnd())
+        it = cache.insert(k, draw());
+    return *it;
+}
+
+QHash<quint64, QPixmap>& pixmaps() {
+    static QHash<quint64, QPixmap> cache;
+    return cache;
+}
+
+QHash<quint64, QIcon>& icons() {
+    static QHash<quint64, QIcon> cache;
+    return cache;
+}
+
+} // namespace
+
+QPixmap stopBanner() {
+    return cached(pixmaps(), key(Art::Stop), [] { return drawStopBanner(); });
+}
+
+QPixmap sideButton(SideButton kind, bool active) {
+    return cached(pixmaps(), key(Art::Side, int(kind), active),
+                  [&] { return drawSideButton(kind, active); });
+}
+
+QPixmap sideBarDecoration(int height) {
+    return cached(pixmaps(), key(Art::Decoration, height),
+                  [&] { return drawSideBarDecoration(height); });
+}
+
+QPixmap piggyBank(int size) {
+    return cached(pixmaps(), key(Art::Piggy, size), [&] { return drawPiggyBank(size); });
+}
+
+QIcon buttonIcon(ButtonGlyph glyph) {
+    return cached(icons(), key(Art::Button, int(glyph)), [&] { return drawButtonIcon(glyph); });
+}
+
+QPixmap basket(int w, int h) {
+    return cached(pixmaps(), key(Art::Basket, w, h), [&] { return drawBasket(w, h); });
+}
+
+QPixmap money(int w, int h) {
+    return cached(pixmaps(), key(Art::Money, w, h), [&] { return drawMoney(w, h); });
+}
+
+QIcon addUserIcon() {
+    return cached(icons(), key(Art::AddUser), [] { return drawAddUserIcon(); });
+}
+
+void prepareStartupArt() {
+    // The sizes the main window and the message window use.
+    stopBanner();
+    windowIcon();
+    for (SideButton kind :
+         {SideButton::Expenses, SideButton::Incomes, SideButton::Save, SideButton::Settings})
+        sideButton(kind);
+    sideButton(SideButton::Expenses, true);
+    sideButton(SideButton::Incomes, true);
+    sideBarDecoration(116);
+    piggyBank(25);
+    for (ButtonGlyph glyph :
+         {ButtonGlyph::Add, ButtonGlyph::Edit, ButtonGlyph::Erase, ButtonGlyph::Note,
+          ButtonGlyph::Up, ButtonGlyph::Down, ButtonGlyph::Ok, ButtonGlyph::Cancel})
+        buttonIcon(glyph);
+    basket(105, 97);
+    money(105, 105);
+    addUserIcon();
 }
 
 } // namespace kx::art

@@ -5,7 +5,7 @@
 
 namespace kx::art {
 
-// The program's pictures, drawn when first asked for (no image files to lose).
+// The program's pictures, drawn when first asked for and kept (no image files to lose).
 
 // The message window's banner, 385 x 97: red with a raised edge, a stop sign with a raised
 // hand at its left end.
@@ -31,5 +31,8 @@ QIcon buttonIcon(ButtonGlyph glyph);
 QPixmap basket(int w, int h);
 QPixmap money(int w, int h);
 QIcon addUserIcon();
+
+// Draws the pictures of the first windows ahead, so that building them only looks them up.
+void prepareStartupArt();
 
 } // namespace kx::art
