@@ -3,6 +3,7 @@
 #include "widgets/artwork.h"
 #include "widgets/clicklabel.h"
 #include "widgets/controls.h"
+#include "widgets/fontmerging.h"
 
 #include <QFont>
 #include <QPalette>
@@ -20,7 +21,7 @@ Terror::Terror(const kx::Services& services, QWidget* parent)
     Label1 = kx::placed(new kx::ClickLabel(this), QStringLiteral("Label1"), QRect(96, 24, 273, 65));
     QFont f(QStringLiteral("MS Sans Serif"), 8);
     f.setBold(true);
-    Label1->setFont(f);
+    Label1->setFont(kx::withFontMergingAsNeeded(f));
     QPalette p = Label1->palette();
     p.setColor(QPalette::WindowText, Qt::white);
     Label1->setPalette(p);

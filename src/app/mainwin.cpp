@@ -20,6 +20,7 @@
 #include "widgets/clicklabel.h"
 #include "widgets/colorvalue.h"
 #include "widgets/controls.h"
+#include "widgets/fontmerging.h"
 #include "widgets/gridview.h"
 
 #include <QAction>
@@ -51,7 +52,7 @@ QLabel* totalLabel(QWidget* parent, const char* name, QRect geometry, const QStr
     QFont f(QStringLiteral("Verdana"));
     f.setPixelSize(11);
     f.setBold(true);
-    l->setFont(f);
+    l->setFont(kx::withFontMergingAsNeeded(f));
     l->setAlignment(Qt::AlignRight | Qt::AlignTop);
     l->setWordWrap(true);
     QPalette p = l->palette();
@@ -81,7 +82,7 @@ TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::Fol
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFont(QFont(kx::keys::kDefaultFont, kx::keys::kDefaultFontSize));
+    setFont(kx::withFontMergingAsNeeded(QFont(kx::keys::kDefaultFont, kx::keys::kDefaultFontSize)));
     programFolder_ = QDir::currentPath();
 
     auto* client = named(new QWidget(this), "client");

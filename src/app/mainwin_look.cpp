@@ -2,6 +2,7 @@
 
 #include "app/entrypanels.h"
 #include "widgets/colorvalue.h"
+#include "widgets/fontmerging.h"
 #include "widgets/gridview.h"
 
 #include <QGuiApplication>
@@ -99,7 +100,7 @@ void TMainWin::setMainFont(const QString& family, int pointSize) {
     f.setFamily(family);
     if (pointSize > 0)
         f.setPointSize(pointSize);
-    setFont(f);
+    setFont(kx::withFontMergingAsNeeded(f));
     applyHeadingFont();
 }
 
