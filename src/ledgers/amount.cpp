@@ -24,6 +24,9 @@ template <typename Ch> bool isDigit(Ch c) {
     return unit(c) >= u'0' && unit(c) <= u'9';
 }
 
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 template <typename Ch> bool parseNumber(const Ch* p, qsizetype n, double& value) {
     qsizetype i = 0;
     while (i < n && unit(p[i]) == u' ')
@@ -71,8 +74,6 @@ template <typename Ch> bool parseNumber(const Ch* p, qsizetype n, double& value)
     // Short plain numbers, nearly every amount: digits and divisor are exact doubles, and
     // one division rounds correctly, so the result is the very one from_chars gives.
     if (expEnd == expBegin && (intEnd - intBegin) + (fracEnd - fracBegin) <= 15) {
-        static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         std::uint64_t digits = 0;
         for (qsizetype k = intBegin; k < intEnd; ++k)
             digits = digits * 10 + (unit(p[k]) - u'0');
@@ -149,7 +150,34 @@ bool parseLedgerNumber(const QString& text, double& value) {
 }
 
 bool parseLedgerNumber(QByteArrayView cp1251, double& value) {
-    return parseNumber(cp1251.data(), cp1251.size(), value);
+    // Nearly every stored amount is digits with at most one comma: read in one pass, with the
+    // very arithmetic of the short plain case below. Anything else takes the full reading.
+    const char* p = cp1251.data();
+    const qsizetype n = cp1251.size();
+    if (n > 0 && n <= 16) {
+        std::uint64_t digits = 0;
+        int count = 0;
+        int fraction = -1; // digits after the comma; -1: no comma yet
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char c = p[i];
+            if (c >= '0' && c <= '9') {
+                digits = digits * 10 + std::uint64_t(c - '0');
+                ++count;
+                if (fraction >= 0)
+                    ++fraction;
+            } else if (c == ',' && fraction < 0) {
+                fraction = 0;
+            } else {
+                break;
+            }
+        }
+        if (i == n && count > 0 && count <= 15) {
+            value = double(digits) / kPow10[fraction > 0 ? fraction : 0];
+            return true;
+        }
+    }
+    return parseNumber(p, n, value);
 }
 
 double readLedgerNumber(const QString& text) {

@@ -88,6 +88,9 @@ void TestAmount::readsNumbers() {
     QVERIFY(parseLedgerNumber(text, v));
     QCOMPARE(v, value);
     QCOMPARE(readLedgerNumber(text), value);
+    double fromBytes = -99;
+    QVERIFY(parseLedgerNumber(QByteArrayView(text.toLatin1()), fromBytes));
+    QCOMPARE(fromBytes, value);
 }
 
 void TestAmount::rejectsNonNumbers_data() {
@@ -111,6 +114,8 @@ void TestAmount::rejectsNonNumbers() {
     QFETCH(QString, text);
     double v = 42;
     QVERIFY(!parseLedgerNumber(text, v));
+    QCOMPARE(v, 42.0);
+    QVERIFY(!parseLedgerNumber(QByteArrayView(text.toUtf8()), v));
     QCOMPARE(v, 42.0);
     try {
         readLedgerNumber(text);
