@@ -20,9 +20,17 @@ void RowSums::count(const TextGrid& grid, bool expenseForm) {
         firstBad = 0;
     if (firstCounted >= from)
         firstCounted = 0;
+    // The running sum and the marks in locals, the vectors through plain pointers: the loop
+    // runs over every row below a delete. Each row adds to what the rows above it came to,
+    // the very additions a count over the texts makes.
+    State* const states = state.data();
+    double* const values = value.data();
+    double* const sums = prefix.data();
+    int counted = firstCounted;
+    int bad = firstBad;
+    double sum = from > 1 && from < rows ? sums[from - 1] : 0.0;
     for (int r = from; r < rows; ++r) {
-        const auto i = static_cast<size_t>(r);
-        State& st = state[i];
+        State st = states[r];
         if (st == Stale) {
             double price = 0;
             double quantity = 1;
@@ -34,15 +42,20 @@ void RowSums::count(const TextGrid& grid, bool expenseForm) {
                 st = BadQuantity;
             else
                 st = Counted;
-            value[i] = expenseForm ? price * quantity : price;
+            states[r] = st;
+            values[r] = expenseForm ? price * quantity : price;
         }
-        const double before = r > 1 ? prefix[i - 1] : 0.0;
-        prefix[i] = st == Counted ? before + value[i] : before;
-        if (st == Counted && firstCounted == 0)
-            firstCounted = r;
-        if ((st == BadPrice || st == BadQuantity) && firstBad == 0)
-            firstBad = r;
+        if (st == Counted) {
+            sum += values[r];
+            if (counted == 0)
+                counted = r;
+        } else if ((st == BadPrice || st == BadQuantity) && bad == 0) {
+            bad = r;
+        }
+        sums[r] = sum;
     }
+    firstCounted = counted;
+    firstBad = bad;
     firstStale = std::max(rows, 1);
 }
 

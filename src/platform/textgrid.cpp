@@ -357,10 +357,15 @@ void TextGrid::renumberRows(Column& c, int col, int first, int last) {
         }
         Span& s = c.spans[static_cast<size_t>(r)];
         const Span want{static_cast<std::uint32_t>(offset), len | kDigits};
+        const char* const digits = digits_.constData() + offset;
         offset += len;
         if (s.offset == want.offset && s.length == want.length)
             continue;
-        if (!isWide(s) && bytesOf(c, s) == bytesOf(c, want))
+        // A loaded number column reads right nearly everywhere: compare its bytes in place.
+        if ((s.length & kDigits) == 0 && s.length == len &&
+            std::memcmp(c.base.constData() + c.baseStart + s.offset, digits, len) == 0)
+            continue;
+        if (!isWide(s) && bytesOf(c, s) == QByteArrayView(digits, len))
             continue;
         release(c, s);
         s = want;
