@@ -117,14 +117,14 @@ int runKopilax(int argc, char** argv, const EntryOptions& options) {
     // The month's ledgers are read while the windows are built; the start-up takes them over
     // only if they are what it would have read itself.
     preload.start(QDir::currentPath(), QDate::currentDate().month() - 1);
+    art::startStartupArt(); // while the fonts still load
 
     // The name only: a display name would be appended to every window title.
     QCoreApplication::setApplicationName(QStringLiteral("Копилакс"));
     installRussianQtTexts(app);
     substituteFonts();
 
-    art::prepareStartupArt(); // while the fonts still load
-    fonts.wait();             // the main window measures its first texts at once
+    fonts.wait(); // the main window measures its first texts at once
     RealModal modal;
     SystemClock clock;
     SystemShell shell;

@@ -1,6 +1,7 @@
 #include "widgets/artwork.h"
 
 #include <QHash>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,13 +10,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace kx::art {
 
 namespace {
 
-QPixmap blank(int w, int h) {
-    QPixmap pm(w, h);
+// Pictures are drawn on images, which any thread may paint; the GUI thread makes them pixmaps.
+QImage blank(int w, int h) {
+    QImage pm(w, h, QImage::Format_ARGB32_Premultiplied);
     pm.fill(Qt::transparent);
     return pm;
 }
@@ -138,10 +143,10 @@ void drawPiggy(QPainter& p, QRectF box) {
 
 } // namespace
 
-static QPixmap drawStopBanner() {
+static QImage drawStopBanner() {
     const int w = 385;
     const int h = 97;
-    QPixmap pm(w, h);
+    QImage pm(w, h, QImage::Format_RGB32); // opaque, painted edge to edge
     QPainter p(&pm);
     smooth(p);
     // The banner with a raised edge: light upper-left rim, dark lower-right rim.
@@ -195,8 +200,8 @@ static QPixmap drawStopBanner() {
     return pm;
 }
 
-static QPixmap drawSideButton(SideButton kind, bool active) {
-    QPixmap pm = blank(41, 41);
+static QImage drawSideButton(SideButton kind, bool active) {
+    QImage pm = blank(41, 41);
     QPainter p(&pm);
     smooth(p);
     tile(p, QRectF(0, 0, 41, 41), active);
@@ -263,8 +268,8 @@ static QPixmap drawSideButton(SideButton kind, bool active) {
     return pm;
 }
 
-static QPixmap drawSideBarDecoration(int height) {
-    QPixmap pm = blank(41, std::max(height, 1));
+static QImage drawSideBarDecoration(int height) {
+    QImage pm = blank(41, std::max(height, 1));
     QPainter p(&pm);
     smooth(p);
     // A column of coins falling into a piggy bank.
@@ -280,8 +285,8 @@ static QPixmap drawSideBarDecoration(int height) {
     return pm;
 }
 
-static QPixmap drawPiggyBank(int size) {
-    QPixmap pm = blank(size, size);
+static QImage drawPiggyBank(int size) {
+    QImage pm = blank(size, size);
     QPainter p(&pm);
     smooth(p);
     drawPiggy(p, QRectF(0, 0, size, size));
@@ -295,8 +300,8 @@ QIcon windowIcon() {
     return icon;
 }
 
-static QIcon drawButtonIcon(ButtonGlyph glyph) {
-    QPixmap pm = blank(16, 16);
+static QImage drawButtonIcon(ButtonGlyph glyph) {
+    QImage pm = blank(16, 16);
     QPainter p(&pm);
     smooth(p);
     switch (glyph) {
@@ -361,15 +366,14 @@ static QIcon drawButtonIcon(ButtonGlyph glyph) {
             p.drawLine(QPointF(5.5, 5.5 + 2.5 * i), QPointF(10.5, 5.5 + 2.5 * i));
         break;
     }
-    return QIcon(pm);
+    return pm;
 }
 
 // ---- the entry panels
 
 // A wicker shopping basket with a loaf and an apple in it.
-static QPixmap drawBasket(int w, int h) {
-    QPixmap pm(w, h);
-    pm.fill(Qt::transparent);
+static QImage drawBasket(int w, int h) {
+    QImage pm = blank(w, h);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     // Keep clear of the labels that start a little inside the picture's right edge.
@@ -426,9 +430,8 @@ static QPixmap drawBasket(int w, int h) {
 }
 
 // A banknote under a stack of coins.
-static QPixmap drawMoney(int w, int h) {
-    QPixmap pm(w, h);
-    pm.fill(Qt::transparent);
+static QImage drawMoney(int w, int h) {
+    QImage pm = blank(w, h);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal s = std::min(w - 16, h - 16);
@@ -473,9 +476,8 @@ static QPixmap drawMoney(int w, int h) {
 }
 
 // A head and shoulders with a green plus: add a person.
-static QIcon drawAddUserIcon() {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
+static QImage drawAddUserIcon() {
+    QImage pm = blank(16, 16);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(40, 60, 120), 1));
@@ -485,7 +487,7 @@ static QIcon drawAddUserIcon() {
     p.setPen(QPen(QColor(20, 130, 30), 2.4));
     p.drawLine(QPointF(12.5, 7), QPointF(12.5, 15));
     p.drawLine(QPointF(8.5, 11), QPointF(16, 11));
-    return QIcon(pm);
+    return pm;
 }
 
 // ---- drawn once
@@ -493,19 +495,12 @@ static QIcon drawAddUserIcon() {
 namespace {
 
 // Every picture is drawn once and then shared (pixmaps are implicitly shared): the main
-// window alone asks for two dozen at start, and prepareStartupArt draws them while the
-// start-up waits for the fonts. Used on the GUI thread only, as pixmaps must be.
+// window alone asks for two dozen at start, and startStartupArt draws those on a thread of
+// its own while the start-up waits for the fonts. The caches belong to the GUI thread.
 enum class Art : quint64 { Stop, Side, Decoration, Piggy, Button, Basket, Money, AddUser };
 
 quint64 key(Art art, int a = 0, int b = 0) {
     return (quint64(art) << 48) | (quint64(quint32(a) & 0xFFFFFF) << 24) | (quint32(b) & 0xFFFFFF);
-}
-
-template <class T, class Draw> T cached(QHash<quint64, T>& cache, quint64 k, Draw draw) {
-    auto it = cache.constFind(k);
-    if (it == cache.constEnd())
-        it = cache.insert(k, draw());
-    return *it;
 }
 
 QHash<quint64, QPixmap>& pixmaps() {
@@ -516,6 +511,43 @@ QHash<quint64, QPixmap>& pixmaps() {
 QHash<quint64, QIcon>& icons() {
     static QHash<quint64, QIcon> cache;
     return cache;
+}
+
+// The pictures of the first windows, drawn ahead; icons are kept apart from pixmaps.
+struct Ahead {
+    std::jthread thread;
+    std::vector<std::pair<quint64, QImage>> pixmaps;
+    std::vector<std::pair<quint64, QImage>> icons;
+};
+
+Ahead& ahead() {
+    static Ahead a;
+    return a;
+}
+
+// Waits for the pictures drawn ahead and files them with the others.
+void takeAhead() {
+    Ahead& a = ahead();
+    if (!a.thread.joinable())
+        return;
+    a.thread.join();
+    for (auto& [k, image] : a.pixmaps)
+        pixmaps().insert(k, QPixmap::fromImage(std::move(image)));
+    for (auto& [k, image] : a.icons)
+        icons().insert(k, QIcon(QPixmap::fromImage(std::move(image))));
+    a.pixmaps.clear();
+    a.icons.clear();
+}
+
+template <class T, class Draw> T cached(QHash<quint64, T>& cache, quint64 k, Draw draw) {
+    auto it = cache.constFind(k);
+    if (it == cache.constEnd()) {
+        takeAhead();
+        it = cache.constFind(k);
+        if (it == cache.constEnd())
+            it = cache.insert(k, T(QPixmap::fromImage(draw())));
+    }
+    return *it;
 }
 
 } // namespace
@@ -554,24 +586,30 @@ QIcon addUserIcon() {
     return cached(icons(), key(Art::AddUser), [] { return drawAddUserIcon(); });
 }
 
-void prepareStartupArt() {
-    // The sizes the main window and the message window use.
-    stopBanner();
-    windowIcon();
-    for (SideButton kind :
-         {SideButton::Expenses, SideButton::Incomes, SideButton::Save, SideButton::Settings})
-        sideButton(kind);
-    sideButton(SideButton::Expenses, true);
-    sideButton(SideButton::Incomes, true);
-    sideBarDecoration(116);
-    piggyBank(25);
-    for (ButtonGlyph glyph :
-         {ButtonGlyph::Add, ButtonGlyph::Edit, ButtonGlyph::Erase, ButtonGlyph::Note,
-          ButtonGlyph::Up, ButtonGlyph::Down, ButtonGlyph::Ok, ButtonGlyph::Cancel})
-        buttonIcon(glyph);
-    basket(105, 97);
-    money(105, 105);
-    addUserIcon();
+void startStartupArt() {
+    Ahead& a = ahead();
+    if (a.thread.joinable())
+        return;
+    a.thread = std::jthread([&a] {
+        // The sizes the main window, its icon and the message window use.
+        auto& p = a.pixmaps;
+        p.emplace_back(key(Art::Stop), drawStopBanner());
+        for (int s : {16, 32, 48, 64, 25})
+            p.emplace_back(key(Art::Piggy, s), drawPiggyBank(s));
+        for (SideButton kind :
+             {SideButton::Expenses, SideButton::Incomes, SideButton::Save, SideButton::Settings})
+            p.emplace_back(key(Art::Side, int(kind), false), drawSideButton(kind, false));
+        for (SideButton kind : {SideButton::Expenses, SideButton::Incomes})
+            p.emplace_back(key(Art::Side, int(kind), true), drawSideButton(kind, true));
+        p.emplace_back(key(Art::Decoration, 116), drawSideBarDecoration(116));
+        p.emplace_back(key(Art::Basket, 105, 97), drawBasket(105, 97));
+        p.emplace_back(key(Art::Money, 105, 105), drawMoney(105, 105));
+        for (ButtonGlyph glyph :
+             {ButtonGlyph::Add, ButtonGlyph::Edit, ButtonGlyph::Erase, ButtonGlyph::Note,
+              ButtonGlyph::Up, ButtonGlyph::Down, ButtonGlyph::Ok, ButtonGlyph::Cancel})
+            a.icons.emplace_back(key(Art::Button, int(glyph)), drawButtonIcon(glyph));
+        a.icons.emplace_back(key(Art::AddUser), drawAddUserIcon());
+    });
 }
 
 } // namespace kx::art

@@ -32,7 +32,8 @@ QPixmap basket(int w, int h);
 QPixmap money(int w, int h);
 QIcon addUserIcon();
 
-// Draws the pictures of the first windows ahead, so that building them only looks them up.
-void prepareStartupArt();
+// Starts drawing the pictures of the first windows on a thread of its own; the first picture
+// asked for afterwards waits for them, and building the windows then only looks them up.
+void startStartupArt();
 
 } // namespace kx::art
