@@ -12,12 +12,13 @@
 
 namespace kx {
 
-// The start-up's first load, begun on a thread of its own while the windows are built: the
-// two ledgers of the current month in the data folder settings.ini names, read, cut into
-// cells and counted. The model takes a ledger over only when its file is still the very one
-// that was read; anything else (another month, a changed or unreadable file, a damaged one)
-// it loads as always, so what the user sees and is told stays the same. Nothing is read
-// ahead when settings.ini is missing or a password guards the start.
+// The start-up's first load, begun on two threads of their own while the windows are built:
+// the two ledgers of the current month in the data folder settings.ini names, read, cut into
+// cells and counted. Each thread alone touches its ledger until it is joined. The model takes a
+// ledger over only when its file is still the very one that was read; anything else (another month,
+// a changed or unreadable file, a damaged one) it loads as always, so what the user sees and is
+// told stays the same. Nothing is read ahead when settings.ini is missing or a password guards the
+// start.
 class LedgerPreload {
 public:
     struct Ledger {
