@@ -25,8 +25,6 @@ namespace keys = kx::keys;
 
 namespace {
 
-const QString& kNoPassword = keys::kNoPassword;
-
 // The start-up goes on past a failed write (a read-only program folder, say) so that the user
 // still sees the month; only the first failure is reported, the rest would say the same.
 class StartupErrors : public kx::Modal {
@@ -72,7 +70,8 @@ void TMainWin::FormActivate() {
 
     // Password gate. A refused password ends the program here: nothing is written, created,
     // started or read after it, and the close asks and stores nothing.
-    if (kx::IniFile(settings).readString(keys::Kopix, keys::Password, kNoPassword) != kNoPassword) {
+    if (kx::IniFile(settings).readString(keys::Kopix, keys::Password, keys::kNoPassword) !=
+        keys::kNoPassword) {
         Tenter* const password = enter();
         if (password)
             modal_.runModal(password);
@@ -91,8 +90,7 @@ void TMainWin::FormActivate() {
     {
         kx::IniFile ini(settings);
         errors.attempt([&] { ini.writeNumber(keys::Kopix, keys::Version, 3); });
-        model_.setDataFolder(ini.readString(keys::MainSettings, keys::DataDir,
-                                            programFolder() + QStringLiteral("/data")));
+        model_.setDataFolder(kx::dataFolderSetting(ini, programFolder()));
         kx::moveFrameTo(this, QPoint(ini.readInteger(keys::Position, keys::X, x()),
                                      ini.readInteger(keys::Position, keys::Y, y())));
         setAlphaBlend(ini.readBool(keys::Style, keys::AlphaBlend, false));

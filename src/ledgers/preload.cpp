@@ -14,14 +14,12 @@ void LedgerPreload::start(const QString& programFolder, int month) {
     if (month < 0 || month >= static_cast<int>(monthTable().size()))
         return;
     try {
-        const QString settings = programFolder + QStringLiteral("/settings.ini");
-        if (!QFileInfo(settings).isFile())
+        const IniFile ini(programFolder + QLatin1Char('/') + keys::kSettingsFile);
+        if (!QFileInfo(ini.path()).isFile())
             return; // the first start writes it and chooses the folders
-        const IniFile ini(settings);
         if (ini.readString(keys::Kopix, keys::Password, keys::kNoPassword) != keys::kNoPassword)
             return; // nothing of the records is read before the password
-        const QString dataFolder = ini.readString(keys::MainSettings, keys::DataDir,
-                                                  programFolder + QStringLiteral("/data"));
+        const QString dataFolder = dataFolderSetting(ini, programFolder);
         const QString& fileName = monthTable()[static_cast<size_t>(month)].fileName;
         ledgers_[0].path = expenseLedgerPath(dataFolder, fileName);
         ledgers_[1].path = incomeLedgerPath(dataFolder, fileName);

@@ -132,20 +132,18 @@ LedgerRead readLedgerFile(const QString& path, TextGrid& grid) {
     return parseBuffer(*bytes, grid, kMaxLedgerCells);
 }
 
-LedgerRead loadLedgerFile(const QString& path, TextGrid& grid) {
-    FileStamp stamp;
-    const auto bytes = readRegularFile(path, -1, &stamp);
-    rememberLedgerStamp(path, stamp);
-    if (!bytes)
-        return LedgerRead::NoFile;
-    return parseBuffer(*bytes, grid, kMaxLedgerCells);
-}
-
 LedgerRead preloadLedgerFile(const QString& path, TextGrid& grid, FileStamp& stamp) {
     const auto bytes = readRegularFile(path, -1, &stamp);
     if (!bytes)
         return LedgerRead::NoFile;
     return parseBuffer(*bytes, grid, kMaxLedgerCells);
+}
+
+LedgerRead loadLedgerFile(const QString& path, TextGrid& grid) {
+    FileStamp stamp;
+    const LedgerRead read = preloadLedgerFile(path, grid, stamp); // a read that throws keeps none
+    rememberLedgerStamp(path, stamp);
+    return read;
 }
 
 QByteArray ledgerBytes(const TextGrid& grid) {

@@ -1,5 +1,8 @@
 #include "storage/months.h"
 
+#include "storage/inifile.h"
+#include "storage/settingskeys.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -65,6 +68,11 @@ bool ensureFolderPath(const QString& path) {
             break;
     }
     return true;
+}
+
+QString dataFolderSetting(const IniFile& settings, const QString& programFolder) {
+    return settings.readString(keys::MainSettings, keys::DataDir,
+                               programFolder + QStringLiteral("/data"));
 }
 
 } // namespace kx

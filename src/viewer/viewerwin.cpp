@@ -46,8 +46,7 @@ ViewerFolders viewerFolders(const QString& programFolder) {
         return viewerFolders(above);
     ViewerFolders f;
     f.programFolder = programFolder;
-    f.dataFolder =
-        ini.readString(keys::MainSettings, keys::DataDir, programFolder + QStringLiteral("/data"));
+    f.dataFolder = dataFolderSetting(ini, programFolder);
     f.currency = ini.readString(keys::MainSettings, keys::Currency, keys::kDefaultCurrency);
     // A data folder given by itself: it holds the ledger folders and no settings of its own.
     const QString charges = programFolder + QStringLiteral("/charges");

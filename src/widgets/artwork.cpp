@@ -293,9 +293,12 @@ static QImage drawPiggyBank(int size) {
     return pm;
 }
 
+// The sizes of the window icon.
+constexpr int kIconSizes[] = {16, 32, 48, 64};
+
 QIcon windowIcon() {
     QIcon icon;
-    for (int s : {16, 32, 48, 64})
+    for (int s : kIconSizes)
         icon.addPixmap(piggyBank(s));
     return icon;
 }
@@ -594,8 +597,9 @@ void startStartupArt() {
         // The sizes the main window, its icon and the message window use.
         auto& p = a.pixmaps;
         p.emplace_back(key(Art::Stop), drawStopBanner());
-        for (int s : {16, 32, 48, 64, 25})
+        for (int s : kIconSizes)
             p.emplace_back(key(Art::Piggy, s), drawPiggyBank(s));
+        p.emplace_back(key(Art::Piggy, 25), drawPiggyBank(25));
         for (SideButton kind :
              {SideButton::Expenses, SideButton::Incomes, SideButton::Save, SideButton::Settings})
             p.emplace_back(key(Art::Side, int(kind), false), drawSideButton(kind, false));
