@@ -34,8 +34,6 @@ const QString kChanging = QStringLiteral(" Изменение записи ");
 const QString kFillRequired =
     QStringLiteral("Для добавления новой записи необходимо заполнить все обязательные поля");
 const QString kEnterNewUser = QStringLiteral("Необходимо ввести имя нового пользователя!");
-const QString kSelectRow = QStringLiteral("Перед редактированием необходимо выбрать строку!");
-const QString kRowEmpty = QStringLiteral("Редактирование записи невозможно - строка пуста!");
 const QString kClosePanel =
     QStringLiteral("Необходимо закрыть окно создания/редактирования записей!");
 const QString kAddUserHint = QStringLiteral("Добавить нового пользователя");
@@ -411,30 +409,26 @@ void EntryPanels::openExpenseForAdd() {
 }
 
 void EntryPanels::openExpenseForEdit() {
-    const int row = model_.selectedExpenseRow();
-    if (row == 0) {
-        modal_.showMessage(kSelectRow);
-        return;
-    }
-    const TextGrid& grid = model_.expenses();
-    if (grid.cell(1, row).isEmpty()) {
-        modal_.showMessage(kRowEmpty);
+    const LedgerModel::RecordToEdit edit = model_.recordToEdit(LedgerModel::ExpensePage);
+    if (!edit.outcome.done()) {
+        modal_.show(edit.outcome);
         return;
     }
     mode_ = Mode::Edit;
-    editedExpense_ = row;
+    editedExpense_ = edit.row;
     checkBox3_->setEnabled(false);
     groupBox1_->setTitle(kChanging);
     loadBox(comboBox1_, kChargesList);
     loadBox(comboBox3_, kUsersList);
     toggle(panel1_);
-    comboBox1_->setEditText(grid.cell(1, row));
-    edit7_->setText(grid.cell(2, row));
-    edit3_->setText(grid.cell(3, row));
-    comboBox3_->setEditText(grid.cell(4, row));
-    edit4_->setText(grid.cell(5, row));
-    dateTimePicker2_->setTime(readTimeCell(grid.cell(6, row)));
-    edit6_->setText(grid.cell(7, row));
+    const ExpenseRecord& r = edit.expense;
+    comboBox1_->setEditText(r.purchase);
+    edit7_->setText(r.quantity);
+    edit3_->setText(r.price);
+    comboBox3_->setEditText(r.buyer);
+    edit4_->setText(r.day);
+    dateTimePicker2_->setTime(readTimeCell(r.time));
+    edit6_->setText(r.note);
 }
 
 void EntryPanels::expenseOk() {
@@ -445,8 +439,7 @@ void EntryPanels::expenseOk() {
     if (!filled) {
         modal_.showMessage(kFillRequired);
     } else {
-        model_.setDirty(true);
-        LedgerModel::ExpenseFields f;
+        ExpenseFields f;
         f.purchase = comboBox1_->currentText();
         f.quantity = edit7_->text();
         f.price = edit3_->text();
@@ -456,31 +449,15 @@ void EntryPanels::expenseOk() {
         f.minute = time.minute();
         f.note = edit6_->text();
         if (mode_ == Mode::Add) {
-            model_.writeExpenseRow(model_.addTargetRow(LedgerModel::ExpensePage), f, false);
             if (!checkBox3_->isChecked())
                 panel1_->hide();
-            // The empty state must follow the new record even when a later step fails, or
-            // the next save would remove the month's file.
-            try {
-                model_.Summ();
-                model_.Summ3();
-                model_.Balan();
-                newUserStep(comboBox3_);
-            } catch (...) {
-                model_.NoSpace();
-                throw;
-            }
-            model_.NoSpace();
+            model_.addExpense(f, [this] { newUserStep(comboBox3_); });
         } else {
-            model_.writeExpenseRow(editedExpense_, f, true);
             panel1_->hide();
-            model_.Summ();
-            model_.Summ3();
-            model_.Balan();
+            model_.editExpense(editedExpense_, f);
         }
     }
-    model_.Summ();
-    model_.Balan();
+    model_.entryDone();
 }
 
 void EntryPanels::openIncomeForAdd() {
@@ -498,28 +475,24 @@ void EntryPanels::openIncomeForAdd() {
 }
 
 void EntryPanels::openIncomeForEdit() {
-    const int row = model_.selectedIncomeRow();
-    if (row == 0) {
-        modal_.showMessage(kSelectRow);
-        return;
-    }
-    const TextGrid& grid = model_.incomes();
-    if (grid.cell(1, row).isEmpty()) {
-        modal_.showMessage(kRowEmpty);
+    const LedgerModel::RecordToEdit edit = model_.recordToEdit(LedgerModel::IncomePage);
+    if (!edit.outcome.done()) {
+        modal_.show(edit.outcome);
         return;
     }
     mode_ = Mode::Edit;
-    editedIncome_ = row;
+    editedIncome_ = edit.row;
     checkBox2_->setEnabled(false);
     groupBox4_->setTitle(kChanging);
     loadBox(comboBox4_, kIncomesList);
     loadBox(comboBox5_, kUsersList);
     toggle(panel4_);
-    comboBox4_->setEditText(grid.cell(1, row));
-    comboBox5_->setEditText(grid.cell(2, row));
-    edit1_->setText(grid.cell(3, row));
-    edit5_->setText(grid.cell(4, row));
-    edit2_->setText(grid.cell(5, row));
+    const IncomeRecord& r = edit.income;
+    comboBox4_->setEditText(r.name);
+    comboBox5_->setEditText(r.recipient);
+    edit1_->setText(r.amount);
+    edit5_->setText(r.day);
+    edit2_->setText(r.note);
 }
 
 void EntryPanels::incomeOk() {
@@ -528,37 +501,22 @@ void EntryPanels::incomeOk() {
     if (!filled) {
         modal_.showMessage(kFillRequired);
     } else {
-        model_.setDirty(true);
-        LedgerModel::IncomeFields f;
+        IncomeFields f;
         f.name = comboBox4_->currentText();
         f.recipient = comboBox5_->currentText();
         f.amount = edit1_->text();
         f.day = edit5_->text();
         f.note = edit2_->text();
         if (mode_ == Mode::Add) {
-            model_.writeIncomeRow(model_.addTargetRow(LedgerModel::IncomePage), f, false);
             if (!checkBox2_->isChecked())
                 panel4_->hide();
-            try {
-                newUserStep(comboBox5_);
-            } catch (...) {
-                model_.NoSpace();
-                throw;
-            }
-            model_.NoSpace();
-            model_.Summ();
-            model_.Summ3();
-            model_.Balan();
+            model_.addIncome(f, [this] { newUserStep(comboBox5_); });
         } else {
-            model_.writeIncomeRow(editedIncome_, f, true);
             panel4_->hide();
-            model_.Summ();
-            model_.Summ3();
-            model_.Balan();
+            model_.editIncome(editedIncome_, f);
         }
     }
-    model_.Summ();
-    model_.Balan();
+    model_.entryDone();
 }
 
 void EntryPanels::addUser() {

@@ -86,11 +86,7 @@ void TMainWin::offerNewYear() {
         return;
     }
     const kx::ArchiveOutcome outcome = archive.archiveMonth(month, today);
-    model_.LoadMon(modal_.showing());
-    model_.NoSpace();
-    model_.Summ3();
-    model_.Summ();
-    model_.Balan();
+    model_.reloadMonth(modal_.showing());
     if (!outcome.ok())
         modal_.errorReport(outcome.summary());
 }
@@ -116,11 +112,7 @@ void TMainWin::NArchiveClick() {
     // Asked only now: a cancelled move leaves unsaved edits as they were.
     SaveEdit();
     const kx::ArchiveOutcome outcome = archive.archiveYear(dialog->chosenYear());
-    model_.LoadMon(modal_.showing());
-    model_.NoSpace();
-    model_.Summ3();
-    model_.Summ();
-    model_.Balan();
+    model_.reloadMonth(modal_.showing());
     dialog->setResult(QDialog::Rejected);
     dialog->showSummary(outcome.summary());
     modal_.runModal(dialog.get());

@@ -12,19 +12,13 @@ namespace keys = kx::keys;
 // The close asks about the visible ledger and stores the window's place and translucency.
 // A save or settings write that fails throws: the window then stays open with its changes.
 void TMainWin::FormClose() {
-    // Evaluated afresh so that a ledger emptied by deletes also loses its file on save.
-    model_.NoSpace();
     const QString caption = QStringLiteral("Сохранение");
     if (model_.page() == LedgerModel::ExpensePage && model_.dirty()) {
-        if (modal_.askYesNo(QStringLiteral("Сохранить изменения в таблице покупок?"), caption)) {
-            model_.SaveData();
-            model_.setDirty(false);
-        }
+        if (modal_.askYesNo(QStringLiteral("Сохранить изменения в таблице покупок?"), caption))
+            model_.saveOnClose();
     } else if (model_.page() == LedgerModel::IncomePage && model_.dirty()) {
-        if (modal_.askYesNo(QStringLiteral("Сохранить изменения в таблице доходов?"), caption)) {
-            model_.SaveData2();
-            model_.setDirty(false);
-        }
+        if (modal_.askYesNo(QStringLiteral("Сохранить изменения в таблице доходов?"), caption))
+            model_.saveOnClose();
     }
     kx::IniFile ini(settingsPath());
     ini.writeInteger(keys::Position, keys::X, x());

@@ -33,14 +33,8 @@ void TMainWin::Image6Click() {
 void TMainWin::switchLedger(LedgerModel::Page page, const QString& heading) {
     SaveEdit();
     ProverkaOkna();
-    model_.setPage(page);
-    model_.LoadMon(modal_.showing());
-    model_.NoSpace();
     Label21->setText(heading);
-    model_.Summ();
-    model_.Summ3();
-    model_.Balan();
-    model_.Icon();
+    model_.showLedger(page, modal_.showing());
 }
 
 // Here the panel check comes first and the question second; the question still speaks of
@@ -50,11 +44,7 @@ void TMainWin::ComboBox6Change() {
     ProverkaOkna();
     model_.setSelectedExpenseRow(0);
     SaveEdit();
-    model_.LoadMon(modal_.showing());
-    model_.NoSpace();
-    model_.Summ3();
-    model_.Summ();
-    model_.Balan();
+    model_.reloadMonth(modal_.showing());
     Data();
     offerNewYear();
 }
@@ -123,17 +113,7 @@ void TMainWin::refreshIncomesBox() {
 void TMainWin::reloadAfterDeletion() {
     panels_->hideExpensePanel();
     panels_->hideIncomePanel();
-    model_.setPage(LedgerModel::ExpensePage);
-    model_.LoadMon(modal_.showing());
-    model_.setPage(LedgerModel::IncomePage);
-    model_.LoadMon(modal_.showing());
-    model_.setPage(LedgerModel::ExpensePage);
-    model_.NoSpace();
-    model_.Summ();
-    model_.Summ3();
-    model_.Summ2();
-    model_.Balan();
-    model_.Icon();
+    model_.reloadAll(modal_.showing());
 }
 
 // ---- Row commands ----
@@ -233,7 +213,7 @@ void TMainWin::N27Click() {
 }
 
 void TMainWin::Button1Click() {
-    model_.refreshAllTotals();
+    model_.recount();
 }
 
 // ---- Menus and the settings button: each opens its window and does nothing after ----

@@ -73,7 +73,7 @@ void TMainWin::buildReports() {
             h->setSortIndicator(section, reports_->filter.descending() ? Qt::DescendingOrder
                                                                        : Qt::AscendingOrder);
             reports_->filter.fill(model_.filter());
-            model_.Summ2();
+            model_.recountFilter();
         });
     });
 
@@ -144,9 +144,7 @@ void kx::ReportsPage::refresh(TMainWin& w) {
     filter.refresh();
     filter.fill(m.filter());
     showConditions(w);
-    m.setFilterKind(filter.conditions().kind);
-    m.NoSpace();
-    m.Summ2();
+    m.showFiltered(filter.conditions().kind);
 }
 
 // Like a ledger switch: the question about the ledger being left, its panel closed, then the

@@ -132,21 +132,8 @@ void TMainWin::FormActivate() {
     for (const QString& list : {kx::kUsersList, kx::kChargesList, kx::kIncomesList})
         errors.attempt([&] { kx::EnsureNameList(programFile(list)); });
 
-    model_.StringHeadings();
-    model_.setSelectedExpenseRow(1);
-    model_.setSelectedIncomeRow(1);
-    model_.setPage(LedgerModel::ExpensePage);
-    errors.attempt([&] { model_.LoadMon(modal_.showing()); });
-    model_.setPage(LedgerModel::IncomePage);
-    errors.attempt([&] { model_.LoadMon(modal_.showing()); });
-    model_.dropPreload();
-    model_.setPage(LedgerModel::ExpensePage);
-    model_.NoSpace();
-    errors.attempt([&] { model_.Summ(); });
-    errors.attempt([&] { model_.Summ3(); });
-    errors.attempt([&] { model_.Summ2(); });
-    errors.attempt([&] { model_.Balan(); });
-    model_.Icon();
+    model_.openMonth(modal_.showing(),
+                     [&errors](const LedgerModel::Step& step) { errors.attempt(step); });
     errors.attempt([&] { offerNewYear(); });
 }
 

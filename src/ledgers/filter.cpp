@@ -5,6 +5,7 @@
 #include "platform/safefile.h"
 #include "platform/textgrid.h"
 #include "storage/archive.h"
+#include "storage/columns.h"
 #include "storage/ledgerfile.h"
 #include "storage/months.h"
 
@@ -140,30 +141,31 @@ std::vector<FilterRecord> readMonthRecords(const MonthFile& file, int kind, bool
     const int rows = grid.rowCount();
     out.reserve(static_cast<size_t>(std::max(rows - 1, 0)));
     for (int r = 1; r < rows; ++r) {
-        if (grid.cell(1, r).isEmpty())
+        if (grid.cell(expense::Purchase, r).isEmpty())
             continue;
         FilterRecord rec;
         rec.year = file.year;
         rec.month = file.month;
-        rec.cells[1] = grid.cell(1, r);
+        auto& cells = rec.cells;
         if (kind == FilterIncomes) {
-            rec.cells[3] = grid.cell(3, r);
-            rec.cells[4] = grid.cell(2, r);
-            rec.cells[5] = grid.cell(4, r);
-            rec.cells[7] = grid.cell(5, r);
-            rec.valid = parseLedgerNumber(rec.cells[3], rec.sum);
+            cells[expense::Purchase] = grid.cell(income::Name, r);
+            cells[expense::Price] = grid.cell(income::Amount, r);
+            cells[expense::Buyer] = grid.cell(income::Recipient, r);
+            cells[expense::Day] = grid.cell(income::Day, r);
+            cells[expense::Note] = grid.cell(income::Note, r);
+            rec.valid = parseLedgerNumber(cells[expense::Price], rec.sum);
         } else {
-            for (int c = 2; c <= 7; ++c)
-                rec.cells[static_cast<size_t>(c)] = grid.cell(c, r);
+            for (int c = expense::Purchase; c < expense::ColumnCount; ++c)
+                cells[static_cast<size_t>(c)] = grid.cell(c, r);
             double quantity = 0, price = 0;
-            rec.valid =
-                parseLedgerNumber(rec.cells[2], quantity) && parseLedgerNumber(rec.cells[3], price);
+            rec.valid = parseLedgerNumber(cells[expense::Quantity], quantity) &&
+                        parseLedgerNumber(cells[expense::Price], price);
             rec.sum = rec.valid ? quantity * price : 0;
-            rec.minute = minutesOf(rec.cells[6]);
+            rec.minute = minutesOf(cells[expense::Time]);
         }
         if (!rec.valid)
             rec.sum = 0;
-        rec.day = std::max(digitsValue(rec.cells[5]), 0);
+        rec.day = std::max(digitsValue(cells[expense::Day]), 0);
         out.push_back(std::move(rec));
     }
     return out;
@@ -255,10 +257,11 @@ QList<int> RecordFilter::knownYears() const {
 }
 
 bool RecordFilter::matches(const FilterConditions& c, const FilterRecord& r) {
-    if (!containsText(r.cells[1], c.name) || !containsText(r.cells[7], c.note))
+    if (!containsText(r.cells[expense::Purchase], c.name) ||
+        !containsText(r.cells[expense::Note], c.note))
         return false;
     if (!c.person.isEmpty() &&
-        r.cells[4].trimmed().compare(c.person.trimmed(), Qt::CaseInsensitive) != 0)
+        r.cells[expense::Buyer].trimmed().compare(c.person.trimmed(), Qt::CaseInsensitive) != 0)
         return false;
     if ((c.dayFrom > 0 && r.day < c.dayFrom) || (c.dayTo > 0 && (r.day == 0 || r.day > c.dayTo)))
         return false;
@@ -346,8 +349,8 @@ void RecordFilter::applySort() {
     };
     if (n > 0) {
         switch (col) {
-        case 2:
-        case 3: {
+        case expense::Quantity:
+        case expense::Price: {
             // Numbers as numbers; a cell that is no number goes after every number.
             sortByKey([col](const FilterRecord& r) {
                 double v = 0;
@@ -356,10 +359,10 @@ void RecordFilter::applySort() {
             });
             break;
         }
-        case 5:
+        case expense::Day:
             sortByKey(dateKey);
             break;
-        case 6:
+        case expense::Time:
             sortByKey([&](const FilterRecord& r) { return std::pair(r.minute, dateKey(r)); });
             break;
         case kMonthCol:
@@ -387,25 +390,30 @@ void RecordFilter::applySort() {
 }
 
 QString RecordFilter::heading(int kind, int column) {
-    static const std::array<QString, kFilterCols> expense = {
-        QStringLiteral("№"),     QStringLiteral("Наименование"), QStringLiteral("Кол-во"),
-        QStringLiteral("Цена"),  QStringLiteral("Покупатель"),   QStringLiteral("Дата"),
-        QStringLiteral("Время"), QStringLiteral("Примечание"),   QStringLiteral("Месяц"),
-    };
-    static const std::array<QString, kFilterCols> income = {
-        QStringLiteral("№"),
-        QStringLiteral("Наименование"),
-        QString(),
-        QStringLiteral("Сумма"),
-        QStringLiteral("Получатель"),
-        QStringLiteral("Дата"),
-        QString(),
-        QStringLiteral("Примечание"),
-        QStringLiteral("Месяц"),
-    };
     if (column < 0 || column >= kFilterCols)
         return QString();
-    return (kind == FilterIncomes ? income : expense)[size_t(column)];
+    if (column == kMonthCol)
+        return QStringLiteral("Месяц");
+    if (kind != FilterIncomes)
+        return expenseHeadings()[column];
+    // An income record in the expense layout: columns it does not fill have no heading.
+    const QStringList& h = incomeHeadings();
+    switch (column) {
+    case expense::Number:
+        return h[income::Number];
+    case expense::Purchase:
+        return h[income::Name];
+    case expense::Price:
+        return h[income::Amount];
+    case expense::Buyer:
+        return h[income::Recipient];
+    case expense::Day:
+        return h[income::Day];
+    case expense::Note:
+        return h[income::Note];
+    default:
+        return QString();
+    }
 }
 
 void RecordFilter::fill(TextGrid& grid) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/columns.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -44,7 +46,7 @@ struct FilterConditions {
 // expense ledger; an income record keeps its amount in column 3 (so the filter total reads
 // it), its recipient in column 4, its day in column 5 and its note in column 7.
 struct FilterRecord {
-    static constexpr int kCells = 8;
+    static constexpr int kCells = expense::ColumnCount;
     std::array<QString, kCells> cells; // [0] unused: the grid numbers its rows
     int year = 0;
     int month = 0;      // 1..12
@@ -76,8 +78,8 @@ struct MonthFile {
 int dataFileYear(int month, const QDate& modified);
 
 // The filter grid's columns: the ledger's eight, then the month and year.
-inline constexpr int kFilterCols = 9;
-inline constexpr int kMonthCol = 8;
+inline constexpr int kMonthCol = expense::ColumnCount;
+inline constexpr int kFilterCols = kMonthCol + 1;
 
 // "Март 2026"
 QString monthYearText(int year, int month);

@@ -19,29 +19,10 @@ namespace kx {
 
 namespace {
 
-const std::array<QString, 8> kExpenseHeadings = {
-    QStringLiteral("№"),     QStringLiteral("Наименование"), QStringLiteral("Кол-во"),
-    QStringLiteral("Цена"),  QStringLiteral("Покупатель"),   QStringLiteral("Дата"),
-    QStringLiteral("Время"), QStringLiteral("Примечание"),
-};
-const std::array<QString, 6> kIncomeHeadings = {
-    QStringLiteral("№"),     QStringLiteral("Наименование"), QStringLiteral("Получатель"),
-    QStringLiteral("Сумма"), QStringLiteral("Дата"),         QStringLiteral("Примечание"),
-};
-
-template <size_t N> void writeHeadings(TextGrid& grid, const std::array<QString, N>& headings) {
-    for (size_t c = 0; c < N; ++c)
-        grid.setCell(static_cast<int>(c), 0, headings[c]);
-}
-
-QString totalText(double total, const QString& currency) {
-    return QStringLiteral("Всего: ") + formatAmount(total) + u' ' + currency;
-}
-
-// Every column of a row, so that columns a file may add travel with their record.
-void blankRow(TextGrid& grid, int row) {
-    for (int c = 0; c < grid.colCount(); ++c)
-        grid.setCell(c, row, QString());
+void writeHeadings(TextGrid& grid, LedgerKind kind) {
+    const QStringList& headings = ledgerColumns(kind).headings;
+    for (int c = 0; c < headings.size(); ++c)
+        grid.setCell(c, 0, headings[c]);
 }
 
 } // namespace
@@ -98,31 +79,16 @@ LedgerRead LedgerModel::readOrReuse(TextGrid& grid, LastRead& last, const QStrin
 // Every change of the grid marks the rows whose part of the total it may have changed.
 void LedgerModel::watch(TextGrid& grid, RowSums& sums) {
     sums.invalidate(grid.rowCount());
-    connect(&grid, &TextGrid::cellChanged, this, [&sums](int col, int row) {
-        if (col >= 1 && col <= 3 && static_cast<size_t>(row) < sums.state.size()) {
-            sums.state[static_cast<size_t>(row)] = RowSums::Stale;
-            sums.touch(row);
-        }
-    });
-    connect(&grid, &TextGrid::rowsResized, this, [&sums](int oldRows, int rows) {
-        sums.state.resize(static_cast<size_t>(rows), RowSums::Stale);
-        sums.value.resize(static_cast<size_t>(rows), 0.0);
-        sums.prefix.resize(static_cast<size_t>(rows), 0.0);
-        sums.touch(std::min(oldRows, rows));
-        sums.resized = true;
-    });
-    connect(&grid, &TextGrid::shapeChanged, this, [&sums, &grid] {
-        if (!sums.resized)
-            sums.invalidate(grid.rowCount()); // the columns changed
-        sums.resized = false;
-    });
-    connect(&grid, &TextGrid::reset, this, [&sums, &grid] {
-        if (!sums.paused)
-            sums.invalidate(grid.rowCount());
-    });
+    connect(&grid, &TextGrid::cellChanged, this,
+            [&sums](int col, int row) { sums.cellChanged(col, row); });
+    connect(&grid, &TextGrid::rowsResized, this,
+            [&sums](int oldRows, int rows) { sums.rowsResized(oldRows, rows); });
+    connect(&grid, &TextGrid::shapeChanged, this,
+            [&sums, &grid] { sums.shapeChanged(grid.rowCount()); });
+    connect(&grid, &TextGrid::reset, this, [&sums, &grid] { sums.gridReset(grid.rowCount()); });
 }
 
-LedgerModel::RowSums* LedgerModel::sumsOf(const TextGrid& grid) {
+RowSums* LedgerModel::sumsOf(const TextGrid& grid) {
     return &grid == &expenses_ ? &expenseSums_ : &grid == &incomes_ ? &incomeSums_ : nullptr;
 }
 
@@ -165,63 +131,24 @@ int LedgerModel::selectedRow(Page page) const {
 // ---- grids and compaction
 
 void LedgerModel::StringHeadings() {
-    writeHeadings(expenses_, kExpenseHeadings);
-    writeHeadings(incomes_, kIncomeHeadings);
-    writeHeadings(filter_, kExpenseHeadings);
+    writeHeadings(expenses_, LedgerKind::Expenses);
+    writeHeadings(incomes_, LedgerKind::Incomes);
+    writeHeadings(filter_, LedgerKind::Expenses);
 }
 
 void LedgerModel::Lines() {
-    compact(expenses_);
+    rows::compact(expenses_, &expenseSums_);
 }
 
 void LedgerModel::Lines2() {
-    compact(incomes_);
-}
-
-void LedgerModel::compact(TextGrid& grid) {
-    // Every column moves with its record, also those a file brings beyond the ledger's own.
-    const int lastCol = grid.colCount() - 1;
-    const int n = grid.rowCount() - 1;
-    if (lastCol < 1 || n < 1)
-        return;
-    // The pass moves every row below the first empty data row up by one (each row it reaches
-    // is empty at that moment) and numbers every row from there on; the last one reads the
-    // empty row below the table.
-    const int first = grid.firstEmptyRow(1, 1);
-    RowSums* sums = sumsOf(grid);
-    grid.beginBulk();
-    if (first <= n) {
-        grid.shiftUp(1, lastCol, first);
-        if (sums && static_cast<size_t>(first) < sums->state.size()) {
-            // The kept values move up with their rows; the last row reads empty now.
-            sums->state.erase(sums->state.begin() + first);
-            sums->value.erase(sums->value.begin() + first);
-            sums->state.push_back(RowSums::Stale);
-            sums->value.push_back(0.0);
-            sums->touch(first);
-        }
-        grid.renumber(0, first, n);
-    }
-    int rows = n + 1;
-    while (rows > 1 && grid.isEmpty(1, rows - 1))
-        --rows;
-    if (sums)
-        sums->paused = true;
-    grid.endBulk();
-    if (sums)
-        sums->paused = false;
-    // After the reset, so the view knows the cells before the current row is pulled up.
-    grid.setRowCount(rows);
+    rows::compact(incomes_, &incomeSums_);
 }
 
 void LedgerModel::NoSpace() {
     const TextGrid* g = grid(page_);
     if (!g)
         return;
-    bool any = false;
-    for (int r = 1; r < g->rowCount() && !any; ++r)
-        any = !g->isEmpty(1, r);
-    emptyShown_ = !any;
+    emptyShown_ = !rows::anyRecord(*g);
     emit emptyChanged(emptyShown_);
 }
 
@@ -240,43 +167,37 @@ void LedgerModel::Icon() {
 
 // ---- totals
 
-void LedgerModel::ledgerSum(const TextGrid& grid, RowSums& sums, bool expenseForm, double& total,
+void LedgerModel::ledgerSum(const TextGrid& grid, RowSums& sums, LedgerKind kind, double& total,
                             QString& label) {
-    const int rows = grid.rowCount();
-    sums.count(grid, expenseForm);
-
-    // The count stops at the first row without a number.
-    const int bad = sums.firstBad;
-    const int last = bad ? bad - 1 : rows - 1;
-    total = last >= 1 ? sums.prefix[static_cast<size_t>(last)] : 0.0;
-    if (bad) {
+    const LedgerColumns& columns = ledgerColumns(kind);
+    sums.count(grid, columns);
+    total = sums.total();
+    if (const int bad = sums.firstBad()) {
         // The label shows where the count stopped; before the first row it keeps its text.
-        if (sums.firstCounted != 0 && sums.firstCounted < bad)
-            label = totalText(total, currency_);
+        if (sums.firstCounted() != 0 && sums.firstCounted() < bad)
+            label = runningTotalText(total, currency_);
         emit labelsChanged();
-        readLedgerNumber(
-            grid.cell(sums.state[static_cast<size_t>(bad)] == RowSums::BadPrice ? 3 : 2,
-                      bad)); // throws
+        readLedgerNumber(grid.cell(sums.badColumn(columns), bad)); // throws
     }
-    label = total == 0 ? QStringLiteral("Всего: 0 ") + currency_ : totalText(total, currency_);
+    label = totalLabelText(total, currency_);
     emit labelsChanged();
 }
 
 void LedgerModel::Summ() {
-    ledgerSum(expenses_, expenseSums_, true, expenseTotal_, label11_);
+    ledgerSum(expenses_, expenseSums_, LedgerKind::Expenses, expenseTotal_, label11_);
 }
 
 void LedgerModel::Summ3() {
-    ledgerSum(incomes_, incomeSums_, false, incomeTotal_, label16_);
+    ledgerSum(incomes_, incomeSums_, LedgerKind::Incomes, incomeTotal_, label16_);
 }
 
 void LedgerModel::Summ2() {
     // The filter grid changes form with its selector: counted afresh each time.
     RowSums fresh;
     if (filterKind_ == 0)
-        ledgerSum(filter_, fresh, true, filterTotal_, label12_);
+        ledgerSum(filter_, fresh, LedgerKind::Expenses, filterTotal_, label12_);
     else if (filterKind_ == 1)
-        ledgerSum(filter_, fresh, false, filterTotal_, label12_);
+        ledgerSum(filter_, fresh, LedgerKind::Incomes, filterTotal_, label12_);
 }
 
 void LedgerModel::Balan() {
@@ -293,6 +214,166 @@ void LedgerModel::refreshAllTotals() {
     Summ3();
     Summ2();
     Balan();
+}
+
+// ---- whole commands
+
+LedgerModel::MonthLoad LedgerModel::showLedger(Page page, const LedgerReadReport& report) {
+    setPage(page);
+    MonthLoad load = LoadMon(report);
+    NoSpace();
+    Summ();
+    Summ3();
+    Balan();
+    Icon();
+    return load;
+}
+
+LedgerModel::MonthLoad LedgerModel::reloadMonth(const LedgerReadReport& report) {
+    MonthLoad load = LoadMon(report);
+    NoSpace();
+    Summ3();
+    Summ();
+    Balan();
+    return load;
+}
+
+void LedgerModel::reloadAll(const LedgerReadReport& report) {
+    // One load per ledger page, as the start-up does; the second reuses the first's parse.
+    setPage(ExpensePage);
+    LoadMon(report);
+    setPage(IncomePage);
+    LoadMon(report);
+    setPage(ExpensePage);
+    NoSpace();
+    refreshAllTotals();
+    Icon();
+}
+
+void LedgerModel::openMonth(const LedgerReadReport& report, const Attempt& attempt) {
+    StringHeadings();
+    setSelectedExpenseRow(1);
+    setSelectedIncomeRow(1);
+    // The month is read once for each ledger page, as it always was: a damaged file is
+    // reported by each read, so its message shows twice. The second read reuses the first's
+    // parse when nothing changed in between.
+    setPage(ExpensePage);
+    attempt([&] { LoadMon(report); });
+    setPage(IncomePage);
+    attempt([&] { LoadMon(report); });
+    dropPreload();
+    setPage(ExpensePage);
+    NoSpace();
+    attempt([this] { Summ(); });
+    attempt([this] { Summ3(); });
+    attempt([this] { Summ2(); });
+    attempt([this] { Balan(); });
+    Icon();
+}
+
+void LedgerModel::recount() {
+    refreshAllTotals();
+}
+
+void LedgerModel::showFiltered(int kind) {
+    setFilterKind(kind);
+    NoSpace();
+    Summ2();
+}
+
+void LedgerModel::recountFilter() {
+    Summ2();
+}
+
+void LedgerModel::saveOnClose() {
+    NoSpace();
+    if (page_ == ExpensePage)
+        SaveData();
+    else if (page_ == IncomePage)
+        SaveData2();
+    else
+        return;
+    dirty_ = false;
+}
+
+void LedgerModel::addExpense(const ExpenseFields& fields, const Step& userStep) {
+    dirty_ = true;
+    writeExpenseRow(addTargetRow(ExpensePage), fields, false);
+    try {
+        Summ();
+        Summ3();
+        Balan();
+        if (userStep)
+            userStep();
+    } catch (...) {
+        NoSpace(); // or the next save would remove the month's file
+        throw;
+    }
+    NoSpace();
+}
+
+void LedgerModel::addIncome(const IncomeFields& fields, const Step& userStep) {
+    dirty_ = true;
+    writeIncomeRow(addTargetRow(IncomePage), fields, false);
+    try {
+        if (userStep)
+            userStep();
+    } catch (...) {
+        NoSpace();
+        throw;
+    }
+    NoSpace();
+    Summ();
+    Summ3();
+    Balan();
+}
+
+void LedgerModel::editExpense(int row, const ExpenseFields& fields) {
+    dirty_ = true;
+    writeExpenseRow(row, fields, true);
+    Summ();
+    Summ3();
+    Balan();
+}
+
+void LedgerModel::editIncome(int row, const IncomeFields& fields) {
+    dirty_ = true;
+    writeIncomeRow(row, fields, true);
+    Summ();
+    Summ3();
+    Balan();
+}
+
+void LedgerModel::entryDone() {
+    Summ();
+    Balan();
+}
+
+LedgerModel::RecordToEdit LedgerModel::recordToEdit(Page page) const {
+    RecordToEdit out;
+    if (page != ExpensePage && page != IncomePage) {
+        out.outcome = {Outcome::Unchanged, {}};
+        return out;
+    }
+    const int row = selectedRow(page);
+    if (row == 0) {
+        out.outcome = {Outcome::NoRowSelected,
+                       QStringLiteral("Перед редактированием необходимо выбрать строку!")};
+        return out;
+    }
+    // Also a row below the last one.
+    const TextGrid& g = page == ExpensePage ? expenses_ : incomes_;
+    if (g.cell(1, row).isEmpty()) {
+        out.outcome = {Outcome::EmptyRow,
+                       QStringLiteral("Редактирование записи невозможно - строка пуста!")};
+        return out;
+    }
+    out.row = row;
+    if (page == ExpensePage)
+        out.expense = rows::expenseAt(g, row);
+    else
+        out.income = rows::incomeAt(g, row);
+    return out;
 }
 
 // ---- month files
@@ -376,7 +457,7 @@ void LedgerModel::ClearData() {
     if (!g)
         return;
     g->setRowCount(2);
-    blankRow(*g, 1);
+    rows::blank(*g, 1);
     StringHeadings();
 }
 
@@ -400,7 +481,7 @@ Outcome LedgerModel::deleteRecord(Page page) {
     if (r == 0)
         return {Outcome::NoRowSelected,
                 QStringLiteral("Перед удалением необходимо выбрать строку!")};
-    blankRow(*grid(page), r);
+    rows::blank(*grid(page), r);
     Summ();
     Summ3();
     Balan();
@@ -420,8 +501,7 @@ Outcome LedgerModel::moveUp(Page page) {
     const int r = selectedRow(page);
     const bool moves = r >= 2 && r < g.rowCount();
     if (moves) {
-        for (int c = 1; c < g.colCount(); ++c)
-            g.swapCells(c, r, r - 1);
+        rows::swap(g, r, r - 1);
         g.setCurrentRow(r - 1);
     }
     dirty_ = true;
@@ -435,8 +515,7 @@ Outcome LedgerModel::moveDown(Page page) {
     const int r = selectedRow(page);
     const bool moves = r >= 1 && r + 1 < g.rowCount();
     if (moves) {
-        for (int c = 1; c < g.colCount(); ++c)
-            g.swapCells(c, r, r + 1);
+        rows::swap(g, r, r + 1);
         g.setCurrentRow(r + 1);
     }
     dirty_ = true;
@@ -449,8 +528,8 @@ LedgerModel::Note LedgerModel::noteOf(Page page) const {
     const int r = selectedRow(page);
     if (r == 0)
         return {{Outcome::NoRowSelected, QStringLiteral("Необходимо выбрать строку!")}, {}, {}};
-    const QString& text = page == ExpensePage ? expenses_.cell(kExpenseCols - 1, r)
-                                              : incomes_.cell(kIncomeCols - 1, r);
+    const QString& text =
+        page == ExpensePage ? expenses_.cell(expense::Note, r) : incomes_.cell(income::Note, r);
     if (text.isEmpty())
         return {{Outcome::NoNote, QStringLiteral("Примечание отсутствует!")}, {}, {}};
     return {{},
@@ -465,50 +544,15 @@ LedgerModel::Note LedgerModel::noteOf(Page page) const {
 int LedgerModel::addTargetRow(Page page) {
     if (page != ExpensePage && page != IncomePage)
         return 0;
-    TextGrid& g = *grid(page);
-    for (int r = 1; r < g.rowCount(); ++r)
-        if (g.isEmpty(1, r))
-            return r;
-    g.setRowCount(std::max(g.rowCount() + 1, 2));
-    return g.rowCount() - 1;
+    return rows::addTarget(*grid(page));
 }
 
 void LedgerModel::writeExpenseRow(int row, const ExpenseFields& f, bool edit) {
-    Q_ASSERT(row >= 1); // row 0 holds the headings
-    TextGrid& g = expenses_;
-    g.setCell(0, row, QString::number(row));
-    g.setCell(1, row, trimmed(f.purchase));
-    g.setCell(2, row, trimmed(f.quantity));
-    g.setCell(3, row, trimmed(f.price));
-    g.setCell(4, row, edit ? f.buyer : trimmed(f.buyer));
-    g.setCell(5, row, f.day);
-    g.setCell(6, row, timeText(f.hour, f.minute));
-    g.setCell(7, row, trimmed(f.note));
+    rows::writeExpense(expenses_, row, f, edit);
 }
 
 void LedgerModel::writeIncomeRow(int row, const IncomeFields& f, bool edit) {
-    Q_ASSERT(row >= 1); // row 0 holds the headings
-    TextGrid& g = incomes_;
-    g.setCell(0, row, QString::number(row));
-    g.setCell(1, row, trimmed(f.name));
-    g.setCell(2, row, edit ? f.recipient : trimmed(f.recipient));
-    g.setCell(3, row, f.amount);
-    g.setCell(4, row, f.day);
-    g.setCell(5, row, trimmed(f.note));
-}
-
-QString LedgerModel::trimmed(const QString& text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text.at(b).unicode() <= 0x20)
-        ++b;
-    while (e > b && text.at(e - 1).unicode() <= 0x20)
-        --e;
-    return b == 0 && e == text.size() ? text : text.mid(b, e - b);
-}
-
-QString LedgerModel::timeText(int hour, int minute) {
-    return QString::number(hour) + (minute < 10 ? QStringLiteral(":0") : QStringLiteral(":")) +
-           QString::number(minute);
+    rows::writeIncome(incomes_, row, f, edit);
 }
 
 } // namespace kx

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ledgers/records.h"
 #include "ledgers/rowsums.h"
 #include "platform/outcome.h"
 #include "platform/textgrid.h"
@@ -28,8 +29,8 @@ class LedgerModel : public QObject {
 public:
     enum Page { ExpensePage = 0, IncomePage = 1, FilterPage = 2 };
     Q_ENUM(Page)
-    static constexpr int kExpenseCols = 8;
-    static constexpr int kIncomeCols = 6;
+    static constexpr int kExpenseCols = expense::ColumnCount;
+    static constexpr int kIncomeCols = income::ColumnCount;
 
     explicit LedgerModel(QObject* parent = nullptr);
     // The start-up's head start (see LedgerPreload); not owned. dropPreload frees what it
@@ -120,6 +121,57 @@ public:
     void ClearData();
     void DelFreeFile();
 
+    // ---- Whole commands: each leaves rows, empty state, totals, labels, balance and icons
+    // consistent with the grids. A bad number throws kx::Error from the total that meets it,
+    // after the steps before it, and the steps after it are not run: the totals have always
+    // stopped their command there.
+
+    // The ledger switch: the page, the month read again, the empty state, the expense and
+    // income totals, the balance, the icons.
+    MonthLoad showLedger(Page page, const LedgerReadReport& report = {});
+    // After the month selector changed (setMonthText) or the month's files moved: the month
+    // read again, the empty state, the income and expense totals, the balance.
+    MonthLoad reloadMonth(const LedgerReadReport& report = {});
+    // After files were removed from under both ledgers: both read again from the expense
+    // page, every total, the icons.
+    void reloadAll(const LedgerReadReport& report = {});
+    // The start-up's load. Each step runs through `attempt`, which reports a failure and goes
+    // on, so that an unreadable file or a bad number never hides the rest of the month.
+    using Step = std::function<void()>;
+    using Attempt = std::function<void(const Step&)>;
+    void openMonth(const LedgerReadReport& report, const Attempt& attempt);
+    // Every total and the balance (Button1Click).
+    void recount();
+    // The third page after its grid was filled for the given kind of records: the empty
+    // state and its total; after a sort, the total alone.
+    void showFiltered(int kind);
+    void recountFilter();
+    // The close's save of the shown ledger. The empty state is evaluated afresh first, so that
+    // a ledger emptied by deletes whose count stopped at a bad number loses its file too.
+    void saveOnClose();
+
+    // The entry panels' OK. An add goes to the first empty row, else a new last row, and sets
+    // the dirty flag; `userStep` (the new-user question) runs where it always has: after the
+    // totals of an expense, before the totals of an income. The empty state follows the new
+    // record also when a later step throws.
+    void addExpense(const ExpenseFields& fields, const Step& userStep = {});
+    void addIncome(const IncomeFields& fields, const Step& userStep = {});
+    // An edit rewrites the given row, the buyer or recipient as typed.
+    void editExpense(int row, const ExpenseFields& fields);
+    void editIncome(int row, const IncomeFields& fields);
+    // The closing count of every OK, a refused one too: the expense total and the balance.
+    void entryDone();
+
+    // The record the edit command opens: the selected row of the page's ledger, refused as
+    // NoRowSelected or EmptyRow with the message to show.
+    struct RecordToEdit {
+        Outcome outcome;
+        int row = 0;
+        ExpenseRecord expense; // on the expense page
+        IncomeRecord income;   // on the income page
+    };
+    RecordToEdit recordToEdit(Page page) const;
+
     // Row commands on the ledger of a page. Unchanged on the third page; delete without a
     // selected row is NoRowSelected with its message. The moves set the dirty flag even when
     // nothing moves (Unchanged).
@@ -136,27 +188,13 @@ public:
     };
     Note noteOf(Page page) const;
 
+    // ---- The pieces the commands are made of.
+
     // The row a new record goes to: the first empty data row, else a new last row.
     int addTargetRow(Page page);
 
-    // What the entry panels hand over; texts as typed, the writers trim what they must.
-    struct ExpenseFields {
-        QString purchase;
-        QString quantity;
-        QString price;
-        QString buyer;
-        QString day; // the day field's text as shown
-        int hour = 0;
-        int minute = 0;
-        QString note;
-    };
-    struct IncomeFields {
-        QString name;
-        QString recipient;
-        QString amount;
-        QString day;
-        QString note;
-    };
+    using ExpenseFields = kx::ExpenseFields;
+    using IncomeFields = kx::IncomeFields;
     // Write one record into a row of its grid, number cell included. The income amount is
     // kept as typed, and so is the buyer (recipient) of an edit. Neither moves the current row
     // nor touches the dirty flag or the totals.
@@ -164,9 +202,9 @@ public:
     void writeIncomeRow(int row, const IncomeFields& fields, bool edit);
 
     // Without leading and trailing blanks and control characters.
-    static QString trimmed(const QString& text);
+    static QString trimmed(const QString& text) { return rows::trimmed(text); }
     // Hours without a leading zero, two-digit minutes: 9:05, 14:30, 0:00.
-    static QString timeText(int hour, int minute);
+    static QString timeText(int hour, int minute) { return rows::timeText(hour, minute); }
 
 signals:
     void pageChanged(kx::LedgerModel::Page page);
@@ -175,13 +213,10 @@ signals:
     void labelsChanged();
 
 private:
-    void compact(TextGrid& grid);
-
-    using RowSums = kx::RowSums;
     void watch(TextGrid& grid, RowSums& sums);
     RowSums* sumsOf(const TextGrid& grid);
     // Recomputes total and label; throws at the first counted row that holds no number.
-    void ledgerSum(const TextGrid& grid, RowSums& sums, bool expenseForm, double& total,
+    void ledgerSum(const TextGrid& grid, RowSums& sums, LedgerKind kind, double& total,
                    QString& label);
     Outcome loadLedger(TextGrid& grid, const QString& path);
 

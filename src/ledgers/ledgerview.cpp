@@ -1,6 +1,7 @@
 #include "ledgers/ledgerview.h"
 
 #include "ledgers/amount.h"
+#include "ledgers/rowsums.h"
 #include "platform/error.h"
 #include "platform/textgrid.h"
 
@@ -23,23 +24,6 @@ void showHeadingsOnly(TextGrid& grid, LedgerKind kind) {
 }
 
 } // namespace
-
-const QStringList& expenseHeadings() {
-    static const QStringList h{
-        QStringLiteral("№"),     QStringLiteral("Наименование"), QStringLiteral("Кол-во"),
-        QStringLiteral("Цена"),  QStringLiteral("Покупатель"),   QStringLiteral("Дата"),
-        QStringLiteral("Время"), QStringLiteral("Примечание"),
-    };
-    return h;
-}
-
-const QStringList& incomeHeadings() {
-    static const QStringList h{
-        QStringLiteral("№"),     QStringLiteral("Наименование"), QStringLiteral("Получатель"),
-        QStringLiteral("Сумма"), QStringLiteral("Дата"),         QStringLiteral("Примечание"),
-    };
-    return h;
-}
 
 std::optional<LedgerKind> ledgerKindOf(const QString& path, int colCount) {
     const QString folder = QFileInfo(path).absoluteDir().dirName();
@@ -69,16 +53,7 @@ int viewedYear(const QString& path, int month) {
 }
 
 QString ledgerTotalText(const TextGrid& grid, LedgerKind kind, const QString& currency) {
-    const bool expenses = kind == LedgerKind::Expenses;
-    double total = 0;
-    for (int r = 1; r < grid.rowCount(); ++r) {
-        if (grid.cell(1, r).isEmpty())
-            continue;
-        const double amount = readLedgerNumber(grid.cell(3, r));
-        total += expenses ? amount * readLedgerNumber(grid.cell(2, r)) : amount;
-    }
-    return total == 0 ? QStringLiteral("Всего: 0 ") + currency
-                      : QStringLiteral("Всего: ") + formatAmount(total) + u' ' + currency;
+    return totalLabelText(ledgerTotal(grid, ledgerColumns(kind)), currency);
 }
 
 ViewedLedger openLedgerReadOnly(const QString& path, TextGrid& grid, const QString& currency) {

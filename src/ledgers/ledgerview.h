@@ -15,10 +15,6 @@ class TextGrid;
 // A ledger file looked at on its own, outside the main window: what it is, which month and year
 // it holds, its total. Reading only; nothing here writes.
 
-// The heading rows of the two ledgers.
-const QStringList& expenseHeadings();
-const QStringList& incomeHeadings();
-
 // An expense or income ledger by its folder ("charges", "incomes"), else by its column count
 // (8, 6); nothing when neither tells.
 std::optional<LedgerKind> ledgerKindOf(const QString& path, int colCount);

@@ -38,7 +38,8 @@ void LedgerPreload::read(Ledger& l, bool expenseForm) {
             return;
         l.identity = before;
         l.sums.invalidate(l.grid.rowCount());
-        l.sums.count(l.grid, expenseForm);
+        l.sums.count(l.grid,
+                     ledgerColumns(expenseForm ? LedgerKind::Expenses : LedgerKind::Incomes));
         l.ready = true;
     } catch (...) {
         // Only a head start: the model's own load reads the file again and reports.

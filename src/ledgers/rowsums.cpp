@@ -3,42 +3,103 @@
 #include "ledgers/amount.h"
 #include "platform/textgrid.h"
 
+#include <algorithm>
+
 namespace kx {
 
-void RowSums::count(const TextGrid& grid, bool expenseForm) {
-    const int rows = grid.rowCount();
-    if (state.size() != static_cast<size_t>(rows))
+void RowSums::invalidate(int rows) {
+    state_.assign(static_cast<size_t>(rows), Stale);
+    value_.assign(static_cast<size_t>(rows), 0.0);
+    prefix_.assign(static_cast<size_t>(rows), 0.0);
+    firstStale_ = 1;
+}
+
+void RowSums::touch(int row) {
+    firstStale_ = std::min(firstStale_, std::max(row, 1));
+}
+
+void RowSums::cellChanged(int col, int row) {
+    // The number column plays no part; columns past the amount neither.
+    if (col >= 1 && col <= 3 && static_cast<size_t>(row) < state_.size()) {
+        state_[static_cast<size_t>(row)] = Stale;
+        touch(row);
+    }
+}
+
+void RowSums::rowsResized(int oldRows, int rows) {
+    state_.resize(static_cast<size_t>(rows), Stale);
+    value_.resize(static_cast<size_t>(rows), 0.0);
+    prefix_.resize(static_cast<size_t>(rows), 0.0);
+    touch(std::min(oldRows, rows));
+    resized_ = true;
+}
+
+void RowSums::shapeChanged(int rows) {
+    if (!resized_)
+        invalidate(rows); // the columns changed
+    resized_ = false;
+}
+
+void RowSums::gridReset(int rows) {
+    if (!paused_)
         invalidate(rows);
+}
+
+void RowSums::rowRemoved(int row) {
+    if (row < 0 || static_cast<size_t>(row) >= state_.size())
+        return;
+    // The last row reads empty now.
+    state_.erase(state_.begin() + row);
+    value_.erase(value_.begin() + row);
+    state_.push_back(Stale);
+    value_.push_back(0.0);
+    touch(row);
+}
+
+int RowSums::badColumn(const LedgerColumns& columns) const {
+    if (firstBad_ == 0)
+        return -1;
+    return state_[static_cast<size_t>(firstBad_)] == BadPrice ? columns.amount : columns.quantity;
+}
+
+void RowSums::count(const TextGrid& grid, const LedgerColumns& columns) {
+    const int rows = grid.rowCount();
+    if (state_.size() != static_cast<size_t>(rows))
+        invalidate(rows);
+    const bool expenseForm = columns.quantity >= 0;
+    const int nameCol = columns.name;
+    const int amountCol = columns.amount;
+    const int quantityCol = columns.quantity;
     // The rows above the first stale one keep their values and sums. A text cp1251 cannot
     // hold is no number.
     const auto number = [&grid](int col, int row, double& v) {
         QByteArrayView b;
         return grid.cellBytes(col, row, b) && parseLedgerNumber(b, v);
     };
-    const int from = std::max(firstStale, 1);
-    if (firstBad >= from)
-        firstBad = 0;
-    if (firstCounted >= from)
-        firstCounted = 0;
+    const int from = std::max(firstStale_, 1);
+    if (firstBad_ >= from)
+        firstBad_ = 0;
+    if (firstCounted_ >= from)
+        firstCounted_ = 0;
     // The running sum and the marks in locals, the vectors through plain pointers: the loop
     // runs over every row below a delete. Each row adds to what the rows above it came to,
     // the very additions a count over the texts makes.
-    State* const states = state.data();
-    double* const values = value.data();
-    double* const sums = prefix.data();
-    int counted = firstCounted;
-    int bad = firstBad;
+    State* const states = state_.data();
+    double* const values = value_.data();
+    double* const sums = prefix_.data();
+    int counted = firstCounted_;
+    int bad = firstBad_;
     double sum = from > 1 && from < rows ? sums[from - 1] : 0.0;
     for (int r = from; r < rows; ++r) {
         State st = states[r];
         if (st == Stale) {
             double price = 0;
             double quantity = 1;
-            if (grid.isEmpty(1, r))
+            if (grid.isEmpty(nameCol, r))
                 st = Skip;
-            else if (!number(3, r, price))
+            else if (!number(amountCol, r, price))
                 st = BadPrice;
-            else if (expenseForm && !number(2, r, quantity))
+            else if (expenseForm && !number(quantityCol, r, quantity))
                 st = BadQuantity;
             else
                 st = Counted;
@@ -54,9 +115,28 @@ void RowSums::count(const TextGrid& grid, bool expenseForm) {
         }
         sums[r] = sum;
     }
-    firstCounted = counted;
-    firstBad = bad;
-    firstStale = std::max(rows, 1);
+    firstCounted_ = counted;
+    firstBad_ = bad;
+    firstStale_ = std::max(rows, 1);
+    // The count stops at the first row without a number.
+    const int last = bad ? bad - 1 : rows - 1;
+    total_ = last >= 1 ? sums[last] : 0.0;
+}
+
+QString runningTotalText(double total, const QString& currency) {
+    return QStringLiteral("Всего: ") + formatAmount(total) + u' ' + currency;
+}
+
+QString totalLabelText(double total, const QString& currency) {
+    return total == 0 ? QStringLiteral("Всего: 0 ") + currency : runningTotalText(total, currency);
+}
+
+double ledgerTotal(const TextGrid& grid, const LedgerColumns& columns) {
+    RowSums sums;
+    sums.count(grid, columns);
+    if (sums.firstBad())
+        readLedgerNumber(grid.cell(sums.badColumn(columns), sums.firstBad())); // throws
+    return sums.total();
 }
 
 } // namespace kx

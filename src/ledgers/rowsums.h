@@ -1,6 +1,9 @@
 #pragma once
 
-#include <algorithm>
+#include "storage/columns.h"
+
+#include <QString>
+
 #include <vector>
 
 namespace kx {
@@ -9,27 +12,55 @@ class TextGrid;
 
 // What each row adds to its ledger's total, kept beside the grid: a row's numbers are read
 // again only after its cells changed; the sum itself runs over the kept values in row
-// order, so it comes out exactly as a count over the texts.
-struct RowSums {
+// order, so it comes out exactly as a count over the texts. The owner reports every change
+// of the grid through the methods below.
+class RowSums {
+public:
+    // Rows from here on are read again.
+    void invalidate(int rows);
+    void cellChanged(int col, int row);
+    void rowsResized(int oldRows, int rows);
+    // The columns changed (a resize of the rows reports itself through rowsResized first).
+    void shapeChanged(int rows);
+    void gridReset(int rows);
+    // A row taken out of the grid, the rows below it moved up by one: their values move too.
+    void rowRemoved(int row);
+    // The owner's own row moves keep the values in step themselves: resets pass unseen.
+    void setPaused(bool paused) { paused_ = paused; }
+
+    // Reads the stale rows (the amount, with the quantity for expenses) and sums again from
+    // the first of them.
+    void count(const TextGrid& grid, const LedgerColumns& columns);
+
+    // After count: the sum of the counted rows above the first bad one.
+    double total() const { return total_; }
+    int firstBad() const { return firstBad_; }         // 0: none
+    int firstCounted() const { return firstCounted_; } // 0: none
+    // The column whose text stopped the count at firstBad.
+    int badColumn(const LedgerColumns& columns) const;
+
+private:
     enum State : unsigned char { Stale, Skip, Counted, BadPrice, BadQuantity };
-    std::vector<State> state;   // one per grid row
-    std::vector<double> value;  // what a counted row adds
-    std::vector<double> prefix; // the sum in row order through each row
-    int firstStale = 1;         // rows from here on are read or summed again
-    int firstBad = 0;           // the first row that holds no number; 0: none
-    int firstCounted = 0;       // 0: none
-    bool paused = false;        // the model's own row moves keep it in step themselves
-    bool resized = false;
-    void invalidate(int rows) {
-        state.assign(static_cast<size_t>(rows), Stale);
-        value.assign(static_cast<size_t>(rows), 0.0);
-        prefix.assign(static_cast<size_t>(rows), 0.0);
-        firstStale = 1;
-    }
-    void touch(int row) { firstStale = std::min(firstStale, std::max(row, 1)); }
-    // Reads the stale rows (price in column 3, with the quantity of column 2 for expenses)
-    // and sums again from the first of them.
-    void count(const TextGrid& grid, bool expenseForm);
+    void touch(int row);
+
+    std::vector<State> state_;   // one per grid row
+    std::vector<double> value_;  // what a counted row adds
+    std::vector<double> prefix_; // the sum in row order through each row
+    int firstStale_ = 1;
+    int firstBad_ = 0;
+    int firstCounted_ = 0;
+    double total_ = 0;
+    bool paused_ = false;
+    bool resized_ = false;
 };
+
+// The one rule of a ledger's total label: "Всего: 25 руб.", "Всего: 0 руб." for nothing.
+QString totalLabelText(double total, const QString& currency);
+// The same for a total that stopped at a bad row (the running sum so far).
+QString runningTotalText(double total, const QString& currency);
+
+// A ledger's total counted afresh (the viewer, the filter grid). Throws kx::Error with the
+// conversion error at the first counted row that holds no number.
+double ledgerTotal(const TextGrid& grid, const LedgerColumns& columns);
 
 } // namespace kx

@@ -14,6 +14,7 @@ public:
         Done,          // did what it was asked
         Unchanged,     // nothing to do here (no such ledger, no row to move to)
         NoRowSelected, // the command needs a selected row
+        EmptyRow,      // the selected row holds no record
         NoNote,        // the selected record has no note
         DamagedFile,   // a ledger file that is not in the ledger format; its grid was kept
     };

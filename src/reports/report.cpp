@@ -73,11 +73,11 @@ std::vector<ReportGroup> totalsByMonth(const ReportData& data) {
 }
 
 std::vector<ReportGroup> totalsByPerson(const ReportData& data) {
-    return groupBy(data, 4);
+    return groupBy(data, expense::Buyer);
 }
 
 std::vector<ReportGroup> totalsByName(const ReportData& data) {
-    return groupBy(data, 1);
+    return groupBy(data, expense::Purchase);
 }
 
 double grandTotal(const ReportData& data) {
@@ -94,16 +94,10 @@ QString reportBaseName(const QDateTime& when) {
 QByteArray reportCsv(const ReportData& data) {
     const bool incomes = data.conditions.kind == FilterIncomes;
     const QStringList header =
-        incomes ? QStringList{QStringLiteral("№"),          QStringLiteral("Наименование"),
-                              QStringLiteral("Получатель"), QStringLiteral("Сумма"),
-                              QStringLiteral("Дата"),       QStringLiteral("Примечание"),
-                              QStringLiteral("Месяц"),      QStringLiteral("Год")}
-                : QStringList{QStringLiteral("№"),          QStringLiteral("Наименование"),
-                              QStringLiteral("Кол-во"),     QStringLiteral("Цена"),
-                              QStringLiteral("Сумма"),      QStringLiteral("Покупатель"),
-                              QStringLiteral("Дата"),       QStringLiteral("Время"),
-                              QStringLiteral("Примечание"), QStringLiteral("Месяц"),
-                              QStringLiteral("Год")};
+        incomes ? incomeHeadings() + QStringList{QStringLiteral("Месяц"), QStringLiteral("Год")}
+                : expenseHeadings().mid(0, expense::Buyer) + QStringList{QStringLiteral("Сумма")} +
+                      expenseHeadings().mid(expense::Buyer) +
+                      QStringList{QStringLiteral("Месяц"), QStringLiteral("Год")};
     QString text;
     text.reserve(qsizetype(data.records.size()) * 80 + 200);
     text += header.join(u';');
@@ -112,22 +106,29 @@ QByteArray reportCsv(const ReportData& data) {
     int n = 0;
     for (const FilterRecord& r : data.records) {
         QStringList f;
+        const auto& c = r.cells;
         const QString sum = r.valid ? formatAmount(r.sum) : QString();
         const QString month =
             r.month >= 1 && r.month <= 12 ? months[size_t(r.month - 1)].name : QString();
         if (incomes)
-            f = {QString::number(++n), r.cells[1], r.cells[4], r.cells[3],
-                 r.cells[5],           r.cells[7], month,      QString::number(r.year)};
+            f = {QString::number(++n),
+                 c[expense::Purchase],
+                 c[expense::Buyer],
+                 c[expense::Price],
+                 c[expense::Day],
+                 c[expense::Note],
+                 month,
+                 QString::number(r.year)};
         else
             f = {QString::number(++n),
-                 r.cells[1],
-                 r.cells[2],
-                 r.cells[3],
+                 c[expense::Purchase],
+                 c[expense::Quantity],
+                 c[expense::Price],
                  sum,
-                 r.cells[4],
-                 r.cells[5],
-                 r.cells[6],
-                 r.cells[7],
+                 c[expense::Buyer],
+                 c[expense::Day],
+                 c[expense::Time],
+                 c[expense::Note],
                  month,
                  QString::number(r.year)};
         for (qsizetype i = 0; i < f.size(); ++i) {

@@ -391,14 +391,16 @@ bool writeReportPdf(QIODevice& device, const ReportData& data, const QDateTime& 
     int n = 0;
     for (size_t i = 0; i < listed; ++i) {
         const FilterRecord& r = data.records[i];
+        const auto& c = r.cells;
         const QString month = monthYearText(r.year, r.month);
         if (incomes)
-            rows.push_back({QString::number(++n), month, r.cells[5], r.cells[1], r.cells[4],
-                            r.cells[3], r.cells[7]});
+            rows.push_back({QString::number(++n), month, c[expense::Day], c[expense::Purchase],
+                            c[expense::Buyer], c[expense::Price], c[expense::Note]});
         else
-            rows.push_back({QString::number(++n), month, r.cells[5], r.cells[1], r.cells[2],
-                            r.cells[3], r.valid ? formatAmount(r.sum) : QString(), r.cells[4],
-                            r.cells[7]});
+            rows.push_back({QString::number(++n), month, c[expense::Day], c[expense::Purchase],
+                            c[expense::Quantity], c[expense::Price],
+                            r.valid ? formatAmount(r.sum) : QString(), c[expense::Buyer],
+                            c[expense::Note]});
     }
     if (incomes)
         pg.table({QStringLiteral("№"), QStringLiteral("Месяц"), QStringLiteral("Дата"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/columns.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -21,8 +23,6 @@ class IniFile;
 //   folder was made)
 // An archived month is an ordinary month file. Nothing here shows a window: every operation
 // returns what happened.
-
-enum class LedgerKind { Expenses, Incomes };
 
 inline const QString kArchiveFolderName = QStringLiteral("Архив");
 
