@@ -40,8 +40,8 @@ public:
     EntryPanels(QWidget* mainClientArea, LedgerModel& model, Modal& modal, Clock& clock,
                 std::function<QString()> programFolder, QObject* parent = nullptr);
 
-    QFrame* panel1() const { return panel1_; }
-    QFrame* panel4() const { return panel4_; }
+    QFrame* panel1() const { return expense_.frame; }
+    QFrame* panel4() const { return income_.frame; }
 
     // Expense panel.
     void BitBtn1Click(); // opening for adding
@@ -95,15 +95,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildExpensePanel(QWidget* area);
-    void buildIncomePanel(QWidget* area);
-
-    void openExpenseForAdd();
-    void openExpenseForEdit();
-    void expenseOk();
-    void openIncomeForAdd();
-    void openIncomeForEdit();
-    void incomeOk();
+    struct Panel;
+    void openForAdd(Panel& panel);
+    void openForEdit(Panel& panel);
+    void ok(Panel& panel);
     void addUser();
     // The new-user step of an added record, on the buyer or recipient box.
     void newUserStep(QComboBox* box);
@@ -123,37 +118,28 @@ private:
     int editedExpense_ = 0;
     int editedIncome_ = 0;
 
-    // Panel1
-    QFrame* panel1_ = nullptr;
-    QGroupBox* groupBox1_ = nullptr;
-    QComboBox* comboBox1_ = nullptr; // purchase
-    QComboBox* comboBox3_ = nullptr; // buyer
-    QPushButton* bitBtn7_ = nullptr;
-    QLineEdit* edit3_ = nullptr; // price
-    QLabel* label5_ = nullptr;
-    QLineEdit* edit7_ = nullptr; // quantity
-    QLineEdit* edit6_ = nullptr; // note
-    QLineEdit* edit4_ = nullptr; // day
-    DayCounter* upDown1_ = nullptr;
-    QTimeEdit* dateTimePicker2_ = nullptr;
-    QCheckBox* checkBox3_ = nullptr;
-    QPushButton* bitBtn5_ = nullptr;
-    QPushButton* bitBtn4_ = nullptr;
+    // Panel1 and Panel4: one form, the expense panel's with a quantity and a time.
+    struct Panel {
+        QFrame* frame = nullptr;
+        QGroupBox* group = nullptr;
+        QComboBox* name = nullptr;   // purchase, income name
+        QComboBox* person = nullptr; // buyer, recipient
+        QPushButton* addUser = nullptr;
+        QLineEdit* amount = nullptr; // price, amount
+        QLabel* currency = nullptr;
+        QLineEdit* quantity = nullptr; // expenses only
+        QLineEdit* note = nullptr;
+        QLineEdit* day = nullptr;
+        DayCounter* counter = nullptr;
+        QTimeEdit* time = nullptr; // expenses only
+        QCheckBox* several = nullptr;
+        QPushButton* cancel = nullptr;
+        QPushButton* ok = nullptr;
+    };
+    Panel buildPanel(QWidget* area, LedgerKind kind);
 
-    // Panel4
-    QFrame* panel4_ = nullptr;
-    QGroupBox* groupBox4_ = nullptr;
-    QComboBox* comboBox4_ = nullptr; // income name
-    QComboBox* comboBox5_ = nullptr; // recipient
-    QPushButton* bitBtn12_ = nullptr;
-    QLineEdit* edit1_ = nullptr; // amount
-    QLabel* label20_ = nullptr;
-    QLineEdit* edit2_ = nullptr; // note
-    QLineEdit* edit5_ = nullptr; // day
-    DayCounter* upDown2_ = nullptr;
-    QCheckBox* checkBox2_ = nullptr;
-    QPushButton* bitBtn13_ = nullptr;
-    QPushButton* bitBtn14_ = nullptr;
+    Panel expense_;
+    Panel income_;
 };
 
 } // namespace kx
