@@ -10,9 +10,9 @@
 #include <functional>
 #include <optional>
 
-namespace kx {
+#include "storage/programfolder.h"
 
-class IniFile;
+namespace kx {
 
 // Month files carry no year, so a month's files are moved to the archive before the month
 // starts again:
@@ -23,8 +23,6 @@ class IniFile;
 // returns what happened.
 
 enum class LedgerKind { Expenses, Incomes };
-
-inline const QString kArchiveFolderName = QStringLiteral("Архив");
 
 // "charges" or "incomes".
 QString ledgerFolderName(LedgerKind kind);
@@ -61,10 +59,6 @@ NewYearOffer newYearOffer(const QString& dataFolder, int month, QDate today);
 // Size and modification time of both files of a month, "-" for a missing one.
 QString monthSignature(const QString& dataFolder, int month);
 
-// A declined offer is not made again until the files change: [Archive] Declined<month>.
-bool offerDeclined(const IniFile& ini, int month, const QString& signature);
-void rememberDeclined(IniFile& ini, int month, const QString& signature);
-
 struct MoveResult {
     LedgerKind kind = LedgerKind::Expenses;
     int month = 0;
@@ -98,7 +92,7 @@ public:
     // programFolder holds Архив and the name lists; dataFolder the month files.
     Archive(QString programFolder, QString dataFolder);
 
-    QString root() const { return programFolder_ + QLatin1Char('/') + kArchiveFolderName; }
+    QString root() const { return ProgramFolder(programFolder_).archiveFolder(); }
     QString yearFolder(int year) const;
     QString archivedPath(int year, LedgerKind kind, const QString& fileName) const;
     // Whether the folder or file lies in the archive (links followed): a data folder chosen

@@ -59,8 +59,12 @@ struct Fixture {
         });
         QObject::connect(&w, &Tsettings::updateRequested,
                          [this] { calls.append(QStringLiteral("updateRequested")); });
-        w.restartNotice = [this](QWidget* owner, const QString& text) {
-            QCOMPARE(owner, static_cast<QWidget*>(&w));
+        // The restart notice is told while the dialog is still open, before any signal.
+        fakes.modal.onShown = [this](const QString& text) {
+            if (text != kRestart)
+                return;
+            QVERIFY(w.isVisible());
+            QVERIFY(calls.isEmpty());
             notices.append(text);
         };
     }
@@ -406,6 +410,7 @@ void TestSettings::changedFolderRestarts() {
     QCOMPARE(f.fakes.chooser.owners, QList<QWidget*>{&f.mainWindow});
     f.w.Button1Click();
     QCOMPARE(f.notices, QStringList{kRestart});
+    QCOMPARE(f.fakes.modal.messages, QStringList{kRestart});
     QCOMPARE(f.ini().readString(keys::MainSettings, keys::DataDir, {}), chosen);
     QCOMPARE(f.calls.value(0), QStringLiteral("restartRequested"));
     QCOMPARE(f.calls.size(), 4);
