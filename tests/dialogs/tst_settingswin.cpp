@@ -96,6 +96,7 @@ private slots:
     void emptyFieldRefused();
     void saveWritesKeysInOrderAndAppliesLook();
     void currencyAndHeadingColourApplyAtOnce();
+    void lookHandedOnAsStored();
     void passwordStoredKeptAndDeleted();
     void storedValueThatIsNoHashDoesNotTick();
     void cancelKeepsTickAndTypedText();
@@ -295,6 +296,18 @@ void TestSettings::currencyAndHeadingColourApplyAtOnce() {
     QCOMPARE(ini.readInteger(keys::Style, keys::FixColor, 0), 255);
     QCOMPARE(ini.readInteger(keys::Style, keys::FormColor, 0), keys::kColorNone);
     QCOMPARE(ini.readString(keys::Style, keys::Font, {}), QStringLiteral("DejaVu Sans"));
+}
+
+// The main window gets the look as settings.ini now holds it: the blanks a read drops are
+// gone from the font name it is given as well.
+void TestSettings::lookHandedOnAsStored() {
+    Fixture f;
+    f.look.fontFamily = QStringLiteral(" DejaVu Sans\t");
+    f.w.show();
+    QCOMPARE(f.w.ComboBox1->currentText(), QStringLiteral(" DejaVu Sans\t"));
+    f.w.Button1Click();
+    QCOMPARE(f.calls.value(0), QStringLiteral("lookChanged(-16777201,DejaVu Sans,8,-16777201)"));
+    QCOMPARE(f.ini().readString(keys::Style, keys::Font, {}), QStringLiteral("DejaVu Sans"));
 }
 
 void TestSettings::passwordStoredKeptAndDeleted() {
