@@ -17,8 +17,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
-
 using kx::LedgerModel;
 
 namespace {
@@ -87,7 +85,7 @@ void TMainWin::FormActivate() {
         const kx::Translucency translucency = stored.translucency();
         setAlphaBlend(translucency.on);
         setAlphaBlendValue(translucency.value);
-        // The heading colour is not taken over here: the settings dialog's save applies it.
+        // The heading colour stays as the window was made; only a settings save applies it.
         const kx::MainLook look = stored.look();
         setFormColor(look.formColor);
         setMainFont(look.fontFamily, look.fontSize);

@@ -22,6 +22,7 @@ class ProgramPaths {
 public:
     explicit ProgramPaths(std::function<QString()> folder) : folder_(std::move(folder)) {}
 
+    // The folder as it is now, with the paths of the files in it.
     ProgramFolder current() const { return ProgramFolder(folder_()); }
     QString folder() const { return folder_(); }
     QString file(const QString& name) const { return current().file(name); }
