@@ -14,7 +14,7 @@
 #include "dialogs/userwin.h"
 #include "platform/singleinstance.h"
 #include "storage/months.h"
-#include "storage/settingskeys.h"
+#include "storage/settings.h"
 #include "widgets/accessibility.h"
 #include "widgets/artwork.h"
 #include "widgets/clicklabel.h"
@@ -556,12 +556,8 @@ kx::Services TMainWin::services() {
         this};
 }
 
-QString TMainWin::programFile(const QString& name) const {
-    return programFolder_ + QLatin1Char('/') + name;
-}
-
-QString TMainWin::settingsPath() const {
-    return programFile(kx::keys::kSettingsFile);
+kx::Settings TMainWin::settings() const {
+    return kx::Settings(programFiles());
 }
 
 void TMainWin::setMonthSelector(int index) {

@@ -37,6 +37,7 @@ class DayCounter;
 class EntryPanels;
 class GridView;
 class ReportsPage;
+class Settings;
 class SingleInstance;
 } // namespace kx
 
@@ -87,8 +88,8 @@ public:
     void setProgramFolder(const QString& folder) { programFolder_ = folder; }
     const QString& shortVersion() const { return shortVersion_; }
     void setShortVersion(const QString& text) { shortVersion_ = text; }
-    // programFolder() + "/settings.ini"
-    QString settingsPath() const;
+    // settings.ini of the program folder.
+    kx::Settings settings() const;
 
     // ---- Single instance ----
     // The server starts listening once the window title equals `title` and stops when the
@@ -212,7 +213,8 @@ public:
     kx::Services services();
     // The program folder (the working folder at start).
     QString programFolder() const { return programFolder_; }
-    QString programFile(const QString& name) const; // programFolder + "/" + name
+    kx::ProgramFolder programFiles() const { return kx::ProgramFolder(programFolder_); }
+    QString programFile(const QString& name) const { return programFiles().file(name); }
     // Reload the entry panels' boxes from their list files.
     void refreshUserBoxes();  // ComboBox3, ComboBox5
     void refreshChargesBox(); // ComboBox1

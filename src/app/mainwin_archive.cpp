@@ -4,8 +4,8 @@
 #include "dialogs/archivewin.h"
 #include "platform/clock.h"
 #include "storage/archive.h"
-#include "storage/inifile.h"
 #include "storage/months.h"
+#include "storage/settings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -72,8 +72,8 @@ void TMainWin::offerNewYear() {
     const kx::NewYearOffer offer = kx::newYearOffer(model_.dataFolder(), month, today);
     if (!offer.offer)
         return;
-    kx::IniFile ini(settingsPath());
-    if (kx::offerDeclined(ini, month, offer.signature))
+    kx::Settings stored = settings();
+    if (stored.newYearOfferDeclined(month, offer.signature))
         return;
     const QString name = kx::monthTable()[static_cast<size_t>(month - 1)].name;
     const QString question =
@@ -82,7 +82,7 @@ void TMainWin::offerNewYear() {
             .arg(name)
             .arg(offer.year);
     if (!modal_.askYesNo(question, QStringLiteral("Новый год"))) {
-        kx::rememberDeclined(ini, month, offer.signature);
+        stored.rememberNewYearOfferDeclined(month, offer.signature);
         return;
     }
     const kx::ArchiveOutcome outcome = archive.archiveMonth(month, today);

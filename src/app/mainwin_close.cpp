@@ -1,13 +1,11 @@
 #include "app/mainwin.h"
 
-#include "storage/inifile.h"
-#include "storage/settingskeys.h"
+#include "storage/settings.h"
 
 #include <QCloseEvent>
 #include <QSessionManager>
 
 using kx::LedgerModel;
-namespace keys = kx::keys;
 
 // The close asks about the visible ledger and stores the window's place and translucency.
 // A save or settings write that fails throws: the window then stays open with its changes.
@@ -20,11 +18,9 @@ void TMainWin::FormClose() {
         if (modal_.askYesNo(QStringLiteral("Сохранить изменения в таблице доходов?"), caption))
             model_.saveOnClose();
     }
-    kx::IniFile ini(settingsPath());
-    ini.writeInteger(keys::Position, keys::X, x());
-    ini.writeInteger(keys::Position, keys::Y, y());
-    ini.writeBool(keys::Style, keys::AlphaBlend, alphaBlend_);
-    ini.writeInteger(keys::Style, keys::AlphaBlendValue, alphaBlendValue_);
+    kx::Settings stored = settings();
+    stored.setPosition(pos());
+    stored.setTranslucency(kx::Translucency{alphaBlend_, alphaBlendValue_});
 }
 
 void TMainWin::closeEvent(QCloseEvent* event) {

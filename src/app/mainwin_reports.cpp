@@ -168,7 +168,7 @@ void TMainWin::BitBtn16Click() {
         reports_->dialog = new Tfilter(this);
     Tfilter& d = *reports_->dialog;
     reports_->filter.setFolders(programFolder(), model_.dataFolder());
-    QStringList people = kx::LoadNameList(programFile(QStringLiteral("users.kpx")));
+    QStringList people = kx::LoadNameList(programFiles().usersList());
     d.setChoices(reports_->filter.knownYears(), people);
     d.setConditions(reports_->filter.conditions());
     d.setResult(QDialog::Rejected);

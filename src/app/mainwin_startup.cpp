@@ -7,21 +7,17 @@
 #include "platform/filetype.h"
 #include "platform/shell.h"
 #include "platform/version.h"
-#include "storage/inifile.h"
 #include "storage/leftovers.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
-#include "storage/settingskeys.h"
+#include "storage/settings.h"
 #include "widgets/modal.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
-
 using kx::LedgerModel;
-namespace keys = kx::keys;
 
 namespace {
 
@@ -50,28 +46,23 @@ private:
     bool reported_ = false;
 };
 
-bool settingsFileExists(const QString& path) {
-    return QFileInfo(path).isFile();
-}
-
 } // namespace
 
 void TMainWin::FormActivate() {
     setProgramFolder(QDir::currentPath());
     setShortVersion(kx::shortVersionText(kx::readFileVersion()));
     setWindowTitle(kx::mainWindowTitle(shortVersion()));
-    const QString settings = settingsPath();
+    kx::Settings stored = settings();
 
     // The file type goes to the desktop once, on the first start in this folder.
-    if (!settingsFileExists(settings))
+    if (!stored.fileExists())
         kx::registerDataFileType(programFolder());
 
     FirstStart();
 
     // Password gate. A refused password ends the program here: nothing is written, created,
     // started or read after it, and the close asks and stores nothing.
-    if (kx::IniFile(settings).readString(keys::Kopix, keys::Password, keys::kNoPassword) !=
-        keys::kNoPassword) {
+    if (stored.passwordRequired()) {
         Tenter* const password = enter();
         if (password)
             modal_.runModal(password);
@@ -88,34 +79,32 @@ void TMainWin::FormActivate() {
 
     QString currency;
     {
-        kx::IniFile ini(settings);
-        errors.attempt([&] { ini.writeNumber(keys::Kopix, keys::Version, 3); });
-        model_.setDataFolder(kx::dataFolderSetting(ini, programFolder()));
-        kx::moveFrameTo(this, QPoint(ini.readInteger(keys::Position, keys::X, x()),
-                                     ini.readInteger(keys::Position, keys::Y, y())));
-        setAlphaBlend(ini.readBool(keys::Style, keys::AlphaBlend, false));
-        // The program writes only 0..255; anything else was put there by hand.
-        setAlphaBlendValue(
-            std::clamp(ini.readInteger(keys::Style, keys::AlphaBlendValue, 0), 0, 255));
-        setFormColor(ini.readInteger(keys::Style, keys::FormColor, keys::kButtonFace));
-        setMainFont(ini.readString(keys::Style, keys::Font, keys::kDefaultFont),
-                    ini.readInteger(keys::Style, keys::FontSize, keys::kDefaultFontSize));
-        currency = ini.readString(keys::MainSettings, keys::Currency, keys::kDefaultCurrency);
+        errors.attempt([&] { stored.writeVersion(); });
+        model_.setDataFolder(stored.dataFolder());
+        kx::moveFrameTo(this, stored.position(pos()));
+        const kx::Translucency translucency = stored.translucency();
+        setAlphaBlend(translucency.on);
+        setAlphaBlendValue(translucency.value);
+        // The heading colour stays as the window was made; only a settings save applies it.
+        const kx::MainLook look = stored.look();
+        setFormColor(look.formColor);
+        setMainFont(look.fontFamily, look.fontSize);
+        currency = stored.currency();
         model_.setCurrency(currency);
         const int ledgerFiles = kx::DataTrue(model_.dataFolder());
 
         // encrypt.exe is somebody else's program: started only when it is there to start,
         // never waited for, and whatever it does is not looked at.
-        if (!ini.readBool(keys::MainSettings, keys::Encryption, false) && ledgerFiles > 0) {
-            const QString encrypt = programFolder() + QStringLiteral("/encrypt.exe");
+        if (!stored.encryptionDone() && ledgerFiles > 0) {
+            const QString encrypt = programFiles().encryptProgram();
             const QFileInfo exe(encrypt);
             if (exe.isFile() && exe.isExecutable())
                 shell_.startDetached(encrypt);
         }
 
-        if (ini.readString(keys::Kopix, keys::Dir, QString()) != programFolder())
-            errors.attempt([&] { ini.writeString(keys::Kopix, keys::Dir, programFolder()); });
-        errors.attempt([&] { ini.writeBool(keys::MainSettings, keys::Encryption, true); });
+        if (stored.programDir() != programFolder())
+            errors.attempt([&] { stored.setProgramDir(programFolder()); });
+        errors.attempt([&] { stored.setEncryptionDone(); });
     }
 
     kx::removeLeftovers(programFolder(), model_.dataFolder());
@@ -123,14 +112,15 @@ void TMainWin::FormActivate() {
     // A folder that cannot be made shows later, when a ledger in it is saved.
     kx::ensureFolderPath(model_.dataFolder() + QStringLiteral("/charges"));
     kx::ensureFolderPath(model_.dataFolder() + QStringLiteral("/incomes"));
-    kx::ensureFolderPath(programFolder() + QStringLiteral("/Отчеты"));
-    kx::ensureFolderPath(programFolder() + QStringLiteral("/Архив"));
+    kx::ensureFolderPath(programFiles().reportsFolder());
+    kx::ensureFolderPath(programFiles().archiveFolder());
 
     setCurrencyText(currency);
     setMonthSelector(clock_.today().month() - 1);
     model_.setDirty(false);
-    for (const QString& list : {kx::kUsersList, kx::kChargesList, kx::kIncomesList})
-        errors.attempt([&] { kx::EnsureNameList(programFile(list)); });
+    const kx::ProgramFolder files = programFiles();
+    for (const QString& list : {files.usersList(), files.chargesList(), files.incomesList()})
+        errors.attempt([&] { kx::EnsureNameList(list); });
 
     model_.openMonth(modal_.showing(),
                      [&errors](const LedgerModel::Step& step) { errors.attempt(step); });
@@ -138,6 +128,6 @@ void TMainWin::FormActivate() {
 }
 
 void TMainWin::FirstStart() {
-    if (!settingsFileExists(settingsPath()) && aboutform())
+    if (!settings().fileExists() && aboutform())
         modal_.runModal(aboutform());
 }

@@ -8,9 +8,9 @@
 #include <QScreen>
 
 #include "platform/error.h"
-#include "storage/inifile.h"
 #include "storage/password.h"
-#include "storage/settingskeys.h"
+#include "storage/settings.h"
+#include "widgets/controls.h"
 #include "widgets/modal.h"
 
 namespace {
@@ -62,35 +62,23 @@ Tenter::Tenter(const kx::Services& services, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(314, 104);
 
-    image1_ = new QLabel(this);
-    image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setGeometry(10, 12, 48, 48);
-    image1_->setPixmap(lockPicture(48));
+    image1_ = kx::pictureLabel(this, QStringLiteral("Image1"), lockPicture(48), 10, 12);
+    label1_ = kx::placed(new QLabel(QStringLiteral("Для входа введите пароль:"), this),
+                         QStringLiteral("Label1"), QRect(70, 10, 236, 17));
 
-    label1_ = new QLabel(QStringLiteral("Для входа введите пароль:"), this);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setGeometry(70, 10, 236, 17);
-
-    edit1_ = new QLineEdit(this);
-    edit1_->setObjectName(QStringLiteral("Edit1"));
-    edit1_->setGeometry(70, 32, 150, 23);
+    edit1_ = kx::placed(new QLineEdit(this), QStringLiteral("Edit1"), QRect(70, 32, 150, 23));
     edit1_->setEchoMode(QLineEdit::Password);
 
-    checkBox1_ = new QCheckBox(QStringLiteral("скрывать"), this);
-    checkBox1_->setObjectName(QStringLiteral("CheckBox1"));
-    checkBox1_->setGeometry(228, 34, 80, 19);
+    checkBox1_ = kx::placed(new QCheckBox(QStringLiteral("скрывать"), this),
+                            QStringLiteral("CheckBox1"), QRect(228, 34, 80, 19));
     checkBox1_->setChecked(true);
 
-    button1_ = new QPushButton(QStringLiteral("OK"), this);
-    button1_->setObjectName(QStringLiteral("Button1"));
-    button1_->setGeometry(140, 70, 78, 26);
-    button2_ = new QPushButton(QStringLiteral("Закрыть"), this);
-    button2_->setObjectName(QStringLiteral("Button2"));
-    button2_->setGeometry(226, 70, 78, 26);
     // Enter in the field is handled by the field alone, never a second time by a default
     // button.
-    button1_->setAutoDefault(false);
-    button2_->setAutoDefault(false);
+    button1_ = kx::pushButton(this, QStringLiteral("Button1"), QRect(140, 70, 78, 26),
+                              QStringLiteral("OK"));
+    button2_ = kx::pushButton(this, QStringLiteral("Button2"), QRect(226, 70, 78, 26),
+                              QStringLiteral("Закрыть"));
 
     connect(button1_, &QPushButton::clicked, this, &Tenter::Button1Click);
     connect(button2_, &QPushButton::clicked, this, &Tenter::Button2Click);
@@ -117,10 +105,9 @@ void Tenter::Button1Click() {
         accepted_ = false;
         QString stored;
         try {
-            const kx::IniFile ini(services_.paths.file(kx::keys::kSettingsFile));
-            stored = ini.readString(kx::keys::Kopix, kx::keys::Password, QString());
+            stored = kx::Settings(services_.paths.current()).storedPassword();
         } catch (const kx::Error&) {
-            // An unreadable settings file gives the empty default: nothing is accepted.
+            // An unreadable settings file holds no password: nothing is accepted.
         }
         if (kx::checkPassword(edit1_->text(), stored)) {
             accepted_ = true;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "storage/programfolder.h"
+
 #include <functional>
 #include <utility>
 
@@ -20,8 +22,10 @@ class ProgramPaths {
 public:
     explicit ProgramPaths(std::function<QString()> folder) : folder_(std::move(folder)) {}
 
+    // The folder as it is now, with the paths of the files in it.
+    ProgramFolder current() const { return ProgramFolder(folder_()); }
     QString folder() const { return folder_(); }
-    QString file(const QString& name) const { return folder() + QLatin1Char('/') + name; }
+    QString file(const QString& name) const { return current().file(name); }
 
 private:
     std::function<QString()> folder_;

@@ -4,9 +4,7 @@
 #include "dialogs/dialogsupport.h"
 #include "ledgers/ledgermodel.h"
 #include "platform/cp1251.h"
-#include "storage/inifile.h"
 #include "storage/password.h"
-#include "storage/settingskeys.h"
 #include "widgets/artwork.h"
 #include "widgets/colorpicker.h"
 #include "widgets/controls.h"
@@ -21,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
@@ -33,7 +30,7 @@
 
 namespace {
 
-const QString kSansSerif = QStringLiteral("MS Sans Serif");
+const QString& kSansSerif = kx::keys::kDefaultFont;
 
 // A drop-down whose text changes only by picking an entry, yet can show a text that is no
 // entry (a stored font or size the list lacks).
@@ -69,12 +66,6 @@ void setBoxText(QComboBox* box, const QString& text) {
     box->setCurrentIndex(i);
     if (i < 0)
         box->setEditText(text);
-}
-
-QLabel* picture(QWidget* parent, const QString& name, const QPixmap& pm) {
-    auto* l = kx::named(new QLabel(parent), name);
-    l->setPixmap(pm);
-    return l;
 }
 
 QPixmap banner(const QSize& size, const QColor& from, const QColor& to) {
@@ -120,42 +111,35 @@ Tsettings::Tsettings(kx::LedgerModel& model, const kx::Services& services,
         QPainter p(&left);
         p.drawPixmap(8, 6, gear);
     }
-    header->addWidget(picture(this, QStringLiteral("Image1"), left));
-    auto* image2 =
-        picture(this, QStringLiteral("Image2"),
-                banner(QSize(425 - 48, 44), QColor(60, 110, 180), QColor(200, 215, 235)));
+    header->addWidget(kx::pictureLabel(this, QStringLiteral("Image1"), left, 0, 0));
+    auto* image2 = kx::pictureLabel(
+        this, QStringLiteral("Image2"),
+        banner(QSize(425 - 48, 44), QColor(60, 110, 180), QColor(200, 215, 235)), 0, 0);
     header->addWidget(image2, 1);
     root->addLayout(header);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = kx::named(new QTabWidget(this), "PageControl1");
     auto* body = new QVBoxLayout;
     body->setContentsMargins(8, 0, 8, 0);
     body->addWidget(PageControl1, 1);
     root->addLayout(body, 1);
 
     // "Главные"
-    auto* main1 = new QWidget;
-    main1->setObjectName(QStringLiteral("TabSheet1"));
+    auto* main1 = kx::named(new QWidget, "TabSheet1");
     auto* g1 = new QGridLayout(main1);
     g1->setContentsMargins(10, 12, 10, 8);
     g1->setVerticalSpacing(10);
-    ComboBox3 = new PickOnlyCombo(main1);
-    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
+    ComboBox3 = kx::named(new PickOnlyCombo(main1), "ComboBox3");
     ComboBox3->addItems({QStringLiteral("руб."), QStringLiteral("$"), QStringLiteral("€")});
     ComboBox3->setFixedWidth(90);
-    Edit2 = new QLineEdit(main1);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2 = kx::named(new QLineEdit(main1), "Edit2");
     Edit2->setReadOnly(true);
-    Button5 = new QPushButton(QStringLiteral("Обзор..."), main1);
-    Button5->setObjectName(QStringLiteral("Button5"));
+    Button5 = kx::named(new QPushButton(QStringLiteral("Обзор..."), main1), "Button5");
     Button4 =
         smallButton(QStringLiteral("восстан."), QStringLiteral("Button4"),
                     QStringLiteral("Восстановить исходные\nзначения главных параметров."), main1);
-    auto* label1 = new QLabel(QStringLiteral("Валюта:"), main1);
-    label1->setObjectName(QStringLiteral("Label1"));
-    auto* label2 = new QLabel(QStringLiteral("Источник данных:"), main1);
-    label2->setObjectName(QStringLiteral("Label2"));
+    auto* label1 = kx::named(new QLabel(QStringLiteral("Валюта:"), main1), "Label1");
+    auto* label2 = kx::named(new QLabel(QStringLiteral("Источник данных:"), main1), "Label2");
     g1->addWidget(label1, 0, 0);
     g1->addWidget(ComboBox3, 0, 1, 1, 2, Qt::AlignLeft);
     g1->addWidget(label2, 1, 0);
@@ -167,25 +151,20 @@ Tsettings::Tsettings(kx::LedgerModel& model, const kx::Services& services,
     PageControl1->addTab(main1, QStringLiteral("Главные"));
 
     // "Интерфейс"
-    auto* look = new QWidget;
-    look->setObjectName(QStringLiteral("TabSheet2"));
+    auto* look = kx::named(new QWidget, "TabSheet2");
     auto* g2 = new QGridLayout(look);
     g2->setContentsMargins(10, 8, 10, 8);
     g2->setVerticalSpacing(5);
-    ColorBox1 = new kx::ColorPicker(look);
-    ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
-    ColorBox2 = new kx::ColorPicker(look);
-    ColorBox2->setObjectName(QStringLiteral("ColorBox2"));
-    ComboBox1 = new PickOnlyCombo(look);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox2 = new PickOnlyCombo(look);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ColorBox1 = kx::named(new kx::ColorPicker(look), "ColorBox1");
+    ColorBox2 = kx::named(new kx::ColorPicker(look), "ColorBox2");
+    ComboBox1 = kx::named(new PickOnlyCombo(look), "ComboBox1");
+    ComboBox2 = kx::named(new PickOnlyCombo(look), "ComboBox2");
     ComboBox2->addItems({QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")});
     ComboBox2->setFixedWidth(60);
-    Label4 = new QLabel(QStringLiteral("Внимание, при выборе шрифта \"MS Sans Serif\" размер букв "
-                                       "остается неизменным."),
-                        look);
-    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4 = kx::named(new QLabel(QStringLiteral("Внимание, при выборе шрифта \"MS Sans Serif\" "
+                                                 "размер букв остается неизменным."),
+                                  look),
+                       "Label4");
     Label4->setWordWrap(true);
     Button3 = smallButton(QStringLiteral("восстан."), QStringLiteral("Button3"),
                           QStringLiteral("Восстановить исходные\nнастройки оформления."), look);
@@ -193,8 +172,7 @@ Tsettings::Tsettings(kx::LedgerModel& model, const kx::Services& services,
                                   QStringLiteral("Шрифт:"), QStringLiteral("Размер  букв:")};
     QWidget* const lookFields[] = {ColorBox1, ColorBox2, ComboBox1, ComboBox2};
     for (int i = 0; i < 4; ++i) {
-        auto* l = new QLabel(lookLabels[i], look);
-        l->setObjectName(QStringLiteral("Label%1").arg(5 + i));
+        auto* l = kx::named(new QLabel(lookLabels[i], look), QStringLiteral("Label%1").arg(5 + i));
         g2->addWidget(l, i, 0);
         g2->addWidget(lookFields[i], i, 1, i == 3 ? Qt::AlignLeft : Qt::Alignment());
     }
@@ -205,20 +183,17 @@ Tsettings::Tsettings(kx::LedgerModel& model, const kx::Services& services,
     PageControl1->addTab(look, QStringLiteral("Интерфейс"));
 
     // "Защита"
-    auto* guard = new QWidget;
-    guard->setObjectName(QStringLiteral("TabSheet3"));
+    auto* guard = kx::named(new QWidget, "TabSheet3");
     auto* g3 = new QVBoxLayout(guard);
     g3->setContentsMargins(10, 12, 10, 8);
-    CheckBox2 = new QCheckBox(QStringLiteral("Защита программы паролем"), guard);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    Edit1 = new QLineEdit(guard);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    CheckBox2 =
+        kx::named(new QCheckBox(QStringLiteral("Защита программы паролем"), guard), "CheckBox2");
+    Edit1 = kx::named(new QLineEdit(guard), "Edit1");
     Edit1->setEchoMode(QLineEdit::Password);
     Edit1->setFixedWidth(200);
     kx::restrictToCp1251(Edit1);
     Edit1->hide();
-    CheckBox3 = new QCheckBox(QStringLiteral("скрывать"), guard);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    CheckBox3 = kx::named(new QCheckBox(QStringLiteral("скрывать"), guard), "CheckBox3");
     CheckBox3->setChecked(true);
     CheckBox3->hide();
     g3->addWidget(CheckBox2);
@@ -231,10 +206,8 @@ Tsettings::Tsettings(kx::LedgerModel& model, const kx::Services& services,
     g3->addStretch(1);
     PageControl1->addTab(guard, QStringLiteral("Защита"));
 
-    Button1 = new QPushButton(QStringLiteral("Сохранить"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    Button1 = kx::named(new QPushButton(QStringLiteral("Сохранить"), this), "Button1");
+    Button2 = kx::named(new QPushButton(QStringLiteral("Отмена"), this), "Button2");
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 8, 0);
     buttons->addStretch(1);
@@ -244,10 +217,6 @@ Tsettings::Tsettings(kx::LedgerModel& model, const kx::Services& services,
 
     BrowseFolderDlg1 = new TBrowseFolderDlg(services_.folderChooser, this);
     kx::dropDefaultButtons(this);
-
-    restartNotice = [](QWidget* owner, const QString& text) {
-        QMessageBox::information(owner, QStringLiteral("Копилакс"), text, QMessageBox::Ok);
-    };
 
     connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
@@ -259,12 +228,8 @@ Tsettings::Tsettings(kx::LedgerModel& model, const kx::Services& services,
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
-QString Tsettings::settingsPath() const {
-    return services_.paths.file(kx::keys::kSettingsFile);
-}
-
-QString Tsettings::defaultDataDir() const {
-    return services_.paths.folder() + QStringLiteral("/data");
+kx::Settings Tsettings::settings() const {
+    return kx::Settings(services_.paths.current());
 }
 
 void Tsettings::showEvent(QShowEvent* event) {
@@ -308,11 +273,10 @@ void Tsettings::FormActivate() {
         setBoxText(ComboBox2, QString::number(look.fontSize));
         setBoxText(ComboBox3, model_.currency());
 
-        const kx::IniFile ini(settingsPath());
-        Edit2->setText(ini.readString(kx::keys::MainSettings, kx::keys::DataDir, defaultDataDir()));
+        const kx::Settings stored = settings();
+        Edit2->setText(stored.dataFolder());
         // The stored form cannot give the password back: the box is ticked, the field empty.
-        const QString stored = ini.readString(kx::keys::Kopix, kx::keys::Password, QString());
-        if (kx::isStoredPasswordValid(stored)) {
+        if (kx::isStoredPasswordValid(stored.storedPassword())) {
             CheckBox2->setChecked(true);
             Edit1->show();
             CheckBox3->show();
@@ -330,17 +294,18 @@ void Tsettings::ComboBox1Change() {
 
 void Tsettings::Button3Click() {
     kx::guarded(services_.modal, [this] {
-        ColorBox1->setValue(kx::keys::kButtonFace);
-        ColorBox2->setValue(kx::keys::kButtonFace);
+        const kx::MainLook standard;
+        ColorBox1->setValue(standard.formColor);
+        ColorBox2->setValue(standard.fixColor);
         setBoxText(ComboBox1, kSansSerif);
-        setBoxText(ComboBox2, QString::number(kx::keys::kDefaultFontSize));
+        setBoxText(ComboBox2, QString::number(standard.fontSize));
     });
 }
 
 void Tsettings::Button4Click() {
     kx::guarded(services_.modal, [this] {
         setBoxText(ComboBox3, kx::keys::kDefaultCurrency);
-        Edit2->setText(defaultDataDir());
+        Edit2->setText(services_.paths.current().defaultDataFolder());
     });
 }
 
@@ -370,7 +335,6 @@ void Tsettings::Button5Click() {
 
 void Tsettings::Button1Click() {
     kx::guarded(services_.modal, [this] {
-        using namespace kx::keys;
         const QString font = kx::LedgerModel::trimmed(ComboBox1->currentText());
         const QString size = kx::LedgerModel::trimmed(ComboBox2->currentText());
         const QString currency = kx::LedgerModel::trimmed(ComboBox3->currentText());
@@ -393,41 +357,28 @@ void Tsettings::Button1Click() {
         if (!sizeOk)
             throw kx::Error(QStringLiteral("\"%1\" не является целым числом.").arg(size));
 
-        {
-            kx::IniFile ini(settingsPath());
-            ini.writeInteger(Style, FormColor, ColorBox1->value());
-            ini.writeInteger(Style, FixColor, ColorBox2->value());
-            ini.writeString(Style, Font, ComboBox1->currentText());
-            ini.writeInteger(Style, FontSize, fontSize);
-            ini.writeString(MainSettings, Currency, ComboBox3->currentText());
-            if (CheckBox2->isChecked()) {
-                // A blank field keeps the stored password.
-                if (!kx::LedgerModel::trimmed(Edit1->text()).isEmpty())
-                    ini.writeString(Kopix, Password, kx::ScramblePassword(Edit1->text()));
-            } else {
-                ini.deleteKey(Kopix, Password);
-            }
-            ini.writeString(MainSettings, DataDir, dataDir);
+        kx::Settings stored = settings();
+        const kx::MainLook look = stored.setLook(kx::MainLook{
+            ColorBox1->value(), ColorBox2->value(), ComboBox1->currentText(), fontSize});
+        stored.setCurrency(ComboBox3->currentText());
+        if (CheckBox2->isChecked()) {
+            // A blank field keeps the stored password.
+            if (!kx::LedgerModel::trimmed(Edit1->text()).isEmpty())
+                stored.setStoredPassword(kx::ScramblePassword(Edit1->text()));
+        } else {
+            stored.removePassword();
         }
+        stored.setDataFolder(dataDir);
 
         if (Edit2->text() != dataDirAtOpening_) {
-            if (restartNotice)
-                restartNotice(this, QStringLiteral("Вы изменили путь к источнику данных, "
-                                                   "необходима перезагрузка программы!"));
+            services_.modal.showMessage(QStringLiteral("Вы изменили путь к источнику данных, "
+                                                       "необходима перезагрузка программы!"));
             emit restartRequested();
         }
 
         accept();
 
-        {
-            const kx::IniFile ini(settingsPath());
-            kx::MainLook look;
-            look.formColor = ini.readInteger(Style, FormColor, kButtonFace);
-            look.fontFamily = ini.readString(Style, Font, kDefaultFont);
-            look.fontSize = ini.readInteger(Style, FontSize, kDefaultFontSize);
-            look.fixColor = ini.readInteger(Style, FixColor, kButtonFace);
-            emit lookChanged(look);
-        }
+        emit lookChanged(look);
         emit currencyChanged(ComboBox3->currentText());
         emit updateRequested();
     });

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "dialogs/services.h"
+#include "storage/settings.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,15 +19,6 @@ class TBrowseFolderDlg;
 namespace kx {
 class ColorPicker;
 class LedgerModel;
-
-// The main window's look as the settings show and set it; colours are stored colour values
-// (0x00BBGGRR, system colours as 0xFF000000 + index, none as 0x1FFFFFFF).
-struct MainLook {
-    int formColor = 0;
-    int fixColor = 0; // the grid headings
-    QString fontFamily;
-    int fontSize = 0;
-};
 } // namespace kx
 
 // The settings dialog: currency, data folder, the main window's look and the start-up
@@ -64,10 +56,6 @@ public:
     // The data folder as the last activation left Edit2.
     const QString& dataDirAtOpening() const { return dataDirAtOpening_; }
 
-    // Tells that the program restarts for the new data folder; returns when acknowledged.
-    // A message box with OK unless replaced.
-    std::function<void(QWidget* owner, const QString& text)> restartNotice;
-
     void FormShow();
     void FormActivate();
     void ComboBox1Change();
@@ -92,8 +80,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QString settingsPath() const;
-    QString defaultDataDir() const;
+    kx::Settings settings() const;
 
     kx::LedgerModel& model_;
     kx::Services services_;

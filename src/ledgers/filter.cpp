@@ -23,8 +23,6 @@ namespace kx {
 
 namespace {
 
-const QString& kArchive = kArchiveFolderName;
-
 QString ledgerFolder(int kind) {
     return kind == FilterIncomes ? QStringLiteral("incomes") : QStringLiteral("charges");
 }
@@ -194,7 +192,7 @@ std::vector<MonthFile> RecordFilter::monthFiles(int kind) const {
         return k >= monthKey(c.fromYear, c.fromMonth) && k <= monthKey(to, c.toMonth);
     };
     if (c.usesYears() && !programFolder_.isEmpty()) {
-        const QDir archive(programFolder_ + u'/' + kArchive);
+        const QDir archive(ProgramFolder(programFolder_).archiveFolder());
         for (const QString& name : archive.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             const int year = yearOfFolder(name);
             if (year == 0)
@@ -237,7 +235,7 @@ std::vector<MonthFile> RecordFilter::monthFiles(int kind) const {
 QList<int> RecordFilter::knownYears() const {
     QList<int> years;
     if (!programFolder_.isEmpty()) {
-        const QDir archive(programFolder_ + u'/' + kArchive);
+        const QDir archive(ProgramFolder(programFolder_).archiveFolder());
         for (const QString& name : archive.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
             if (const int y = yearOfFolder(name))
                 years << y;

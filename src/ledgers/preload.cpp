@@ -1,11 +1,8 @@
 #include "ledgers/preload.h"
 
-#include "storage/inifile.h"
 #include "storage/ledgerfile.h"
 #include "storage/months.h"
-#include "storage/settingskeys.h"
-
-#include <QFileInfo>
+#include "storage/settings.h"
 
 namespace kx {
 
@@ -14,12 +11,12 @@ void LedgerPreload::start(const QString& programFolder, int month) {
     if (month < 0 || month >= static_cast<int>(monthTable().size()))
         return;
     try {
-        const IniFile ini(programFolder + QLatin1Char('/') + keys::kSettingsFile);
-        if (!QFileInfo(ini.path()).isFile())
+        const Settings settings{ProgramFolder(programFolder)};
+        if (!settings.fileExists())
             return; // the first start writes it and chooses the folders
-        if (ini.readString(keys::Kopix, keys::Password, keys::kNoPassword) != keys::kNoPassword)
+        if (settings.passwordRequired())
             return; // nothing of the records is read before the password
-        const QString dataFolder = dataFolderSetting(ini, programFolder);
+        const QString dataFolder = settings.dataFolder();
         const QString& fileName = monthTable()[static_cast<size_t>(month)].fileName;
         ledgers_[0].path = expenseLedgerPath(dataFolder, fileName);
         ledgers_[1].path = incomeLedgerPath(dataFolder, fileName);

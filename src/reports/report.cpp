@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "storage/months.h"
+#include "storage/programfolder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -18,8 +19,6 @@
 namespace kx {
 
 namespace {
-
-const QString kReports = QStringLiteral("Отчеты");
 
 std::vector<ReportGroup> groupBy(const ReportData& data, int col) {
     QHash<QString, size_t> index;
@@ -142,7 +141,7 @@ QByteArray reportCsv(const ReportData& data) {
 }
 
 ReportFiles writeReport(const QString& programFolder, const Clock& clock, const ReportData& data) {
-    const QString folder = programFolder + u'/' + kReports;
+    const QString folder = ProgramFolder(programFolder).reportsFolder();
     if (!ensureFolderPath(folder))
         throw Error(QStringLiteral("Не удалось создать папку \"%1\" для отчетов.")
                         .arg(QDir::toNativeSeparators(folder)));

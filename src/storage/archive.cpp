@@ -2,7 +2,6 @@
 
 #include "platform/atomicfile.h"
 #include "platform/error.h"
-#include "storage/inifile.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
 
@@ -17,7 +16,6 @@ namespace kx {
 
 namespace {
 
-const QString kArchiveSection = QStringLiteral("Archive");
 constexpr LedgerKind kKinds[] = {LedgerKind::Expenses, LedgerKind::Incomes};
 
 QString monthFileName(int month) {
@@ -141,16 +139,6 @@ QString monthSignature(const QString& dataFolder, int month) {
                                    : QStringLiteral("-"));
     }
     return parts.join(u'|');
-}
-
-bool offerDeclined(const IniFile& ini, int month, const QString& signature) {
-    return !signature.isEmpty() &&
-           ini.readString(kArchiveSection, QStringLiteral("Declined%1").arg(month), QString()) ==
-               signature;
-}
-
-void rememberDeclined(IniFile& ini, int month, const QString& signature) {
-    ini.writeString(kArchiveSection, QStringLiteral("Declined%1").arg(month), signature);
 }
 
 // ---- outcomes
@@ -290,7 +278,7 @@ void Archive::ensureYearFolder(int year, ArchiveOutcome& outcome) {
         return; // the copy into it fails next and says so
     outcome.newYears.append(year);
     for (const QString& list : {kUsersList, kChargesList, kIncomesList}) {
-        const QString from = programFolder_ + QLatin1Char('/') + list;
+        const QString from = ProgramFolder(programFolder_).file(list);
         QString error;
         if (!QFileInfo(from).isFile())
             continue;

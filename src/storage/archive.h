@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/columns.h"
+#include "storage/programfolder.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -14,8 +15,6 @@
 
 namespace kx {
 
-class IniFile;
-
 // Month files carry no year, so a month's files are moved to the archive before the month
 // starts again:
 //   Архив/<year>/charges/<month>.kpx, Архив/<year>/incomes/<month>.kpx
@@ -23,8 +22,6 @@ class IniFile;
 //   folder was made)
 // An archived month is an ordinary month file. Nothing here shows a window: every operation
 // returns what happened.
-
-inline const QString kArchiveFolderName = QStringLiteral("Архив");
 
 // "charges" or "incomes".
 QString ledgerFolderName(LedgerKind kind);
@@ -61,10 +58,6 @@ NewYearOffer newYearOffer(const QString& dataFolder, int month, QDate today);
 // Size and modification time of both files of a month, "-" for a missing one.
 QString monthSignature(const QString& dataFolder, int month);
 
-// A declined offer is not made again until the files change: [Archive] Declined<month>.
-bool offerDeclined(const IniFile& ini, int month, const QString& signature);
-void rememberDeclined(IniFile& ini, int month, const QString& signature);
-
 struct MoveResult {
     LedgerKind kind = LedgerKind::Expenses;
     int month = 0;
@@ -98,7 +91,7 @@ public:
     // programFolder holds Архив and the name lists; dataFolder the month files.
     Archive(QString programFolder, QString dataFolder);
 
-    QString root() const { return programFolder_ + QLatin1Char('/') + kArchiveFolderName; }
+    QString root() const { return ProgramFolder(programFolder_).archiveFolder(); }
     QString yearFolder(int year) const;
     QString archivedPath(int year, LedgerKind kind, const QString& fileName) const;
     // Whether the folder or file lies in the archive (links followed): a data folder chosen

@@ -282,6 +282,10 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     return v->left(kMaxValueChars);
 }
 
+QString IniFile::storedForm(const QString& value) {
+    return trimBlanks(QStringView(value)).left(kMaxValueChars).toString();
+}
+
 int IniFile::readInteger(const QString& section, const QString& key, int def) const {
     const QString text = readString(section, key, QString());
     return parseInteger(text).value_or(def);

@@ -25,6 +25,10 @@ public:
     void writeNumber(const QString& section, const QString& key, double value);
     void deleteKey(const QString& section, const QString& key);
 
+    // What a read gives back for a value once written: blanks around it dropped, cut at
+    // 2047 characters.
+    static QString storedForm(const QString& value);
+
 private:
     QString path_;
 };

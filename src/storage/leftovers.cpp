@@ -54,8 +54,7 @@ bool isLeftoverName(const QString& name, const QString& base) {
 
 QStringList removeLeftovers(const QString& programFolder, const QString& dataFolder) {
     QStringList removed;
-    removeIn(programFolder,
-             {QStringLiteral("settings.ini"), kUsersList, kChargesList, kIncomesList}, removed);
+    removeIn(programFolder, {kSettingsFile, kUsersList, kChargesList, kIncomesList}, removed);
     QStringList months;
     for (const MonthInfo& m : monthTable())
         months << m.fileName;

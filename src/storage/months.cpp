@@ -1,8 +1,5 @@
 #include "storage/months.h"
 
-#include "storage/inifile.h"
-#include "storage/settingskeys.h"
-
 #include <QDir>
 #include <QFileInfo>
 
@@ -68,11 +65,6 @@ bool ensureFolderPath(const QString& path) {
             break;
     }
     return true;
-}
-
-QString dataFolderSetting(const IniFile& settings, const QString& programFolder) {
-    return settings.readString(keys::MainSettings, keys::DataDir,
-                               programFolder + QStringLiteral("/data"));
 }
 
 } // namespace kx

@@ -6,8 +6,6 @@
 
 namespace kx {
 
-class IniFile;
-
 struct MonthInfo {
     QString name;     // "Январь"
     QString fileName; // "january.kpx"
@@ -21,9 +19,6 @@ int monthIndex(const QString& name);
 // data folder + "/charges/" + file name, and + "/incomes/" + file name.
 QString expenseLedgerPath(const QString& dataFolder, const QString& fileName);
 QString incomeLedgerPath(const QString& dataFolder, const QString& fileName);
-
-// The data folder settings.ini names (MainSettings/DataDir), by default <program folder>/data.
-QString dataFolderSetting(const IniFile& settings, const QString& programFolder);
 
 // How many of the 24 ledger files exist (0..24).
 int DataTrue(const QString& dataFolder);

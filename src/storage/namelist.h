@@ -4,14 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "storage/programfolder.h"
+
 namespace kx {
 
 // Name-list files (users.kpx, list_charges.kpx, list_incomes.kpx): one entry per line, cp1251.
 // Writes are atomic and throw kx::Error naming the file when refused.
-
-inline const QString kUsersList = QStringLiteral("users.kpx");
-inline const QString kChargesList = QStringLiteral("list_charges.kpx");
-inline const QString kIncomesList = QStringLiteral("list_incomes.kpx");
 
 // Creates an empty file when none exists.
 void EnsureNameList(const QString& path);

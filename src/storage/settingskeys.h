@@ -2,14 +2,19 @@
 
 #include <QString>
 
+#include "storage/programfolder.h"
+
 namespace kx::keys {
 
-inline const QString kSettingsFile = QStringLiteral("settings.ini");
+using kx::kSettingsFile;
 
 inline const QString Kopix = QStringLiteral("Kopix");
 inline const QString MainSettings = QStringLiteral("MainSettings");
 inline const QString Style = QStringLiteral("Style");
 inline const QString Position = QStringLiteral("Position");
+// Declined new-year offers: Declined<month>=<signature of the month's files>.
+inline const QString Archive = QStringLiteral("Archive");
+inline const QString DeclinedPrefix = QStringLiteral("Declined");
 
 inline const QString Password = QStringLiteral("Password");
 // The stored password value that asks for none.

@@ -1,9 +1,8 @@
 #include "viewer/viewerwin.h"
 
 #include "storage/archive.h"
-#include "storage/inifile.h"
 #include "storage/months.h"
-#include "storage/settingskeys.h"
+#include "storage/settings.h"
 #include "widgets/gridview.h"
 #include "widgets/modal.h"
 
@@ -38,24 +37,24 @@ QString monthName(int month) {
 } // namespace
 
 ViewerFolders viewerFolders(const QString& programFolder) {
-    const IniFile ini(programFolder + QLatin1Char('/') + keys::kSettingsFile);
+    const Settings settings{ProgramFolder(programFolder)};
     const QFileInfo given(programFolder);
     const QString above = given.absolutePath();
     // The archive named on its own: the program folder is the one that holds it.
-    if (given.fileName() == kArchiveFolderName && !QFileInfo::exists(ini.path()))
+    if (given.fileName() == kArchiveFolderName && !QFileInfo::exists(settings.path()))
         return viewerFolders(above);
     ViewerFolders f;
     f.programFolder = programFolder;
-    f.dataFolder = dataFolderSetting(ini, programFolder);
-    f.currency = ini.readString(keys::MainSettings, keys::Currency, keys::kDefaultCurrency);
+    f.dataFolder = settings.dataFolder();
+    f.currency = settings.currency();
     // A data folder given by itself: it holds the ledger folders and no settings of its own.
     const QString charges = programFolder + QStringLiteral("/charges");
     const QString incomes = programFolder + QStringLiteral("/incomes");
-    if (!QFileInfo::exists(ini.path()) && !QFileInfo(f.dataFolder).isDir() &&
+    if (!QFileInfo::exists(settings.path()) && !QFileInfo(f.dataFolder).isDir() &&
         (QFileInfo(charges).isDir() || QFileInfo(incomes).isDir())) {
         f.dataFolder = programFolder;
         // The program folder's own data folder: its archive lies beside it.
-        if (QFileInfo(above + QLatin1Char('/') + kArchiveFolderName).isDir())
+        if (QFileInfo(ProgramFolder(above).archiveFolder()).isDir())
             f.programFolder = above;
     }
     return f;

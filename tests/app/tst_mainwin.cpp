@@ -1386,7 +1386,7 @@ void TestMainWin::settingsFolderChangeRestarts() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Tsettings* s = w.settingsWindow();
     bool restartedAtNotice = true;
-    s->restartNotice = [&](QWidget*, const QString&) { restartedAtNotice = w.restartRequested(); };
+    m.modal.onShown = [&](const QString&) { restartedAtNotice = w.restartRequested(); };
     s->FormShow();
     s->FormActivate();
     const QString chosen = m.folder.file(QStringLiteral("Счета"));

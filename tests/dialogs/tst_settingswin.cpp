@@ -59,8 +59,12 @@ struct Fixture {
         });
         QObject::connect(&w, &Tsettings::updateRequested,
                          [this] { calls.append(QStringLiteral("updateRequested")); });
-        w.restartNotice = [this](QWidget* owner, const QString& text) {
-            QCOMPARE(owner, static_cast<QWidget*>(&w));
+        // The restart notice is told while the dialog is still open, before any signal.
+        fakes.modal.onShown = [this](const QString& text) {
+            if (text != kRestart)
+                return;
+            QVERIFY(w.isVisible());
+            QVERIFY(calls.isEmpty());
             notices.append(text);
         };
     }
@@ -92,6 +96,7 @@ private slots:
     void emptyFieldRefused();
     void saveWritesKeysInOrderAndAppliesLook();
     void currencyAndHeadingColourApplyAtOnce();
+    void lookHandedOnAsStored();
     void passwordStoredKeptAndDeleted();
     void storedValueThatIsNoHashDoesNotTick();
     void cancelKeepsTickAndTypedText();
@@ -293,6 +298,18 @@ void TestSettings::currencyAndHeadingColourApplyAtOnce() {
     QCOMPARE(ini.readString(keys::Style, keys::Font, {}), QStringLiteral("DejaVu Sans"));
 }
 
+// The main window gets the look as settings.ini now holds it: the blanks a read drops are
+// gone from the font name it is given as well.
+void TestSettings::lookHandedOnAsStored() {
+    Fixture f;
+    f.look.fontFamily = QStringLiteral(" DejaVu Sans\t");
+    f.w.show();
+    QCOMPARE(f.w.ComboBox1->currentText(), QStringLiteral(" DejaVu Sans\t"));
+    f.w.Button1Click();
+    QCOMPARE(f.calls.value(0), QStringLiteral("lookChanged(-16777201,DejaVu Sans,8,-16777201)"));
+    QCOMPARE(f.ini().readString(keys::Style, keys::Font, {}), QStringLiteral("DejaVu Sans"));
+}
+
 void TestSettings::passwordStoredKeptAndDeleted() {
     Fixture f;
     f.w.show();
@@ -406,6 +423,7 @@ void TestSettings::changedFolderRestarts() {
     QCOMPARE(f.fakes.chooser.owners, QList<QWidget*>{&f.mainWindow});
     f.w.Button1Click();
     QCOMPARE(f.notices, QStringList{kRestart});
+    QCOMPARE(f.fakes.modal.messages, QStringList{kRestart});
     QCOMPARE(f.ini().readString(keys::MainSettings, keys::DataDir, {}), chosen);
     QCOMPARE(f.calls.value(0), QStringLiteral("restartRequested"));
     QCOMPARE(f.calls.size(), 4);

@@ -3,8 +3,8 @@
 #include "platform/atomicfile.h"
 #include "platform/error.h"
 #include "storage/archive.h"
-#include "storage/inifile.h"
 #include "storage/months.h"
+#include "storage/settings.h"
 #include "support/files.h"
 #include "support/tempfolder.h"
 
@@ -187,26 +187,26 @@ void TestArchive::shownYear() {
 void TestArchive::declinedUntilFilesChange() {
     Folder f;
     f.month("charges", "january.kpx", kJanExpenses, at(2025, 1, 3));
-    kx::IniFile ini(f.dir.file(QStringLiteral("settings.ini")));
+    kx::Settings settings{kx::ProgramFolder(f.dir.path())};
     f.dir.write(QStringLiteral("settings.ini"), "[Kopix]\r\nVersion=3\r\n");
     const QString sig = kx::monthSignature(f.data(), 1);
-    QVERIFY(!kx::offerDeclined(ini, 1, sig));
-    kx::rememberDeclined(ini, 1, sig);
-    QVERIFY(kx::offerDeclined(ini, 1, sig));
-    QVERIFY(!kx::offerDeclined(ini, 2, kx::monthSignature(f.data(), 2)));
+    QVERIFY(!settings.newYearOfferDeclined(1, sig));
+    settings.rememberNewYearOfferDeclined(1, sig);
+    QVERIFY(settings.newYearOfferDeclined(1, sig));
+    QVERIFY(!settings.newYearOfferDeclined(2, kx::monthSignature(f.data(), 2)));
     // The settings file keeps its own lines; the memory is a section of its own.
     QVERIFY(f.dir.read(QStringLiteral("settings.ini")).startsWith("[Kopix]\r\nVersion=3\r\n"));
     QVERIFY(f.dir.read(QStringLiteral("settings.ini")).contains("[Archive]"));
 
     // Another change time, another size, a new income file: each is asked again.
     setModified(f.ledger("charges", "january.kpx"), at(2025, 1, 4));
-    QVERIFY(!kx::offerDeclined(ini, 1, kx::monthSignature(f.data(), 1)));
-    kx::rememberDeclined(ini, 1, kx::monthSignature(f.data(), 1));
+    QVERIFY(!settings.newYearOfferDeclined(1, kx::monthSignature(f.data(), 1)));
+    settings.rememberNewYearOfferDeclined(1, kx::monthSignature(f.data(), 1));
     f.month("charges", "january.kpx", kJanExpenses + "x\r\n", at(2025, 1, 4));
-    QVERIFY(!kx::offerDeclined(ini, 1, kx::monthSignature(f.data(), 1)));
-    kx::rememberDeclined(ini, 1, kx::monthSignature(f.data(), 1));
+    QVERIFY(!settings.newYearOfferDeclined(1, kx::monthSignature(f.data(), 1)));
+    settings.rememberNewYearOfferDeclined(1, kx::monthSignature(f.data(), 1));
     f.month("incomes", "january.kpx", kJanIncomes, at(2025, 1, 4));
-    QVERIFY(!kx::offerDeclined(ini, 1, kx::monthSignature(f.data(), 1)));
+    QVERIFY(!settings.newYearOfferDeclined(1, kx::monthSignature(f.data(), 1)));
 }
 
 void TestArchive::monthMovesBothFilesWithLists() {

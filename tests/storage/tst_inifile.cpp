@@ -316,6 +316,24 @@ private slots:
         QCOMPARE(readAll(path()), expected);
     }
 
+    // storedForm tells a writer what a read will give back, without reading.
+    void storedFormIsWhatAReadGives_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << QStringLiteral("Arial");
+        QTest::newRow("blanks around") << QStringLiteral(" \t a  b \v\f");
+        QTest::newRow("no-break space") << QStringLiteral("\u00A0x\u00A0");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("long") << QString(2047, u'я') + QStringLiteral(" tail");
+        QTest::newRow("long after blanks") << QStringLiteral("   ") + QString(2050, u'q');
+    }
+    void storedFormIsWhatAReadGives() {
+        QFETCH(QString, value);
+        IniFile ini(path());
+        ini.writeString(QStringLiteral("S"), QStringLiteral("K"), value);
+        QCOMPARE(IniFile::storedForm(value),
+                 ini.readString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("?")));
+    }
+
     // Values that the file cannot hold are refused and nothing is written.
     void refusedValues_data() {
         QTest::addColumn<QString>("value");

@@ -1,0 +1,195 @@
+#include "storage/settings.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+
+namespace kx {
+
+namespace {
+
+using Key = Settings::Key;
+
+struct KeyInfo {
+    Key key;
+    const QString& section;
+    const QString& name;
+    // Text keys default to `text`, numbers and flags to `number`. A default inside the
+    // program folder is that folder joined with `text`.
+    QString text;
+    int number = 0;
+    bool inProgramFolder = false;
+};
+
+const KeyInfo& info(Key key) {
+    using namespace keys;
+    static const std::array<KeyInfo, 14> table{{
+        {Key::Version, Kopix, Version, {}, 0},
+        {Key::Dir, Kopix, Dir, {}, 0},
+        {Key::Password, Kopix, Password, kNoPassword, 0},
+        {Key::DataDir, MainSettings, DataDir, kDataFolderName, 0, true},
+        {Key::Currency, MainSettings, Currency, kDefaultCurrency, 0},
+        {Key::Encryption, MainSettings, Encryption, {}, 0},
+        {Key::FormColor, Style, FormColor, {}, kButtonFace},
+        {Key::FixColor, Style, FixColor, {}, kButtonFace},
+        {Key::Font, Style, Font, kDefaultFont, 0},
+        {Key::FontSize, Style, FontSize, {}, kDefaultFontSize},
+        {Key::AlphaBlend, Style, AlphaBlend, {}, 0},
+        {Key::AlphaBlendValue, Style, AlphaBlendValue, {}, 0},
+        {Key::X, Position, X, {}, 0},
+        {Key::Y, Position, Y, {}, 0},
+    }};
+    const KeyInfo& i = table[static_cast<size_t>(key)];
+    Q_ASSERT(i.key == key);
+    return i;
+}
+
+// The settings format the start-up marks the file with.
+constexpr int kSettingsVersion = 3;
+
+QString declinedKey(int month) {
+    return keys::DeclinedPrefix + QString::number(month);
+}
+
+} // namespace
+
+bool Settings::fileExists() const {
+    return QFileInfo(path()).isFile();
+}
+
+QString Settings::string(Key key) const {
+    const KeyInfo& i = info(key);
+    return ini_.readString(i.section, i.name, i.inProgramFolder ? folder_.file(i.text) : i.text);
+}
+
+int Settings::integer(Key key) const {
+    const KeyInfo& i = info(key);
+    return ini_.readInteger(i.section, i.name, i.number);
+}
+
+bool Settings::boolean(Key key) const {
+    const KeyInfo& i = info(key);
+    return ini_.readBool(i.section, i.name, i.number != 0);
+}
+
+void Settings::setString(Key key, const QString& value) {
+    const KeyInfo& i = info(key);
+    ini_.writeString(i.section, i.name, value);
+}
+
+void Settings::setInteger(Key key, int value) {
+    const KeyInfo& i = info(key);
+    ini_.writeInteger(i.section, i.name, value);
+}
+
+void Settings::setBoolean(Key key, bool value) {
+    const KeyInfo& i = info(key);
+    ini_.writeBool(i.section, i.name, value);
+}
+
+void Settings::remove(Key key) {
+    const KeyInfo& i = info(key);
+    ini_.deleteKey(i.section, i.name);
+}
+
+MainLook Settings::look() const {
+    MainLook l;
+    l.formColor = integer(Key::FormColor);
+    l.fixColor = integer(Key::FixColor);
+    l.fontFamily = string(Key::Font);
+    l.fontSize = integer(Key::FontSize);
+    return l;
+}
+
+MainLook Settings::setLook(const MainLook& look) {
+    setInteger(Key::FormColor, look.formColor);
+    setInteger(Key::FixColor, look.fixColor);
+    setString(Key::Font, look.fontFamily);
+    setInteger(Key::FontSize, look.fontSize);
+    MainLook stored = look;
+    stored.fontFamily = IniFile::storedForm(look.fontFamily);
+    return stored;
+}
+
+Translucency Settings::translucency() const {
+    return Translucency{boolean(Key::AlphaBlend),
+                        std::clamp(integer(Key::AlphaBlendValue), 0, 255)};
+}
+
+void Settings::setTranslucency(const Translucency& translucency) {
+    setBoolean(Key::AlphaBlend, translucency.on);
+    setInteger(Key::AlphaBlendValue, translucency.value);
+}
+
+QPoint Settings::position(QPoint fallback) const {
+    const KeyInfo& x = info(Key::X);
+    const KeyInfo& y = info(Key::Y);
+    return QPoint(ini_.readInteger(x.section, x.name, fallback.x()),
+                  ini_.readInteger(y.section, y.name, fallback.y()));
+}
+
+void Settings::setPosition(QPoint at) {
+    setInteger(Key::X, at.x());
+    setInteger(Key::Y, at.y());
+}
+
+QString Settings::dataFolder() const {
+    return string(Key::DataDir);
+}
+
+void Settings::setDataFolder(const QString& folder) {
+    setString(Key::DataDir, folder);
+}
+
+QString Settings::currency() const {
+    return string(Key::Currency);
+}
+
+void Settings::setCurrency(const QString& currency) {
+    setString(Key::Currency, currency);
+}
+
+QString Settings::storedPassword() const {
+    return string(Key::Password);
+}
+
+void Settings::setStoredPassword(const QString& stored) {
+    setString(Key::Password, stored);
+}
+
+void Settings::removePassword() {
+    remove(Key::Password);
+}
+
+void Settings::writeVersion() {
+    const KeyInfo& i = info(Key::Version);
+    ini_.writeNumber(i.section, i.name, kSettingsVersion);
+}
+
+QString Settings::programDir() const {
+    return string(Key::Dir);
+}
+
+void Settings::setProgramDir(const QString& folder) {
+    setString(Key::Dir, folder);
+}
+
+bool Settings::encryptionDone() const {
+    return boolean(Key::Encryption);
+}
+
+void Settings::setEncryptionDone() {
+    setBoolean(Key::Encryption, true);
+}
+
+bool Settings::newYearOfferDeclined(int month, const QString& signature) const {
+    return !signature.isEmpty() &&
+           ini_.readString(keys::Archive, declinedKey(month), QString()) == signature;
+}
+
+void Settings::rememberNewYearOfferDeclined(int month, const QString& signature) {
+    ini_.writeString(keys::Archive, declinedKey(month), signature);
+}
+
+} // namespace kx

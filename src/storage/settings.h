@@ -1,0 +1,115 @@
+#pragma once
+
+#include "storage/inifile.h"
+#include "storage/programfolder.h"
+#include "storage/settingskeys.h"
+
+#include <QPoint>
+#include <QString>
+
+namespace kx {
+
+// The main window's look as the settings dialog sets it; colours are stored colour values
+// (0x00BBGGRR, system colours as 0xFF000000 + index, none as 0x1FFFFFFF).
+struct MainLook {
+    int formColor = keys::kButtonFace;
+    int fixColor = keys::kButtonFace; // the grid headings
+    QString fontFamily = keys::kDefaultFont;
+    int fontSize = keys::kDefaultFontSize;
+
+    friend bool operator==(const MainLook&, const MainLook&) = default;
+};
+
+// The window's translucency as the "Вид" menu sets it and the close stores it.
+struct Translucency {
+    bool on = false;
+    int value = 0; // 0..255
+
+    friend bool operator==(const Translucency&, const Translucency&) = default;
+};
+
+// settings.ini of a program folder, key by key. Nothing is cached: every read looks at the
+// file and every write is on disk when it returns (a refused write throws kx::Error). Each
+// setter writes its keys in the order the file has always got them, so the same actions give
+// the same bytes.
+class Settings {
+public:
+    // Every key the program keeps; its section, name and default stand in one table.
+    enum class Key {
+        Version,
+        Dir,
+        Password,
+        DataDir,
+        Currency,
+        Encryption,
+        FormColor,
+        FixColor,
+        Font,
+        FontSize,
+        AlphaBlend,
+        AlphaBlendValue,
+        X,
+        Y,
+    };
+
+    explicit Settings(ProgramFolder folder)
+        : folder_(std::move(folder)), ini_(folder_.settingsFile()) {}
+
+    const QString& path() const { return ini_.path(); }
+    // A regular file: a folder or device in its place counts as none.
+    bool fileExists() const;
+
+    // One key, with its default when it is missing or (for numbers) holds no number.
+    QString string(Key key) const;
+    int integer(Key key) const;
+    bool boolean(Key key) const;
+    void setString(Key key, const QString& value);
+    void setInteger(Key key, int value);
+    void setBoolean(Key key, bool value);
+    void remove(Key key);
+
+    // Colours and font: all four keys, read and written together.
+    MainLook look() const;
+    // Returns the look as the file now holds it (blanks around the font name dropped).
+    MainLook setLook(const MainLook& look);
+
+    // A stored value out of 0..255 was put there by hand and is brought into range.
+    Translucency translucency() const;
+    void setTranslucency(const Translucency& translucency);
+
+    // The stored place, each coordinate the given one where none is stored.
+    QPoint position(QPoint fallback) const;
+    void setPosition(QPoint at);
+
+    // MainSettings/DataDir, by default <program folder>/data.
+    QString dataFolder() const;
+    void setDataFolder(const QString& folder);
+
+    QString currency() const;
+    void setCurrency(const QString& currency);
+
+    // The stored form of the start-up password, keys::kNoPassword when there is none.
+    QString storedPassword() const;
+    bool passwordRequired() const { return storedPassword() != keys::kNoPassword; }
+    void setStoredPassword(const QString& stored);
+    void removePassword();
+
+    // What the start-up marks: the settings format, the folder it ran from, and that the
+    // encryption helper had its one chance to run.
+    void writeVersion();
+    QString programDir() const;
+    void setProgramDir(const QString& folder);
+    bool encryptionDone() const;
+    void setEncryptionDone();
+
+    // A declined new-year offer is not made again until the month's files change:
+    // [Archive] Declined<month> holds their signature.
+    bool newYearOfferDeclined(int month, const QString& signature) const;
+    void rememberNewYearOfferDeclined(int month, const QString& signature);
+
+private:
+    ProgramFolder folder_;
+    IniFile ini_;
+};
+
+} // namespace kx
