@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
+#include "storage/programfolder.h"
 #include "widgets/modal.h"
 
 #include <QCheckBox>
@@ -94,7 +95,7 @@ EntryPanels::EntryPanels(QWidget* mainClientArea, LedgerModel& model, Modal& mod
 // ---- shared pieces
 
 QString EntryPanels::listPath(const QString& fileName) const {
-    return programFolder_() + QLatin1Char('/') + fileName;
+    return ProgramFolder(programFolder_()).file(fileName);
 }
 
 void EntryPanels::loadBox(QComboBox* box, const QString& fileName) {

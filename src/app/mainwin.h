@@ -45,11 +45,14 @@ class SingleInstance;
 // the menus. It owns the ledger model and shows it; its handlers stay thin and call the
 // model. Every handler that a control or menu starts runs through kx::guarded.
 //
-// Files: mainwin.cpp (controls, wiring, the other windows and their signals), mainwin_nav.cpp
-// (ledger and month navigation, reloads after the dialogs, row commands, menus),
-// mainwin_keys.cpp (grid hot keys and accelerator letters), mainwin_close.cpp (save prompts,
-// shutdown and restart), mainwin_look.cpp (appearance), mainwin_startup.cpp (FormActivate and
-// FirstStart). The entry panels themselves are kx::EntryPanels.
+// Files: mainwin.cpp (controls, wiring, single instance), mainwin_windows.cpp (the other
+// windows, built on first use, and their signals), mainwin_nav.cpp (ledger and month
+// navigation, reloads after the dialogs, row commands, menus), mainwin_keys.cpp (grid hot keys
+// and accelerator letters), mainwin_close.cpp (save prompts, shutdown and restart),
+// mainwin_look.cpp (appearance), mainwin_startup.cpp (FormActivate and FirstStart),
+// mainwin_archive.cpp (the year label, the new-year offer, "Архив..."), mainwin_reports.cpp
+// (the third page). The entry panels themselves are kx::EntryPanels (entrypanels.cpp, their
+// controls in entrypanels_build.cpp).
 class TMainWin : public QMainWindow {
     Q_OBJECT
 public:
