@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -24,29 +23,12 @@ namespace {
 
 const QColor kLinkColor(112, 128, 205);
 
-// The small picture: a stack of three coins.
-QPixmap coinsPicture(int size) {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size;
-    p.setPen(QPen(QColor(140, 100, 10), 1));
-    for (int i = 2; i >= 0; --i) {
-        const qreal y = s * 0.52 - i * s * 0.18;
-        p.setBrush(QColor(205, 150, 25));
-        p.drawEllipse(QRectF(s * 0.1, y + s * 0.06, s * 0.8, s * 0.3));
-        p.setBrush(QColor(250, 210, 80));
-        p.drawEllipse(QRectF(s * 0.1, y, s * 0.8, s * 0.3));
-    }
-    return pm;
-}
-
 using kx::pictureLabel;
 
+// The window's labels are one line high.
 QLabel* textLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
                   int width) {
-    return kx::placed(new QLabel(text, parent), name, QRect(x, y, width, 17));
+    return kx::textLabel(parent, name, text, QRect(x, y, width, 17));
 }
 
 // The lines of a text file as a memo shows them: CR, LF and CR LF each end a line, a final
@@ -76,7 +58,7 @@ Taboutform::Taboutform(const kx::Services& services, QWidget* parent)
 
     using namespace kx::about;
     pictureLabel(this, QStringLiteral("Image1"), kx::art::piggyBank(64), 8, 8);
-    pictureLabel(this, QStringLiteral("Image2"), coinsPicture(32), 345, 8);
+    pictureLabel(this, QStringLiteral("Image2"), kx::art::coins(32), 345, 8);
 
     textLabel(this, QStringLiteral("Label1"),
               QStringLiteral("Название: Копилакс") + QLatin1Char(' ') + kMaker, 84, 10, 255);
@@ -99,10 +81,10 @@ Taboutform::Taboutform(const kx::Services& services, QWidget* parent)
     textLabel(this, QStringLiteral("Label8"), QStringLiteral("Эл. почта:"), 8, 236, 70);
     label3_ = makeLink(QStringLiteral("Label3"), kEmail, 80, 236);
 
-    bitBtn1_ =
-        new QPushButton(kx::art::buttonIcon(kx::art::ButtonGlyph::Ok), QStringLiteral("OK"), this);
-    bitBtn1_->setObjectName(QStringLiteral("BitBtn1"));
-    bitBtn1_->setGeometry(296, 228, 81, 28);
+    // Not the factory's button: this one is the default and Enter anywhere presses it.
+    bitBtn1_ = kx::placed(
+        new QPushButton(kx::art::buttonIcon(kx::art::ButtonGlyph::Ok), QStringLiteral("OK"), this),
+        QStringLiteral("BitBtn1"), QRect(296, 228, 81, 28));
     bitBtn1_->setDefault(true);
     connect(bitBtn1_, &QPushButton::clicked, this, &Taboutform::BitBtn1Click);
 }

@@ -1,5 +1,6 @@
 #include "app/errorwin.h"
 
+#include "dialogs/dialogsupport.h"
 #include "widgets/artwork.h"
 #include "widgets/clicklabel.h"
 #include "widgets/controls.h"
@@ -43,9 +44,6 @@ void Terror::showMessage(const QString& text) {
 
 // Every showing sits over the middle of the main window, wherever it has been moved.
 void Terror::showEvent(QShowEvent* event) {
-    if (QWidget* w = services_.mainWindow) {
-        const QRect r = w->frameGeometry();
-        move(r.center() - QPoint(width() / 2, height() / 2));
-    }
+    kx::centreOver(this, services_.mainWindow);
     QDialog::showEvent(event);
 }

@@ -165,7 +165,7 @@ void TMainWin::NReportsClick() {
 
 void TMainWin::BitBtn16Click() {
     if (!reports_->dialog)
-        reports_->dialog = new Tfilter(this);
+        reports_->dialog = new Tfilter(services(), this);
     Tfilter& d = *reports_->dialog;
     reports_->filter.setFolders(programFolder(), model_.dataFolder());
     QStringList people = kx::LoadNameList(programFiles().usersList());

@@ -1,52 +1,13 @@
 #include "app/primechwin.h"
 
 #include "dialogs/dialogsupport.h"
+#include "widgets/artwork.h"
 #include "widgets/controls.h"
 #include "widgets/modal.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QShowEvent>
-
-namespace {
-
-// A notepad page with a pencil across it.
-QPixmap notePicture(int size) {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size;
-    const QRectF page(s * 0.12, s * 0.08, s * 0.64, s * 0.84);
-    p.setPen(QPen(QColor(120, 120, 100), 1));
-    p.setBrush(QColor(255, 250, 205));
-    p.drawRect(page);
-    p.setPen(QPen(QColor(150, 175, 215), 1));
-    for (qreal y = page.top() + s * 0.2; y < page.bottom() - s * 0.05; y += s * 0.12)
-        p.drawLine(QPointF(page.left() + s * 0.06, y), QPointF(page.right() - s * 0.06, y));
-    // Spiral rings along the top.
-    p.setPen(QPen(QColor(90, 90, 90), s * 0.03));
-    for (qreal x = page.left() + s * 0.08; x < page.right(); x += s * 0.12)
-        p.drawLine(QPointF(x, page.top() - s * 0.05), QPointF(x, page.top() + s * 0.05));
-    // Pencil.
-    p.save();
-    p.translate(s * 0.70, s * 0.60);
-    p.rotate(-50);
-    p.setPen(QPen(QColor(120, 80, 20), 1));
-    p.setBrush(QColor(245, 190, 40));
-    p.drawRect(QRectF(-s * 0.30, -s * 0.06, s * 0.48, s * 0.12));
-    p.setBrush(QColor(235, 205, 160));
-    const QPointF tip[] = {QPointF(s * 0.18, -s * 0.06), QPointF(s * 0.30, 0),
-                           QPointF(s * 0.18, s * 0.06)};
-    p.drawPolygon(tip, 3);
-    p.setBrush(QColor(230, 120, 130));
-    p.drawRect(QRectF(-s * 0.38, -s * 0.06, s * 0.08, s * 0.12));
-    p.restore();
-    return pm;
-}
-
-} // namespace
 
 Tprimechanie::Tprimechanie(const kx::Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
@@ -57,15 +18,12 @@ Tprimechanie::Tprimechanie(const kx::Services& services, QWidget* parent)
                    Qt::WindowCloseButtonHint);
     setFixedSize(425, 102);
 
-    auto* image = kx::named(new QLabel(this), QStringLiteral("Image1"));
-    image->setPixmap(notePicture(48));
-    image->setGeometry(8, 8, 48, 48);
+    kx::pictureLabel(this, QStringLiteral("Image1"), kx::art::notePad(48), 8, 8);
 
-    label1_ = kx::placed(new QLabel(QStringLiteral("Строка:"), this), QStringLiteral("Label1"),
-                         QRect(64, 8, 353, 17));
-
-    kx::placed(new QLabel(QStringLiteral("Примечание:"), this), QStringLiteral("Label2"),
-               QRect(64, 26, 353, 17));
+    label1_ = kx::textLabel(this, QStringLiteral("Label1"), QStringLiteral("Строка:"),
+                            QRect(64, 8, 353, 17));
+    kx::textLabel(this, QStringLiteral("Label2"), QStringLiteral("Примечание:"),
+                  QRect(64, 26, 353, 17));
 
     memo1_ = kx::placed(new QPlainTextEdit(this), QStringLiteral("Memo1"), QRect(64, 44, 353, 50));
     memo1_->setReadOnly(true);

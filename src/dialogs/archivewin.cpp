@@ -1,29 +1,30 @@
 #include "dialogs/archivewin.h"
 
+#include "widgets/controls.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using kx::named;
+
 Tarchive::Tarchive(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tarchive"));
     setWindowTitle(QStringLiteral("Архив"));
     auto* box = new QVBoxLayout(this);
-    LabelText = new QLabel(this);
-    LabelText->setObjectName(QStringLiteral("LabelText"));
+    LabelText = named(new QLabel(this), "LabelText");
     LabelText->setWordWrap(true);
     LabelText->setMinimumWidth(320);
-    ComboBoxYear = new QComboBox(this);
-    ComboBoxYear->setObjectName(QStringLiteral("ComboBoxYear"));
+    ComboBoxYear = named(new QComboBox(this), "ComboBoxYear");
     ComboBoxYear->setAccessibleName(QStringLiteral("Год"));
     LabelText->setBuddy(ComboBoxYear);
     auto* buttons = new QHBoxLayout;
-    BitBtnOk = new QPushButton(QStringLiteral("Перенести"), this);
-    BitBtnOk->setObjectName(QStringLiteral("BitBtnOk"));
+    // Plain buttons: here Enter presses the one that has the focus, else "Перенести".
+    BitBtnOk = named(new QPushButton(QStringLiteral("Перенести"), this), "BitBtnOk");
     BitBtnOk->setDefault(true);
-    BitBtnCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
+    BitBtnCancel = named(new QPushButton(QStringLiteral("Отмена"), this), "BitBtnCancel");
     buttons->addStretch();
     buttons->addWidget(BitBtnOk);
     buttons->addWidget(BitBtnCancel);

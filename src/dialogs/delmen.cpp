@@ -1,10 +1,11 @@
 #include "dialogs/delmen.h"
-#include "widgets/artwork.h"
 
 #include "dialogs/dialogsupport.h"
 #include "ledgers/ledgermodel.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
+#include "widgets/artwork.h"
+#include "widgets/controls.h"
 #include "widgets/modal.h"
 
 #include <QCheckBox>
@@ -21,20 +22,21 @@
 
 namespace {
 
+using kx::named;
+
 // One month group: two columns of six, then a thin line and the two small buttons.
 QGroupBox* monthGroup(const QString& title, const QString& name, std::array<QCheckBox*, 12>& boxes,
                       int (*number)(int), QPushButton*& selectAll, const QString& selectName,
                       QPushButton*& clearAll, const QString& clearName, QWidget* parent) {
-    auto* group = new QGroupBox(title, parent);
-    group->setObjectName(name);
+    auto* group = named(new QGroupBox(title, parent), name);
     auto* grid = new QGridLayout(group);
     grid->setContentsMargins(4, 2, 4, 4);
     grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(0);
     const auto& months = kx::monthTable();
     for (int m = 0; m < 12; ++m) {
-        auto* box = new QCheckBox(months[static_cast<size_t>(m)].name, group);
-        box->setObjectName(QStringLiteral("CheckBox%1").arg(number(m)));
+        auto* box = named(new QCheckBox(months[static_cast<size_t>(m)].name, group),
+                          QStringLiteral("CheckBox%1").arg(number(m)));
         boxes[static_cast<size_t>(m)] = box;
         grid->addWidget(box, m % 6, m / 6);
     }
@@ -42,10 +44,8 @@ QGroupBox* monthGroup(const QString& title, const QString& name, std::array<QChe
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     grid->addWidget(line, 6, 0, 1, 2);
-    selectAll = new QPushButton(QStringLiteral("выбрать все"), group);
-    selectAll->setObjectName(selectName);
-    clearAll = new QPushButton(QStringLiteral("снять все"), group);
-    clearAll->setObjectName(clearName);
+    selectAll = kx::pushButton(group, selectName, QStringLiteral("выбрать все"));
+    clearAll = kx::pushButton(group, clearName, QStringLiteral("снять все"));
     for (QPushButton* b : {selectAll, clearAll}) {
         QFont f = b->font();
         f.setPointSizeF(f.pointSizeF() * 0.85);
@@ -76,25 +76,21 @@ Tdelmenager::Tdelmenager(kx::LedgerModel& model, const kx::Services& services, Q
     root->setSpacing(4);
 
     auto* top = new QHBoxLayout;
-    auto* image1 = new QLabel(this);
-    image1->setObjectName(QStringLiteral("Image1"));
-    image1->setPixmap(kx::art::buttonIcon(kx::art::ButtonGlyph::Erase)
-                          .pixmap(16, 16)
-                          .scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    auto* image1 =
+        kx::pictureLabel(this, QStringLiteral("Image1"),
+                         kx::art::buttonIcon(kx::art::ButtonGlyph::Erase)
+                             .pixmap(16, 16)
+                             .scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     image1->setAlignment(Qt::AlignCenter);
     top->addWidget(image1);
 
-    auto* lists = new QGroupBox(QStringLiteral(" Списки "), this);
-    lists->setObjectName(QStringLiteral("GroupBox1"));
+    auto* lists = named(new QGroupBox(QStringLiteral(" Списки "), this), "GroupBox1");
     auto* listLayout = new QHBoxLayout(lists);
     listLayout->setContentsMargins(4, 2, 4, 4);
     listLayout->setSpacing(4);
-    CheckBox1 = new QCheckBox(QStringLiteral("Пользователи"), lists);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox2 = new QCheckBox(QStringLiteral("Доходы"), lists);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox3 = new QCheckBox(QStringLiteral("Расходы"), lists);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    CheckBox1 = named(new QCheckBox(QStringLiteral("Пользователи"), lists), "CheckBox1");
+    CheckBox2 = named(new QCheckBox(QStringLiteral("Доходы"), lists), "CheckBox2");
+    CheckBox3 = named(new QCheckBox(QStringLiteral("Расходы"), lists), "CheckBox3");
     listLayout->addWidget(CheckBox1);
     listLayout->addWidget(CheckBox2);
     listLayout->addWidget(CheckBox3);
@@ -114,18 +110,14 @@ Tdelmenager::Tdelmenager(kx::LedgerModel& model, const kx::Services& services, Q
     root->addLayout(months, 1);
 
     auto* bottom = new QHBoxLayout;
-    Label1 = new QLabel(QStringLiteral("Данные удаляются безвозвратно!"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = named(new QLabel(QStringLiteral("Данные удаляются безвозвратно!"), this), "Label1");
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
-    Button1 = new QPushButton(QStringLiteral("Удалить"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1 = kx::pushButton(this, QStringLiteral("Button1"), QStringLiteral("Удалить"));
     bottom->addWidget(Label1, 1);
     bottom->addWidget(Button1);
     root->addLayout(bottom);
-
-    kx::dropDefaultButtons(this);
 
     connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
     connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });

@@ -3,54 +3,19 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
 #include "platform/error.h"
 #include "storage/password.h"
 #include "storage/settings.h"
+#include "widgets/artwork.h"
 #include "widgets/controls.h"
 #include "widgets/modal.h"
 
 namespace {
 
 const QString kWrongPassword = QStringLiteral("Введен неверный пароль!");
-
-// A padlock on a round badge: drawn here so the program carries no picture files.
-QPixmap lockPicture(int size) {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size;
-    QRadialGradient badge(s * 0.4, s * 0.35, s * 0.6);
-    badge.setColorAt(0, QColor(120, 170, 235));
-    badge.setColorAt(1, QColor(40, 80, 160));
-    p.setPen(QPen(QColor(30, 55, 110), 1.5));
-    p.setBrush(badge);
-    p.drawEllipse(QRectF(1, 1, s - 2, s - 2));
-
-    // Shackle.
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(225, 225, 230), s * 0.09, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(s * 0.33, s * 0.18, s * 0.34, s * 0.36), 0, 180 * 16);
-    p.drawLine(QPointF(s * 0.33, s * 0.36), QPointF(s * 0.33, s * 0.46));
-    p.drawLine(QPointF(s * 0.67, s * 0.36), QPointF(s * 0.67, s * 0.46));
-
-    // Body with a keyhole.
-    QLinearGradient body(0, s * 0.45, 0, s * 0.8);
-    body.setColorAt(0, QColor(250, 215, 90));
-    body.setColorAt(1, QColor(205, 150, 30));
-    p.setPen(QPen(QColor(120, 85, 10), 1));
-    p.setBrush(body);
-    p.drawRoundedRect(QRectF(s * 0.24, s * 0.44, s * 0.52, s * 0.36), s * 0.06, s * 0.06);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(70, 50, 10));
-    p.drawEllipse(QPointF(s * 0.5, s * 0.57), s * 0.05, s * 0.05);
-    p.drawRect(QRectF(s * 0.48, s * 0.58, s * 0.04, s * 0.12));
-    return pm;
-}
 
 } // namespace
 
@@ -62,7 +27,7 @@ Tenter::Tenter(const kx::Services& services, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(314, 104);
 
-    image1_ = kx::pictureLabel(this, QStringLiteral("Image1"), lockPicture(48), 10, 12);
+    image1_ = kx::pictureLabel(this, QStringLiteral("Image1"), kx::art::padlock(48), 10, 12);
     label1_ = kx::placed(new QLabel(QStringLiteral("Для входа введите пароль:"), this),
                          QStringLiteral("Label1"), QRect(70, 10, 236, 17));
 

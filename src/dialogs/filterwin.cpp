@@ -2,6 +2,8 @@
 
 #include "ledgers/amount.h"
 #include "storage/months.h"
+#include "widgets/controls.h"
+#include "widgets/modal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -19,10 +20,7 @@
 
 namespace {
 
-template <class W> W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using kx::named;
 
 QComboBox* monthBox(QWidget* parent, const char* name) {
     auto* b = named(new QComboBox(parent), name);
@@ -53,7 +51,8 @@ bool readAmount(const QLineEdit* edit, std::optional<double>& out) {
 
 } // namespace
 
-Tfilter::Tfilter(QWidget* parent) : QDialog(parent) {
+Tfilter::Tfilter(const kx::Services& services, QWidget* parent)
+    : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("Tfilter"));
     setWindowTitle(QStringLiteral("Условия фильтрации"));
 
@@ -100,19 +99,10 @@ Tfilter::Tfilter(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("Примечание содержит:"), NoteEdit);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    QPushButton* reset =
-        buttons->addButton(QStringLiteral("Сбросить"), QDialogButtonBox::ResetRole);
-    reset->setObjectName(QStringLiteral("ResetButton"));
+    QPushButton* reset = named(
+        buttons->addButton(QStringLiteral("Сбросить"), QDialogButtonBox::ResetRole), "ResetButton");
     connect(reset, &QPushButton::clicked, this, &Tfilter::resetFields);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        kx::FilterConditions c;
-        QString error;
-        if (!readConditions(c, &error)) {
-            QMessageBox::warning(this, windowTitle(), error);
-            return;
-        }
-        accept();
-    });
+    connect(buttons, &QDialogButtonBox::accepted, this, &Tfilter::okClicked);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(YearsBox, &QCheckBox::toggled, this, &Tfilter::updateYears);
 
@@ -140,6 +130,16 @@ void Tfilter::setChoices(const QList<int>& years, const QStringList& people) {
     PersonBox->addItems(people);
     PersonBox->setCurrentText(person);
     updateYears();
+}
+
+void Tfilter::okClicked() {
+    kx::FilterConditions c;
+    QString error;
+    if (!readConditions(c, &error)) {
+        services_.modal.showMessage(error);
+        return;
+    }
+    accept();
 }
 
 void Tfilter::resetFields() {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "dialogs/services.h"
 #include "ledgers/filter.h"
 
 class QCheckBox;
@@ -10,11 +11,12 @@ class QLineEdit;
 class QSpinBox;
 
 // "Условия фильтрации": the conditions of the third page. The caller hands in the current
-// conditions and what the choosers offer; after OK, conditions() is what the user set.
+// conditions and what the choosers offer; after OK, conditions() is what the user set. An
+// amount that is no number is told through the modal seam and keeps the dialog open.
 class Tfilter : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfilter(QWidget* parent = nullptr);
+    explicit Tfilter(const kx::Services& services, QWidget* parent = nullptr);
 
     // Years for the period (the archive's and the data folder's), people for the buyer box.
     void setChoices(const QList<int>& years, const QStringList& people);
@@ -41,5 +43,8 @@ public:
 private:
     void resetFields();
     void updateYears();
+    void okClicked();
+
+    kx::Services services_;
     QList<int> years_;
 };

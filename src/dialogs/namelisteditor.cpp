@@ -3,6 +3,7 @@
 #include "dialogs/dialogsupport.h"
 #include "ledgers/ledgermodel.h"
 #include "storage/namelist.h"
+#include "widgets/controls.h"
 #include "widgets/modal.h"
 
 #include <QCloseEvent>
@@ -31,12 +32,10 @@ NameListEditor::NameListEditor(const Services& services, const Look& look, QWidg
     root->setSpacing(6);
 
     if (!look.explanation.isEmpty()) {
-        auto* top = new QGroupBox(this);
-        top->setObjectName(QStringLiteral("GroupBox4"));
+        auto* top = named(new QGroupBox(this), "GroupBox4");
         auto* topLayout = new QHBoxLayout(top);
         topLayout->setContentsMargins(8, 4, 8, 4);
-        Label2 = new QLabel(look.explanation, top);
-        Label2->setObjectName(QStringLiteral("Label2"));
+        Label2 = named(new QLabel(look.explanation, top), "Label2");
         Label2->setWordWrap(true);
         Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         topLayout->addWidget(Label2);
@@ -48,19 +47,16 @@ NameListEditor::NameListEditor(const Services& services, const Look& look, QWidg
     root->addLayout(body, 1);
 
     // The list, with the empty-list notice lying over it.
-    auto* listGroup = new QGroupBox(look.listGroup, this);
-    listGroup->setObjectName(QStringLiteral("GroupBox1"));
+    auto* listGroup = named(new QGroupBox(look.listGroup, this), "GroupBox1");
     auto* listLayout = new QGridLayout(listGroup);
     listLayout->setContentsMargins(6, 4, 6, 6);
-    ListBox1 = new QListWidget(listGroup);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1 = named(new QListWidget(listGroup), "ListBox1");
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setFrameShape(QFrame::NoFrame);
     QPalette face = ListBox1->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));
     ListBox1->setPalette(face);
-    Panel1 = new QLabel(look.notice, listGroup);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = named(new QLabel(look.notice, listGroup), "Panel1");
     Panel1->setAlignment(Qt::AlignCenter);
     Panel1->setAutoFillBackground(true);
     Panel1->setPalette(face);
@@ -73,18 +69,14 @@ NameListEditor::NameListEditor(const Services& services, const Look& look, QWidg
     side->setSpacing(6);
     body->addLayout(side);
 
-    auto* addGroup = new QGroupBox(look.addGroup, this);
-    addGroup->setObjectName(QStringLiteral("GroupBox2"));
+    auto* addGroup = named(new QGroupBox(look.addGroup, this), "GroupBox2");
     auto* addLayout = new QGridLayout(addGroup);
     addLayout->setContentsMargins(8, 4, 8, 8);
-    Edit1 = new QLineEdit(addGroup);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1 = named(new QLineEdit(addGroup), "Edit1");
     restrictToCp1251(Edit1);
-    BitBtn2 = new QPushButton(QStringLiteral("Добавить"), addGroup);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = pushButton(addGroup, QStringLiteral("BitBtn2"), QStringLiteral("Добавить"));
     if (!look.nameLabel.isEmpty()) {
-        auto* label = new QLabel(look.nameLabel, addGroup);
-        label->setObjectName(QStringLiteral("Label1"));
+        auto* label = named(new QLabel(look.nameLabel, addGroup), "Label1");
         label->setBuddy(Edit1);
         addLayout->addWidget(label, 0, 0);
         addLayout->addWidget(Edit1, 0, 1);
@@ -94,24 +86,18 @@ NameListEditor::NameListEditor(const Services& services, const Look& look, QWidg
     addLayout->addWidget(BitBtn2, 1, 1, Qt::AlignRight);
     side->addWidget(addGroup);
 
-    auto* delGroup = new QGroupBox(QStringLiteral(" Удалить "), this);
-    delGroup->setObjectName(QStringLiteral("GroupBox3"));
+    auto* delGroup = named(new QGroupBox(QStringLiteral(" Удалить "), this), "GroupBox3");
     auto* delLayout = new QHBoxLayout(delGroup);
     delLayout->setContentsMargins(8, 4, 8, 8);
-    BitBtn3 = new QPushButton(QStringLiteral("Выбранное"), delGroup);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn1 = new QPushButton(QStringLiteral("Все"), delGroup);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn3 = pushButton(delGroup, QStringLiteral("BitBtn3"), QStringLiteral("Выбранное"));
+    BitBtn1 = pushButton(delGroup, QStringLiteral("BitBtn1"), QStringLiteral("Все"));
     delLayout->addWidget(BitBtn3);
     delLayout->addWidget(BitBtn1);
     side->addWidget(delGroup);
     side->addStretch(1);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1 = pushButton(this, QStringLiteral("Button1"), QStringLiteral("OK"));
     side->addWidget(Button1, 0, Qt::AlignRight);
-
-    dropDefaultButtons(this);
 
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });

@@ -18,8 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
@@ -68,16 +66,6 @@ void setBoxText(QComboBox* box, const QString& text) {
         box->setEditText(text);
 }
 
-QPixmap banner(const QSize& size, const QColor& from, const QColor& to) {
-    QPixmap pm(size);
-    QPainter p(&pm);
-    QLinearGradient g(0, 0, size.width(), 0);
-    g.setColorAt(0, from);
-    g.setColorAt(1, to);
-    p.fillRect(pm.rect(), g);
-    return pm;
-}
-
 QPushButton* smallButton(const QString& text, const QString& name, const QString& hint,
                          QWidget* parent) {
     auto* b = kx::named(new QPushButton(text, parent), name);
@@ -104,17 +92,10 @@ Tsettings::Tsettings(kx::LedgerModel& model, const kx::Services& services,
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(0);
-    const QPixmap gear = kx::art::sideButton(kx::art::SideButton::Settings)
-                             .scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QPixmap left = banner(QSize(48, 44), QColor(40, 80, 150), QColor(60, 110, 180));
-    {
-        QPainter p(&left);
-        p.drawPixmap(8, 6, gear);
-    }
-    header->addWidget(kx::pictureLabel(this, QStringLiteral("Image1"), left, 0, 0));
-    auto* image2 = kx::pictureLabel(
-        this, QStringLiteral("Image2"),
-        banner(QSize(425 - 48, 44), QColor(60, 110, 180), QColor(200, 215, 235)), 0, 0);
+    header->addWidget(
+        kx::pictureLabel(this, QStringLiteral("Image1"), kx::art::settingsHeaderLeft()));
+    auto* image2 =
+        kx::pictureLabel(this, QStringLiteral("Image2"), kx::art::settingsHeaderRight(425 - 48));
     header->addWidget(image2, 1);
     root->addLayout(header);
 

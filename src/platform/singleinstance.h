@@ -37,7 +37,6 @@ public:
     bool listen(const QString& title);
     void close();
     bool isListening() const;
-    QString listeningTitle() const { return title_; }
 
     // The user id of a connected local socket's peer, or -1 when it cannot be told.
     static qint64 peerUid(qintptr socketDescriptor);

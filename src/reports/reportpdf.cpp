@@ -223,9 +223,6 @@ public:
         y_ = 0;
     }
 
-    QPainter& painter() { return p_; }
-    qreal width() const { return width_; }
-    qreal y() const { return y_; }
     void skip(qreal h) { y_ += h; }
     void need(qreal h) {
         if (y_ + h > height_)

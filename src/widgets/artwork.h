@@ -32,6 +32,15 @@ QPixmap basket(int w, int h);
 QPixmap money(int w, int h);
 QIcon addUserIcon();
 
+// The dialogs' pictures: the about window's stack of coins, the note view's notepad and the
+// password window's padlock (size x size); the settings window's header strip, 44 high: its
+// left end (48 wide, with the gear) and the rest of it.
+QPixmap coins(int size);
+QPixmap notePad(int size);
+QPixmap padlock(int size);
+QPixmap settingsHeaderLeft();
+QPixmap settingsHeaderRight(int width);
+
 // Starts drawing the pictures of the first windows on a thread of its own; the first picture
 // asked for afterwards waits for them, and building the windows then only looks them up.
 void startStartupArt();

@@ -27,4 +27,22 @@ QPushButton* pushButton(QWidget* parent, const QString& name, const QRect& geome
     return button;
 }
 
+QLabel* textLabel(QWidget* parent, const QString& name, const QString& text,
+                  const QRect& geometry) {
+    return placed(new QLabel(text, parent), name, geometry);
+}
+
+QLabel* pictureLabel(QWidget* parent, const QString& name, const QPixmap& picture) {
+    auto* label = named(new QLabel(parent), name);
+    label->setPixmap(picture);
+    return label;
+}
+
+QPushButton* pushButton(QWidget* parent, const QString& name, const QString& text,
+                        const QIcon& icon) {
+    auto* button = named(new QPushButton(icon, text, parent), name);
+    button->setAutoDefault(false);
+    return button;
+}
+
 } // namespace kx

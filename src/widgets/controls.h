@@ -37,4 +37,12 @@ QLabel* pictureLabel(QWidget* parent, const QString& name, const QPixmap& pictur
 QPushButton* pushButton(QWidget* parent, const QString& name, const QRect& geometry,
                         const QString& text, const QIcon& icon = QIcon());
 
+// A label at a fixed place and size, whatever its text.
+QLabel* textLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry);
+// A label that shows a picture in a layout.
+QLabel* pictureLabel(QWidget* parent, const QString& name, const QPixmap& picture);
+// A push button in a layout that Enter never presses by itself.
+QPushButton* pushButton(QWidget* parent, const QString& name, const QString& text,
+                        const QIcon& icon = QIcon());
+
 } // namespace kx

@@ -26,7 +26,6 @@ public:
 
     void setGrid(TextGrid* grid);
     TextGrid* grid() const;
-    TextGridModel* gridModel() const { return model_; }
 
     // Widths of grid columns 0.. (column 0 is the number column); further columns get 80.
     void setColumnWidths(const QList<int>& widths);

@@ -1,13 +1,16 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
 
 #include "dialogs/filterwin.h"
+#include "support/fakeservices.h"
 
 using kx::FilterConditions;
+using kx::test::FakeServices;
 
 Q_DECLARE_METATYPE(FilterConditions)
 
@@ -20,6 +23,11 @@ private slots:
     void amounts();
     void yearsOnlyWhenAsked();
     void resetKeepsTheLedger();
+    void okRefusesAnAmountThatIsNoNumber_data();
+    void okRefusesAnAmountThatIsNoNumber();
+
+private:
+    FakeServices fakes_;
 };
 
 void TestFilterWin::roundTrip_data() {
@@ -48,7 +56,7 @@ void TestFilterWin::roundTrip_data() {
 // What the dialog is given is what it gives back after OK.
 void TestFilterWin::roundTrip() {
     QFETCH(FilterConditions, c);
-    Tfilter d;
+    Tfilter d(fakes_.services());
     d.setChoices({2024, 2025, 2026}, {QStringLiteral("Иван"), QStringLiteral("Мария")});
     d.setConditions(c);
     QVERIFY(d.conditions() == c);
@@ -69,7 +77,7 @@ void TestFilterWin::amounts() {
     QFETCH(QString, text);
     QFETCH(bool, ok);
     QFETCH(double, value);
-    Tfilter d;
+    Tfilter d(fakes_.services());
     d.AmountFrom->setText(text);
     FilterConditions c;
     QString error;
@@ -82,7 +90,7 @@ void TestFilterWin::amounts() {
 }
 
 void TestFilterWin::yearsOnlyWhenAsked() {
-    Tfilter d;
+    Tfilter d(fakes_.services());
     d.setChoices({2024, 2026}, {});
     QVERIFY(!d.FromYear->isEnabled());
     QCOMPARE(d.conditions().fromYear, 0); // the data folder's months only
@@ -100,13 +108,13 @@ void TestFilterWin::yearsOnlyWhenAsked() {
     QCOMPARE(QList<int>({back.fromMonth, back.fromYear, back.toMonth, back.toYear}),
              QList<int>({2, 2024, 5, 2026}));
     // No year known: asking for years is asking for nothing more.
-    Tfilter empty;
+    Tfilter empty(fakes_.services());
     empty.YearsBox->setChecked(true);
     QCOMPARE(empty.conditions().fromYear, 0);
 }
 
 void TestFilterWin::resetKeepsTheLedger() {
-    Tfilter d;
+    Tfilter d(fakes_.services());
     FilterConditions c;
     c.kind = kx::FilterIncomes;
     c.name = QStringLiteral("x");
@@ -115,6 +123,39 @@ void TestFilterWin::resetKeepsTheLedger() {
     FilterConditions expected;
     expected.kind = kx::FilterIncomes;
     QVERIFY(d.conditions() == expected);
+}
+
+void TestFilterWin::okRefusesAnAmountThatIsNoNumber_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("no bounds") << ""
+                               << "" << true;
+    QTest::newRow("both numbers") << "10"
+                                  << "99,5" << true;
+    QTest::newRow("lower bound no number") << "сто"
+                                           << "" << false;
+    QTest::newRow("upper bound no number") << "10"
+                                           << "99.5" << false;
+}
+
+// A wrong amount is told through the modal seam and the dialog stays for the user to mend it.
+void TestFilterWin::okRefusesAnAmountThatIsNoNumber() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, accepted);
+    FakeServices fakes;
+    Tfilter d(fakes.services());
+    d.AmountFrom->setText(from);
+    d.AmountTo->setText(to);
+    d.setResult(QDialog::Rejected);
+    d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(d.result() == QDialog::Accepted, accepted);
+    const QStringList expected =
+        accepted ? QStringList()
+                 : QStringList{QStringLiteral("Сумма должна быть числом, например 150 или 99,5.")};
+    QCOMPARE(fakes.modal.messages, expected);
+    QCOMPARE(fakes.modal.log.size(), expected.size()); // a message, no error report
 }
 
 QTEST_MAIN(TestFilterWin)

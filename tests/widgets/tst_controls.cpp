@@ -1,4 +1,5 @@
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -12,6 +13,8 @@ class TestControls : public QObject {
 private slots:
     void namedAndPlaced();
     void labelsTakeTheSizeOfWhatTheyShow();
+    void fixedLabelsKeepTheirPlace();
+    void enterInADialogPressesNoFactoryButton_data();
     void enterInADialogPressesNoFactoryButton();
 };
 
@@ -39,13 +42,44 @@ void TestControls::labelsTakeTheSizeOfWhatTheyShow() {
     QCOMPARE(text->objectName(), QStringLiteral("Label1"));
     QCOMPARE(text->pos(), QPoint(104, 24));
     QCOMPARE(text->size(), text->sizeHint());
+
+    QLabel* inLayout = kx::pictureLabel(&parent, QStringLiteral("Image2"), picture);
+    QCOMPARE(inLayout->objectName(), QStringLiteral("Image2"));
+    QCOMPARE(inLayout->pixmap().size(), QSize(105, 97));
+    QCOMPARE(inLayout->sizeHint(), QSize(105, 97));
+}
+
+// A text longer than the box is cut, never grows the label over its neighbours.
+void TestControls::fixedLabelsKeepTheirPlace() {
+    QWidget parent;
+    const QRect box(64, 8, 60, 17);
+    QLabel* label = kx::textLabel(&parent, QStringLiteral("Label1"),
+                                  QStringLiteral("Строка: очень длинная строка примечания"), box);
+    QCOMPARE(label->objectName(), QStringLiteral("Label1"));
+    QVERIFY(label->sizeHint().width() > box.width());
+    QCOMPARE(label->geometry(), box);
+}
+
+void TestControls::enterInADialogPressesNoFactoryButton_data() {
+    QTest::addColumn<bool>("inLayout");
+    QTest::newRow("at a fixed place") << false;
+    QTest::newRow("in a layout") << true;
 }
 
 void TestControls::enterInADialogPressesNoFactoryButton() {
+    QFETCH(bool, inLayout);
     QDialog dialog;
-    QPushButton* ok = kx::pushButton(&dialog, QStringLiteral("BitBtn4"), QRect(384, 32, 57, 25),
-                                     QStringLiteral("OK"));
-    QCOMPARE(ok->geometry(), QRect(384, 32, 57, 25));
+    QPushButton* ok = nullptr;
+    if (inLayout) {
+        auto* row = new QHBoxLayout(&dialog);
+        ok = kx::pushButton(&dialog, QStringLiteral("BitBtn4"), QStringLiteral("OK"));
+        row->addWidget(ok);
+    } else {
+        ok = kx::pushButton(&dialog, QStringLiteral("BitBtn4"), QRect(384, 32, 57, 25),
+                            QStringLiteral("OK"));
+        QCOMPARE(ok->geometry(), QRect(384, 32, 57, 25));
+    }
+    QCOMPARE(ok->objectName(), QStringLiteral("BitBtn4"));
     QCOMPARE(ok->text(), QStringLiteral("OK"));
     QVERIFY(ok->icon().isNull());
     QSignalSpy clicks(ok, &QPushButton::clicked);
