@@ -40,6 +40,7 @@ public:
         modal_.errorReport(text);
     }
     void runModal(QDialog* dialog) override { modal_.runModal(dialog); }
+    void notice(const QString& text) override { modal_.notice(text); }
 
 private:
     kx::Modal& modal_;

@@ -27,6 +27,12 @@ void RealModal::errorReport(const QString& text) {
     box.exec();
 }
 
+void RealModal::notice(const QString& text) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Копилакс"), text, QMessageBox::Ok,
+                    owner());
+    box.exec();
+}
+
 void RealModal::runModal(QDialog* dialog) {
     if (dialog)
         dialog->exec();

@@ -20,6 +20,7 @@ public:
     bool askYesNo(const QString& text, const QString& caption) override;
     void errorReport(const QString& text) override;
     void runModal(QDialog* dialog) override;
+    void notice(const QString& text) override;
 
 private:
     QWidget* owner() const;

@@ -352,8 +352,9 @@ void Tsettings::Button1Click() {
         stored.setDataFolder(dataDir);
 
         if (Edit2->text() != dataDirAtOpening_) {
-            services_.modal.showMessage(QStringLiteral("Вы изменили путь к источнику данных, "
-                                                       "необходима перезагрузка программы!"));
+            // The system's box, not the message window: it tells, it does not refuse.
+            services_.modal.notice(QStringLiteral("Вы изменили путь к источнику данных, "
+                                                  "необходима перезагрузка программы!"));
             emit restartRequested();
         }
 

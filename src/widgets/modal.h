@@ -25,6 +25,9 @@ public:
     virtual void errorReport(const QString& text) = 0;
     // Shows a dialog modally and returns when it is closed.
     virtual void runModal(QDialog* dialog) = 0;
+    // A notice in the system's standard box: caption "Копилакс", information icon, OK. Where
+    // no such box is at hand it is a message.
+    virtual void notice(const QString& text) { showMessage(text); }
 
     // An outcome's message, if it carries one.
     void show(const Outcome& outcome) {
