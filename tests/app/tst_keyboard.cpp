@@ -15,6 +15,7 @@
 #include "support/fakeclock.h"
 #include "support/fakefolderchooser.h"
 #include "support/fakeshell.h"
+#include "support/ledgerbuilder.h"
 #include "support/scriptedmodal.h"
 #include "support/tempfolder.h"
 #include "widgets/clicklabel.h"
@@ -33,12 +34,11 @@ struct Main {
     std::unique_ptr<TMainWin> w;
 
     Main() {
-        kx::TextGrid g(8, 2);
-        g.setCell(0, 1, QStringLiteral("1"));
-        g.setCell(1, 1, QStringLiteral("Хлеб"));
-        g.setCell(2, 1, QStringLiteral("1"));
-        g.setCell(3, 1, QStringLiteral("10"));
-        folder.write(QStringLiteral("data/charges/march.kpx"), kx::ledgerBytes(g));
+        folder.write(
+            QStringLiteral("data/charges/march.kpx"),
+            kx::test::LedgerBuilder(8)
+                .record({QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10")})
+                .bytes());
         QDir().mkpath(folder.file(QStringLiteral("data/incomes")));
         for (const char* list : {"users.kpx", "list_charges.kpx", "list_incomes.kpx"})
             folder.write(QLatin1String(list), QByteArray());

@@ -17,6 +17,7 @@
 #include "support/fakefolderchooser.h"
 #include "support/fakeshell.h"
 #include "support/files.h"
+#include "support/ledgerbuilder.h"
 #include "support/scriptedmodal.h"
 #include "support/tempfolder.h"
 
@@ -48,15 +49,7 @@ QDateTime at(int y, int m, int d) {
 
 // One record ledger of a kind, last changed at `when`.
 void writeLedger(const QString& path, int cols, const QString& name, const QDateTime& when) {
-    TextGrid g(cols, 2);
-    g.setCell(0, 0, QStringLiteral("№"));
-    g.setCell(1, 0, QStringLiteral("Наименование"));
-    g.setCell(0, 1, QStringLiteral("1"));
-    g.setCell(1, 1, name);
-    g.setCell(2, 1, QStringLiteral("1"));
-    g.setCell(3, 1, QStringLiteral("10"));
-    kx::writeLedgerFile(path, g);
-    setModified(path, when);
+    kx::test::writeLedger(path, cols, {{name, QStringLiteral("1"), QStringLiteral("10")}}, when);
 }
 
 // The main window on 15 March 2026 in a temporary program folder, in its working state.

@@ -143,9 +143,9 @@ void TestReportsPage::changedFilesReadWhenTheWindowComesBack() {
     m.open();
     QCOMPARE(m.names().size(), 5);
     // Changed while the page stands (another program, the archive command, a save).
-    kx::test::writeRecords(m.folder.file(QStringLiteral("data/charges/march.kpx")), 8,
-                           {kx::test::expRow("Сок", "2", "45", "Иван", "2", "9:00")},
-                           QDateTime(QDate(2026, 3, 12), QTime(9, 0)));
+    kx::test::writeLedger(m.folder.file(QStringLiteral("data/charges/march.kpx")), 8,
+                          {kx::test::expRow("Сок", "2", "45", "Иван", "2", "9:00")},
+                          QDateTime(QDate(2026, 3, 12), QTime(9, 0)));
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(m.w.get(), &activate);
     QCOMPARE(m.names(), (QStringList{QStringLiteral("Кино"), QStringLiteral("Хлеб"),

@@ -24,6 +24,7 @@
 #include "support/fakeclock.h"
 #include "support/fakefolderchooser.h"
 #include "support/fakeshell.h"
+#include "support/ledgerbuilder.h"
 #include "support/scriptedmodal.h"
 #include "support/tempfolder.h"
 
@@ -48,12 +49,9 @@ QMap<QString, QByteArray> listing(const QString& root) {
 }
 
 QByteArray ledgerWith(int cols, const QString& name) {
-    kx::TextGrid grid(cols, 2);
-    grid.setCell(0, 1, QStringLiteral("1"));
-    grid.setCell(1, 1, name);
-    grid.setCell(2, 1, QStringLiteral("1"));
-    grid.setCell(3, 1, QStringLiteral("10,5"));
-    return kx::ledgerBytes(grid);
+    return kx::test::LedgerBuilder(cols)
+        .record({name, QStringLiteral("1"), QStringLiteral("10,5")})
+        .bytes();
 }
 
 void makeExecutable(const TempProgramFolder& folder, const QString& name, bool executable) {
@@ -543,11 +541,12 @@ void TestStartup::leftoversRemovedAtStart() {
 void TestStartup::badAmountDoesNotStopStart() {
     TempProgramFolder folder;
     folder.write(keys::kSettingsFile, "[Kopix]\r\nVersion=3\r\n");
-    kx::TextGrid grid(8, 2);
-    grid.setCell(1, 1, QStringLiteral("Хлеб"));
-    grid.setCell(2, 1, QStringLiteral("1"));
-    grid.setCell(3, 1, QStringLiteral("abc"));
-    folder.write(QStringLiteral("data/charges/march.kpx"), kx::ledgerBytes(grid));
+    // Unnumbered, with an amount that is no number.
+    folder.write(
+        QStringLiteral("data/charges/march.kpx"),
+        kx::test::LedgerBuilder(8)
+            .row({QString(), QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("abc")})
+            .bytes());
     folder.write(QStringLiteral("data/incomes/march.kpx"),
                  ledgerWith(6, QStringLiteral("Зарплата")));
     Start s;

@@ -9,6 +9,7 @@
 #include "support/fakefolderchooser.h"
 #include "support/fakeshell.h"
 #include "support/files.h"
+#include "support/ledgerbuilder.h"
 #include "support/scriptedmodal.h"
 #include "support/tempfolder.h"
 #include "widgets/clicklabel.h"
@@ -25,11 +26,7 @@ using kx::TextGrid;
 namespace {
 
 QByteArray ledgerOf(const QString& name) {
-    TextGrid g(8, 2);
-    g.setCell(0, 0, QStringLiteral("№"));
-    g.setCell(0, 1, QStringLiteral("1"));
-    g.setCell(1, 1, name);
-    return kx::ledgerBytes(g);
+    return kx::test::LedgerBuilder(8).headings({QStringLiteral("№")}).record({name}).bytes();
 }
 
 struct Main {

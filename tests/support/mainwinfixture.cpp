@@ -12,18 +12,6 @@
 
 namespace kx::test {
 
-void writeLedger(const QString& path, int cols, const QList<QStringList>& records) {
-    TextGrid g(cols, static_cast<int>(records.size()) + 1);
-    g.setCell(0, 0, QStringLiteral("№"));
-    g.setCell(1, 0, QStringLiteral("Наименование"));
-    for (int r = 0; r < records.size(); ++r) {
-        g.setCell(0, r + 1, QString::number(r + 1));
-        for (int c = 0; c < records[r].size(); ++c)
-            g.setCell(c + 1, r + 1, records[r][c]);
-    }
-    writeLedgerFile(path, g);
-}
-
 MainWinFixture::MainWinFixture() {
     QDir().mkpath(folder.file(QStringLiteral("data/charges")));
     QDir().mkpath(folder.file(QStringLiteral("data/incomes")));

@@ -6,6 +6,7 @@
 #include "support/fakeclock.h"
 #include "support/fakefolderchooser.h"
 #include "support/fakeshell.h"
+#include "support/ledgerbuilder.h"
 #include "support/scriptedmodal.h"
 #include "support/tempfolder.h"
 
@@ -17,10 +18,6 @@
 #include <memory>
 
 namespace kx::test {
-
-// A ledger file of records under the headings "№" and "Наименование", each record its cells
-// from column 1 on.
-void writeLedger(const QString& path, int cols, const QList<QStringList>& records);
 
 // A main window in a temporary program folder (users Маша and Петя, empty ledger folders),
 // brought into its working state the way the start-up does it (without the start-up's other
