@@ -27,6 +27,7 @@
 #include "support/ledgerbuilder.h"
 #include "support/scriptedmodal.h"
 #include "support/tempfolder.h"
+#include "support/unprivileged.h"
 
 using kx::test::TempProgramFolder;
 namespace keys = kx::keys;
@@ -451,36 +452,32 @@ void TestStartup::storedLook() {
 void TestStartup::unwritableFolderReportedOnce() {
     TempProgramFolder folder;
     folder.write(QStringLiteral("data/charges/march.kpx"), ledgerWith(8, QStringLiteral("Хлеб")));
-    const bool root = geteuid() == 0;
-    if (root) {
-        // Permissions do not stop root: a folder in the place of settings.ini and of the name
-        // lists makes every write of the start-up fail instead.
-        QVERIFY(QDir(folder.path()).mkdir(keys::kSettingsFile));
-    } else {
+    // Root passes every permission check: the start runs in a child that is not root.
+    QVERIFY(kx::test::handOver(folder.path()));
+    QVERIFY(kx::test::runUnprivileged([&folder] {
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
-    }
-    Start s;
-    s.run();
-    if (!root)
+        Start s;
+        s.run();
         QFile::setPermissions(folder.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    QCOMPARE(s.modal.errors.size(), 1);
-    // Reported in Russian: apart from the file's path, no Latin word in it.
-    const QString error = s.modal.errors.first();
-    QVERIFY2(error.contains(
-                 QRegularExpression(QStringLiteral("^Не удалось (прочитать|записать) файл \"") +
-                                    QRegularExpression::escape(folder.path()))),
-             qPrintable(error));
-    QString rest = error;
-    rest.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"")));
-    QVERIFY2(!rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(error));
-    // The start went on: the stored month is shown.
-    QCOMPARE(s.win->ComboBox6->currentText(), QStringLiteral("Март"));
-    QCOMPARE(s.win->model().expenses().cell(1, 1), QStringLiteral("Хлеб"));
-    QCOMPARE(s.win->model().selectedIncomeRow(), 1);
-    QVERIFY(s.win->model().expenseIconShown());
-    QVERIFY(s.win->isVisible());
+        QCOMPARE(s.modal.errors.size(), 1);
+        // Reported in Russian: apart from the file's path, no Latin word in it.
+        const QString error = s.modal.errors.first();
+        QVERIFY2(error.contains(
+                     QRegularExpression(QStringLiteral("^Не удалось (прочитать|записать) файл \"") +
+                                        QRegularExpression::escape(folder.path()))),
+                 qPrintable(error));
+        QString rest = error;
+        rest.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"")));
+        QVERIFY2(!rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(error));
+        // The start went on: the stored month is shown.
+        QCOMPARE(s.win->ComboBox6->currentText(), QStringLiteral("Март"));
+        QCOMPARE(s.win->model().expenses().cell(1, 1), QStringLiteral("Хлеб"));
+        QCOMPARE(s.win->model().selectedIncomeRow(), 1);
+        QVERIFY(s.win->model().expenseIconShown());
+        QVERIFY(s.win->isVisible());
+    }));
 }
 
 void TestStartup::settingsThatIsNoFile_data() {
