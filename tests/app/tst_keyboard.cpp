@@ -154,6 +154,7 @@ void TestKeyboard::windowShortcuts() {
     QFETCH(QString, opens);
     Main m;
     QVERIFY(m.active());
+    m.modal.expectModal(opens.section(QStringLiteral("modal: "), 1));
     m.keys(key, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(m.modal.log, QStringList{opens});
 }

@@ -107,6 +107,8 @@ private:
                     return;
             }
             enter->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+        } else {
+            modal.unscripted(window);
         }
     }
 };
@@ -610,6 +612,8 @@ void TestStartup::refusedPasswordEndsEventLoop() {
         if (auto* enter = qobject_cast<Tenter*>(QApplication::activeModalWidget())) {
             asked = true;
             enter->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+        } else {
+            modal.unscripted(window);
         }
     });
     poll.start(20);
