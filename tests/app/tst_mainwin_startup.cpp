@@ -612,8 +612,6 @@ void TestStartup::refusedPasswordEndsEventLoop() {
         if (auto* enter = qobject_cast<Tenter*>(QApplication::activeModalWidget())) {
             asked = true;
             enter->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
-        } else {
-            modal.unscripted(window);
         }
     });
     poll.start(20);
