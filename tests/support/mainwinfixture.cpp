@@ -12,10 +12,14 @@
 
 namespace kx::test {
 
-MainWinFixture::MainWinFixture() {
+MainWinFixture::MainWinFixture(QDate today, QTime time, const QStringList& users)
+    : clock(today, time) {
     QDir().mkpath(folder.file(QStringLiteral("data/charges")));
     QDir().mkpath(folder.file(QStringLiteral("data/incomes")));
-    folder.write(QStringLiteral("users.kpx"), cp1251::encode(QStringLiteral("Маша\r\nПетя\r\n")));
+    QString list;
+    for (const QString& user : users)
+        list += user + QStringLiteral("\r\n");
+    folder.write(QStringLiteral("users.kpx"), cp1251::encode(list));
 }
 
 MainWinFixture::~MainWinFixture() {
@@ -31,10 +35,15 @@ QString MainWinFixture::incomes(const char* file) const {
     return folder.file(QStringLiteral("data/incomes/") + QLatin1String(file));
 }
 
-TMainWin& MainWinFixture::start() {
+TMainWin& MainWinFixture::make() {
     w = std::make_unique<TMainWin>(modal, clock, shell, chooser);
     w->setStartupOnActivate(false);
     w->createWindows();
+    return *w;
+}
+
+TMainWin& MainWinFixture::start() {
+    make();
     w->setProgramFolder(folder.path());
     LedgerModel& m = w->model();
     m.setDataFolder(folder.file(QStringLiteral("data")));
