@@ -43,6 +43,15 @@ TMainWin& MainWinFixture::make() {
 }
 
 TMainWin& MainWinFixture::start() {
+    load();
+    LedgerModel& m = w->model();
+    m.refreshAllTotals();
+    m.Icon();
+    modal.log.clear();
+    return *w;
+}
+
+TMainWin& MainWinFixture::load() {
     make();
     w->setProgramFolder(folder.path());
     LedgerModel& m = w->model();
@@ -53,9 +62,6 @@ TMainWin& MainWinFixture::start() {
     m.setSelectedIncomeRow(1);
     m.LoadMon();
     m.NoSpace();
-    m.refreshAllTotals();
-    m.Icon();
-    modal.log.clear();
     return *w;
 }
 

@@ -46,6 +46,9 @@ struct MainWinFixture {
     TMainWin& make();
     // Builds the window over this month's files; the modal log starts empty.
     TMainWin& start();
+    // The same up to the loaded and compacted month, before its totals are made (for ledgers
+    // whose amounts a count would refuse); the modal log is left as the load made it.
+    TMainWin& load();
 
     // The user picks a month in the selector.
     void pickMonth(int index);
