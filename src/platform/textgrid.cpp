@@ -10,7 +10,7 @@
 namespace kx {
 
 TextGrid::TextGrid(int cols, int rows, QObject* parent) : QObject(parent) {
-    columns_.resize(static_cast<size_t>(std::max(cols, 0)));
+    cols_ = std::max(cols, 0);
     rows_ = std::max(rows, 0);
 }
 
@@ -18,7 +18,9 @@ void TextGrid::setColCount(int cols) {
     cols = std::max(cols, 0);
     if (cols == colCount())
         return;
-    columns_.resize(static_cast<size_t>(cols));
+    cols_ = cols;
+    if (columns_.size() > static_cast<size_t>(cols))
+        columns_.resize(static_cast<size_t>(cols));
     if (!bulk_)
         emit shapeChanged();
 }
@@ -81,11 +83,10 @@ QByteArrayView TextGrid::bytesOf(const Column& c, Span s) const {
 }
 
 QString TextGrid::cell(int col, int row) const {
-    if (!inside(col, row))
+    const Column* stored = inside(col, row) ? this->stored(col) : nullptr;
+    if (!stored || static_cast<size_t>(row) >= stored->spans.size())
         return {};
-    const Column& c = columns_[static_cast<size_t>(col)];
-    if (static_cast<size_t>(row) >= c.spans.size())
-        return {};
+    const Column& c = *stored;
     const Span s = c.spans[static_cast<size_t>(row)];
     if (isWide(s))
         return c.wide[s.offset];
@@ -94,20 +95,21 @@ QString TextGrid::cell(int col, int row) const {
 }
 
 bool TextGrid::isEmpty(int col, int row) const {
-    if (!inside(col, row))
+    const Column* stored = inside(col, row) ? this->stored(col) : nullptr;
+    if (!stored || static_cast<size_t>(row) >= stored->spans.size())
         return true;
-    const Column& c = columns_[static_cast<size_t>(col)];
-    if (static_cast<size_t>(row) >= c.spans.size())
-        return true;
-    const Span s = c.spans[static_cast<size_t>(row)];
-    return emptySpan(c, s);
+    const Span s = stored->spans[static_cast<size_t>(row)];
+    return emptySpan(*stored, s);
 }
 
 int TextGrid::firstEmptyRow(int col, int row) const {
     row = std::max(row, 0);
     if (col < 0 || col >= colCount() || row >= rows_)
         return std::min(row, rows_);
-    const Column& c = columns_[static_cast<size_t>(col)];
+    const Column* stored = this->stored(col);
+    if (!stored)
+        return row;
+    const Column& c = *stored;
     const int filled = std::min(static_cast<int>(c.spans.size()), rows_);
     for (; row < filled; ++row) {
         const Span s = c.spans[static_cast<size_t>(row)];
@@ -119,11 +121,10 @@ int TextGrid::firstEmptyRow(int col, int row) const {
 
 bool TextGrid::cellBytes(int col, int row, QByteArrayView& bytes) const {
     bytes = {};
-    if (!inside(col, row))
+    const Column* stored = inside(col, row) ? this->stored(col) : nullptr;
+    if (!stored || static_cast<size_t>(row) >= stored->spans.size())
         return true;
-    const Column& c = columns_[static_cast<size_t>(col)];
-    if (static_cast<size_t>(row) >= c.spans.size())
-        return true;
+    const Column& c = *stored;
     const Span s = c.spans[static_cast<size_t>(row)];
     if (isWide(s))
         return false;
@@ -187,9 +188,9 @@ void TextGrid::store(Column& c, int row, QByteArrayView bytes) {
 }
 
 void TextGrid::setCell(int col, int row, const QString& text) {
-    if (!inside(col, row))
+    if (!inside(col, row) || (!stored(col) && text.isEmpty()))
         return;
-    Column& c = columns_[static_cast<size_t>(col)];
+    Column& c = storedForWrite(col);
     // An unchanged cell is left alone and reports nothing.
     if (static_cast<size_t>(row) < c.spans.size()) {
         const Span s = c.spans[static_cast<size_t>(row)];
@@ -215,9 +216,9 @@ void TextGrid::setCell(int col, int row, const QString& text) {
 }
 
 void TextGrid::setCellBytes(int col, int row, QByteArrayView bytes) {
-    if (!inside(col, row))
+    if (!inside(col, row) || (!stored(col) && bytes.isEmpty()))
         return;
-    Column& c = columns_[static_cast<size_t>(col)];
+    Column& c = storedForWrite(col);
     if (static_cast<size_t>(row) < c.spans.size()) {
         const Span s = c.spans[static_cast<size_t>(row)];
         if (!isWide(s) && bytesOf(c, s) == bytes)
@@ -231,8 +232,8 @@ void TextGrid::setCellBytes(int col, int row, QByteArrayView bytes) {
 }
 
 void TextGrid::swapCells(int col, int rowA, int rowB) {
-    if (!inside(col, rowA) || !inside(col, rowB))
-        return;
+    if (!inside(col, rowA) || !inside(col, rowB) || !stored(col))
+        return; // two empty cells
     Column& c = columns_[static_cast<size_t>(col)];
     const size_t need = static_cast<size_t>(std::max(rowA, rowB)) + 1;
     if (c.spans.size() < need) {
@@ -255,7 +256,9 @@ void TextGrid::shiftUp(int firstCol, int lastCol, int row) {
     lastCol = std::min(lastCol, colCount() - 1);
     if (row < 0 || row >= rows_ || firstCol > lastCol)
         return;
-    for (int col = firstCol; col <= lastCol; ++col) {
+    // Columns past the stored ones are empty from row down already.
+    const int lastStored = std::min(lastCol, static_cast<int>(columns_.size()) - 1);
+    for (int col = firstCol; col <= lastStored; ++col) {
         Column& c = columns_[static_cast<size_t>(col)];
         if (static_cast<size_t>(row) >= c.spans.size())
             continue; // every cell from row down is empty already
@@ -310,7 +313,7 @@ void TextGrid::renumber(int col, int first, int last) {
     last = std::min(last, rows_ - 1);
     if (col < 0 || col >= colCount() || first > last)
         return;
-    Column& c = columns_[static_cast<size_t>(col)];
+    Column& c = storedForWrite(col);
     if (digitsEnd_ <= last) {
         const qsizetype used = digits_.size();
         const qsizetype need = used + qsizetype(last + 1 - digitsEnd_) * 10;
@@ -380,12 +383,18 @@ void TextGrid::loadColumn(int col, const QByteArray& buffer, qsizetype start,
     if (col < 0 || col >= colCount())
         return;
     touch(col, 0);
-    Column& c = columns_[static_cast<size_t>(col)];
     if (spans.size() > static_cast<size_t>(rows_))
         spans.resize(static_cast<size_t>(rows_));
-    // Trailing empty cells cost nothing: the column ends at its last filled row.
+    // Trailing empty cells cost nothing: the column ends at its last filled row, and an empty
+    // column past the stored ones stays unstored.
     while (!spans.empty() && spans.back().length == 0)
         spans.pop_back();
+    if (spans.empty() && !stored(col)) {
+        if (!bulk_)
+            emit reset();
+        return;
+    }
+    Column& c = storedForWrite(col);
     c.spans = std::move(spans);
     c.numberedEnd = 0;
     c.base = c.spans.empty() ? QByteArray() : buffer;
@@ -402,12 +411,17 @@ void TextGrid::takeLoaded(TextGrid& from) {
     setColCount(from.colCount());
     setRowCount(from.rowCount());
     for (int c = 0; c < colCount(); ++c) {
+        if (static_cast<size_t>(c) >= from.columns_.size()) {
+            loadColumn(c, QByteArray(), 0, {});
+            continue;
+        }
         Column& src = from.columns_[static_cast<size_t>(c)];
         Q_ASSERT(src.own.isEmpty() && src.wide.empty());
         loadColumn(c, src.base, src.baseStart, std::move(src.spans));
     }
     endBulk();
     from.columns_.clear();
+    from.cols_ = 0;
     from.rows_ = 0;
 }
 

@@ -19,14 +19,15 @@ namespace kx {
 // move is reported), and nothing is reported when the last data row goes.
 //
 // Cells are kept as their cp1251 bytes, a column's bytes in one buffer, and decoded only when
-// asked for; an empty cell costs nothing beyond the last filled row of its column. A text that
+// asked for; an empty cell costs nothing beyond the last filled row of its column, an empty
+// column nothing beyond the last filled column. A text that
 // cp1251 cannot hold is kept as it is, so that the writer can refuse it by name.
 class TextGrid : public QObject {
     Q_OBJECT
 public:
     explicit TextGrid(int cols = 0, int rows = 0, QObject* parent = nullptr);
 
-    int colCount() const { return static_cast<int>(columns_.size()); }
+    int colCount() const { return cols_; }
     int rowCount() const { return rows_; }
     void setColCount(int cols);
     void setRowCount(int rows);
@@ -153,8 +154,22 @@ private:
     bool inside(int col, int row) const {
         return col >= 0 && row >= 0 && col < colCount() && row < rows_;
     }
+    // A column past the stored ones reads empty (null here); a write that fills one stores it
+    // and every column before it.
+    const Column* stored(int col) const {
+        return static_cast<size_t>(col) < columns_.size() ? &columns_[static_cast<size_t>(col)]
+                                                          : nullptr;
+    }
+    Column& storedForWrite(int col) {
+        if (static_cast<size_t>(col) >= columns_.size())
+            columns_.resize(static_cast<size_t>(col) + 1);
+        return columns_[static_cast<size_t>(col)];
+    }
 
+    // Columns up to the last one ever written; those after it up to cols_ are empty. A file
+    // that claims millions of columns costs nothing for the empty ones.
     std::vector<Column> columns_;
+    int cols_ = 0;
     // The decimal numbers 0, 1, 2, ... written one after another, as far as renumber needed.
     QByteArray digits_;
     qsizetype digitsEnd_ = 0; // the first number not yet in digits_

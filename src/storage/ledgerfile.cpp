@@ -51,6 +51,8 @@ public:
                     std::vector<TextGrid::Span>& spans) {
         spans.clear();
         start = p_ - base;
+        if (p_ == end_)
+            return true; // past the end every column reads empty, and costs no allocation
         // Never trust the row count for the allocation: each line takes at least one byte.
         spans.reserve(static_cast<size_t>(std::min<qsizetype>(rows, end_ - p_ + 1)));
         const char* first = p_;

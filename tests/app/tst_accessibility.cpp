@@ -10,11 +10,7 @@
 #include "app/entry.h"
 #include "app/mainwin.h"
 #include "support/buildwindows.h"
-#include "support/fakeclock.h"
-#include "support/fakefolderchooser.h"
-#include "support/fakeshell.h"
-#include "support/scriptedmodal.h"
-#include "support/tempfolder.h"
+#include "support/mainwinfixture.h"
 
 // Screen readers and test tools find every control of the program by a name a person reads.
 class TestAccessibility : public QObject {
@@ -25,23 +21,17 @@ private slots:
     void namesComeFromCaptionsAndLabels();
 
 private:
-    kx::test::TempProgramFolder folder_;
-    kx::test::ScriptedModal modal_;
-    kx::test::FakeClock clock_{QDate(2024, 3, 15), QTime(9, 5)};
-    kx::test::FakeShell shell_;
-    kx::test::FakeFolderChooser chooser_;
-    std::unique_ptr<TMainWin> main_;
+    std::unique_ptr<kx::test::MainWinFixture> fixture_;
 
     TMainWin& main() {
-        if (!main_) {
-            main_ = std::make_unique<TMainWin>(modal_, clock_, shell_, chooser_);
-            main_->setStartupOnActivate(false);
-            main_->createWindows();
-            kx::nameWindows(*main_);
+        if (!fixture_) {
+            fixture_ = std::make_unique<kx::test::MainWinFixture>(QDate(2024, 3, 15), QTime(9, 5));
+            TMainWin& w = fixture_->make();
+            kx::nameWindows(w);
             // The other windows are named as they are built.
-            kx::test::buildWindows(*main_);
+            kx::test::buildWindows(w);
         }
-        return *main_;
+        return *fixture_->w;
     }
 };
 

@@ -12,11 +12,7 @@
 #include "platform/textgrid.h"
 #include "storage/ledgerfile.h"
 #include "storage/settingskeys.h"
-#include "support/fakeclock.h"
-#include "support/fakefolderchooser.h"
-#include "support/fakeshell.h"
-#include "support/scriptedmodal.h"
-#include "support/tempfolder.h"
+#include "support/mainwinfixture.h"
 #include "widgets/clicklabel.h"
 
 // The main window by keyboard alone: shortcuts, menu mnemonics, the entry panels' focus and
@@ -24,42 +20,19 @@
 
 namespace {
 
-struct Main {
-    kx::test::TempProgramFolder folder;
-    kx::test::ScriptedModal modal;
-    kx::test::FakeClock clock{QDate(2024, 3, 15), QTime(14, 30)};
-    kx::test::FakeShell shell;
-    kx::test::FakeFolderChooser chooser;
-    std::unique_ptr<TMainWin> w;
-
-    Main() {
-        kx::TextGrid g(8, 2);
-        g.setCell(0, 1, QStringLiteral("1"));
-        g.setCell(1, 1, QStringLiteral("Хлеб"));
-        g.setCell(2, 1, QStringLiteral("1"));
-        g.setCell(3, 1, QStringLiteral("10"));
-        folder.write(QStringLiteral("data/charges/march.kpx"), kx::ledgerBytes(g));
-        QDir().mkpath(folder.file(QStringLiteral("data/incomes")));
-        for (const char* list : {"users.kpx", "list_charges.kpx", "list_incomes.kpx"})
+struct Main : kx::test::MainWinFixture {
+    Main() : MainWinFixture(QDate(2024, 3, 15), QTime(14, 30), {}) {
+        folder.write(
+            QStringLiteral("data/charges/march.kpx"),
+            kx::test::LedgerBuilder(8)
+                .record({QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10")})
+                .bytes());
+        for (const char* list : {"list_charges.kpx", "list_incomes.kpx"})
             folder.write(QLatin1String(list), QByteArray());
-        w = std::make_unique<TMainWin>(modal, clock, shell, chooser);
-        w->setStartupOnActivate(false);
-        w->createWindows();
-        w->setProgramFolder(folder.path());
-        kx::LedgerModel& m = w->model();
-        m.setDataFolder(folder.file(QStringLiteral("data")));
-        w->setMonthSelector(2);
-        m.StringHeadings();
-        m.setSelectedExpenseRow(1);
-        m.setSelectedIncomeRow(1);
-        m.LoadMon();
-        m.NoSpace();
-        m.refreshAllTotals();
-        m.Icon();
+        start();
         w->show();
         w->activateWindow();
     }
-    ~Main() { w->skipCloseHandling = true; }
     bool active() { return QTest::qWaitForWindowActive(w.get()); }
     void keys(int key, Qt::KeyboardModifiers mods = {}) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
@@ -154,6 +127,7 @@ void TestKeyboard::windowShortcuts() {
     QFETCH(QString, opens);
     Main m;
     QVERIFY(m.active());
+    m.modal.expectModal(opens.section(QStringLiteral("modal: "), 1));
     m.keys(key, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(m.modal.log, QStringList{opens});
 }

@@ -672,6 +672,7 @@ void TestMainWin::rowCommands() {
     QVERIFY(w.model().dirty());
     // The note of a record comes in the note view.
     QVERIFY(w.model().expenses().setCurrentRow(2));
+    m.modal.expectModal(QStringLiteral("Tprimechanie"));
     w.BitBtn6->click();
     QCOMPARE(m.modal.log.last(), QStringLiteral("modal: Tprimechanie"));
     auto* note = w.windows().primechanie;
@@ -962,6 +963,7 @@ void TestMainWin::menusOpenTheirWindows() {
     QFETCH(QString, window);
     Main m;
     TMainWin& w = m.start();
+    m.modal.expectModal(window);
     if (item.isEmpty()) {
         w.SpeedButton6->click();
     } else {

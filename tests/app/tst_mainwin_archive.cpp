@@ -13,12 +13,8 @@
 #include "platform/textgrid.h"
 #include "storage/archive.h"
 #include "storage/ledgerfile.h"
-#include "support/fakeclock.h"
-#include "support/fakefolderchooser.h"
-#include "support/fakeshell.h"
 #include "support/files.h"
-#include "support/scriptedmodal.h"
-#include "support/tempfolder.h"
+#include "support/mainwinfixture.h"
 
 #include <memory>
 
@@ -48,35 +44,13 @@ QDateTime at(int y, int m, int d) {
 
 // One record ledger of a kind, last changed at `when`.
 void writeLedger(const QString& path, int cols, const QString& name, const QDateTime& when) {
-    TextGrid g(cols, 2);
-    g.setCell(0, 0, QStringLiteral("№"));
-    g.setCell(1, 0, QStringLiteral("Наименование"));
-    g.setCell(0, 1, QStringLiteral("1"));
-    g.setCell(1, 1, name);
-    g.setCell(2, 1, QStringLiteral("1"));
-    g.setCell(3, 1, QStringLiteral("10"));
-    kx::writeLedgerFile(path, g);
-    setModified(path, when);
+    kx::test::writeLedger(path, cols, {{name, QStringLiteral("1"), QStringLiteral("10")}}, when);
 }
 
 // The main window on 15 March 2026 in a temporary program folder, in its working state.
-struct Main {
-    TempProgramFolder folder;
-    ScriptedModal modal;
-    kx::test::FakeClock clock{QDate(2026, 3, 15), QTime(10, 0)};
-    kx::test::FakeShell shell;
-    kx::test::FakeFolderChooser chooser;
-    std::unique_ptr<TMainWin> w;
-
-    Main() {
-        QDir().mkpath(folder.file(QStringLiteral("data/charges")));
-        QDir().mkpath(folder.file(QStringLiteral("data/incomes")));
-        folder.write(QStringLiteral("users.kpx"), kx::cp1251::encode(QStringLiteral("Маша\r\n")));
+struct Main : kx::test::MainWinFixture {
+    Main() : MainWinFixture(QDate(2026, 3, 15), QTime(10, 0), {QStringLiteral("Маша")}) {
         folder.write(QStringLiteral("settings.ini"), "[Kopix]\r\nVersion=3\r\n");
-    }
-    ~Main() {
-        if (w)
-            w->skipCloseHandling = true;
     }
     QString ledger(const char* kind, const char* file) const {
         return folder.file(
@@ -93,30 +67,6 @@ struct Main {
             writeLedger(ledger("incomes", file), 6, QStringLiteral("Зарплата"), when);
     }
 
-    TMainWin& make() {
-        w = std::make_unique<TMainWin>(modal, clock, shell, chooser);
-        w->setStartupOnActivate(false);
-        w->createWindows();
-        return *w;
-    }
-    // As the start-up leaves it, without its offer.
-    TMainWin& start() {
-        make();
-        w->setProgramFolder(folder.path());
-        LedgerModel& m = w->model();
-        m.setDataFolder(folder.file(QStringLiteral("data")));
-        w->setMonthSelector(clock.today().month() - 1);
-        m.StringHeadings();
-        m.LoadMon();
-        m.NoSpace();
-        m.refreshAllTotals();
-        modal.log.clear();
-        return *w;
-    }
-    void pickMonth(int index) {
-        w->ComboBox6->setCurrentIndex(index);
-        emit w->ComboBox6->activated(index);
-    }
     QString expenseName() { return w->model().expenses().cell(1, 1); }
 };
 

@@ -90,6 +90,12 @@ struct Main : kx::test::MainWinFixture {
     }
 };
 
+// The note buttons open the note window: the test expects it.
+void expectNoteWindow(Main& m, const QString& pressed) {
+    if (pressed == QLatin1String("BitBtn6") || pressed == QLatin1String("BitBtn11"))
+        m.modal.expectModal(QStringLiteral("Tprimechanie"));
+}
+
 } // namespace
 
 class TestHotKeys : public QObject {
@@ -137,6 +143,7 @@ void TestHotKeys::lettersInGrid() {
     QFETCH(QString, pressed);
     Main m;
     m.showPage(page);
+    expectNoteWindow(m, pressed);
     m.typeAt(page == 0 ? m.w->StringGrid1 : m.w->StringGrid3, letter.at(0));
     QCOMPARE(m.clicked(), pressed.isEmpty() ? QStringList() : QStringList{pressed});
     // Add and edit open the grid's own panel.
@@ -188,6 +195,7 @@ void TestHotKeys::capitalsWhereNothingIsTyped() {
         for (auto& [name, spy] : m.clicks)
             spy->clear();
     }
+    expectNoteWindow(m, pressed);
     m.typeAt(target, letter.at(0));
     QCOMPARE(m.clicked(), pressed.isEmpty() ? QStringList() : QStringList{pressed});
     if (auto* box = qobject_cast<QComboBox*>(target))
@@ -286,6 +294,7 @@ void TestHotKeys::popupMenu() {
     QCOMPARE(name->currentText(), record);
     m.button(page == 0 ? "BitBtn5" : "BitBtn13")->click();
 
+    m.modal.expectModal(QStringLiteral("Tprimechanie"));
     item("N27");
     QCOMPARE(m.modal.log, QStringList{QStringLiteral("modal: Tprimechanie")});
     QCOMPARE(m.w->windows().primechanie->findChild<QLabel*>(QStringLiteral("Label1"))->text(),

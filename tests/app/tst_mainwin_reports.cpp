@@ -17,12 +17,8 @@
 #include "dialogs/filterwin.h"
 #include "platform/cp1251.h"
 #include "platform/textgrid.h"
-#include "support/fakeclock.h"
-#include "support/fakefolderchooser.h"
-#include "support/fakeshell.h"
 #include "support/files.h"
-#include "support/scriptedmodal.h"
-#include "support/tempfolder.h"
+#include "support/mainwinfixture.h"
 #include "widgets/clicklabel.h"
 #include "widgets/gridview.h"
 
@@ -36,33 +32,13 @@ using kx::test::ScriptedModal;
 namespace {
 
 // The main window over the hand-made months, brought into its working state on March 2026.
-struct Main {
-    kx::test::TempProgramFolder folder;
-    ScriptedModal modal;
-    kx::test::FakeClock clock{QDate(2026, 3, 15), QTime(14, 5)};
-    kx::test::FakeShell shell;
-    kx::test::FakeFolderChooser chooser;
-    std::unique_ptr<TMainWin> w;
-
-    Main() {
+struct Main : kx::test::MainWinFixture {
+    Main()
+        : MainWinFixture(QDate(2026, 3, 15), QTime(14, 5),
+                         {QStringLiteral("Иван"), QStringLiteral("Мария")}) {
         kx::test::writeFixture(folder.path());
-        folder.write(QStringLiteral("users.kpx"),
-                     kx::cp1251::encode(QStringLiteral("Иван\r\nМария\r\n")));
-        w = std::make_unique<TMainWin>(modal, clock, shell, chooser);
-        w->setStartupOnActivate(false);
-        w->createWindows();
-        w->setProgramFolder(folder.path());
-        LedgerModel& m = w->model();
-        m.setDataFolder(folder.file(QStringLiteral("data")));
-        w->setMonthSelector(clock.today().month() - 1);
-        m.StringHeadings();
-        m.LoadMon();
-        m.NoSpace();
-        m.refreshAllTotals();
-        m.Icon();
-        modal.log.clear();
+        start();
     }
-    ~Main() { w->skipCloseHandling = true; }
 
     kx::TextGrid& grid() { return w->model().filter(); }
     QStringList names() {
@@ -143,9 +119,9 @@ void TestReportsPage::changedFilesReadWhenTheWindowComesBack() {
     m.open();
     QCOMPARE(m.names().size(), 5);
     // Changed while the page stands (another program, the archive command, a save).
-    kx::test::writeRecords(m.folder.file(QStringLiteral("data/charges/march.kpx")), 8,
-                           {kx::test::expRow("Сок", "2", "45", "Иван", "2", "9:00")},
-                           QDateTime(QDate(2026, 3, 12), QTime(9, 0)));
+    kx::test::writeLedger(m.folder.file(QStringLiteral("data/charges/march.kpx")), 8,
+                          {kx::test::expRow("Сок", "2", "45", "Иван", "2", "9:00")},
+                          QDateTime(QDate(2026, 3, 12), QTime(9, 0)));
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(m.w.get(), &activate);
     QCOMPARE(m.names(), (QStringList{QStringLiteral("Кино"), QStringLiteral("Хлеб"),

@@ -24,8 +24,10 @@
 #include "support/fakeclock.h"
 #include "support/fakefolderchooser.h"
 #include "support/fakeshell.h"
+#include "support/ledgerbuilder.h"
 #include "support/scriptedmodal.h"
 #include "support/tempfolder.h"
+#include "support/unprivileged.h"
 
 using kx::test::TempProgramFolder;
 namespace keys = kx::keys;
@@ -48,12 +50,9 @@ QMap<QString, QByteArray> listing(const QString& root) {
 }
 
 QByteArray ledgerWith(int cols, const QString& name) {
-    kx::TextGrid grid(cols, 2);
-    grid.setCell(0, 1, QStringLiteral("1"));
-    grid.setCell(1, 1, name);
-    grid.setCell(2, 1, QStringLiteral("1"));
-    grid.setCell(3, 1, QStringLiteral("10,5"));
-    return kx::ledgerBytes(grid);
+    return kx::test::LedgerBuilder(cols)
+        .record({name, QStringLiteral("1"), QStringLiteral("10,5")})
+        .bytes();
 }
 
 void makeExecutable(const TempProgramFolder& folder, const QString& name, bool executable) {
@@ -108,6 +107,8 @@ private:
                     return;
             }
             enter->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+        } else {
+            modal.unscripted(window);
         }
     }
 };
@@ -453,36 +454,32 @@ void TestStartup::storedLook() {
 void TestStartup::unwritableFolderReportedOnce() {
     TempProgramFolder folder;
     folder.write(QStringLiteral("data/charges/march.kpx"), ledgerWith(8, QStringLiteral("Хлеб")));
-    const bool root = geteuid() == 0;
-    if (root) {
-        // Permissions do not stop root: a folder in the place of settings.ini and of the name
-        // lists makes every write of the start-up fail instead.
-        QVERIFY(QDir(folder.path()).mkdir(keys::kSettingsFile));
-    } else {
+    // Root passes every permission check: the start runs in a child that is not root.
+    QVERIFY(kx::test::handOver(folder.path()));
+    QVERIFY(kx::test::runUnprivileged([&folder] {
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
-    }
-    Start s;
-    s.run();
-    if (!root)
+        Start s;
+        s.run();
         QFile::setPermissions(folder.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    QCOMPARE(s.modal.errors.size(), 1);
-    // Reported in Russian: apart from the file's path, no Latin word in it.
-    const QString error = s.modal.errors.first();
-    QVERIFY2(error.contains(
-                 QRegularExpression(QStringLiteral("^Не удалось (прочитать|записать) файл \"") +
-                                    QRegularExpression::escape(folder.path()))),
-             qPrintable(error));
-    QString rest = error;
-    rest.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"")));
-    QVERIFY2(!rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(error));
-    // The start went on: the stored month is shown.
-    QCOMPARE(s.win->ComboBox6->currentText(), QStringLiteral("Март"));
-    QCOMPARE(s.win->model().expenses().cell(1, 1), QStringLiteral("Хлеб"));
-    QCOMPARE(s.win->model().selectedIncomeRow(), 1);
-    QVERIFY(s.win->model().expenseIconShown());
-    QVERIFY(s.win->isVisible());
+        QCOMPARE(s.modal.errors.size(), 1);
+        // Reported in Russian: apart from the file's path, no Latin word in it.
+        const QString error = s.modal.errors.first();
+        QVERIFY2(error.contains(
+                     QRegularExpression(QStringLiteral("^Не удалось (прочитать|записать) файл \"") +
+                                        QRegularExpression::escape(folder.path()))),
+                 qPrintable(error));
+        QString rest = error;
+        rest.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"")));
+        QVERIFY2(!rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(error));
+        // The start went on: the stored month is shown.
+        QCOMPARE(s.win->ComboBox6->currentText(), QStringLiteral("Март"));
+        QCOMPARE(s.win->model().expenses().cell(1, 1), QStringLiteral("Хлеб"));
+        QCOMPARE(s.win->model().selectedIncomeRow(), 1);
+        QVERIFY(s.win->model().expenseIconShown());
+        QVERIFY(s.win->isVisible());
+    }));
 }
 
 void TestStartup::settingsThatIsNoFile_data() {
@@ -543,11 +540,12 @@ void TestStartup::leftoversRemovedAtStart() {
 void TestStartup::badAmountDoesNotStopStart() {
     TempProgramFolder folder;
     folder.write(keys::kSettingsFile, "[Kopix]\r\nVersion=3\r\n");
-    kx::TextGrid grid(8, 2);
-    grid.setCell(1, 1, QStringLiteral("Хлеб"));
-    grid.setCell(2, 1, QStringLiteral("1"));
-    grid.setCell(3, 1, QStringLiteral("abc"));
-    folder.write(QStringLiteral("data/charges/march.kpx"), kx::ledgerBytes(grid));
+    // Unnumbered, with an amount that is no number.
+    folder.write(
+        QStringLiteral("data/charges/march.kpx"),
+        kx::test::LedgerBuilder(8)
+            .row({QString(), QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("abc")})
+            .bytes());
     folder.write(QStringLiteral("data/incomes/march.kpx"),
                  ledgerWith(6, QStringLiteral("Зарплата")));
     Start s;

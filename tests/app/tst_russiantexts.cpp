@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QtTest>
 
+#include <functional>
+
 #include "app/errorwin.h" // RealModal keeps a pointer to it
 #include "app/realmodal.h"
 #include "app/russiantexts.h"
@@ -27,16 +29,33 @@ void TestRussianTexts::initTestCase() {
 
 void TestRussianTexts::question() {
     RealModal modal;
+    // The timer only reads the box and closes it; the checks run here, after the question
+    // returned. A box that never shows up ends the wait after a few tries instead of hanging.
+    bool sawBox = false;
     QStringList texts;
-    QTimer::singleShot(0, [&texts] {
+    QObject scope; // pending tries die with the test
+    std::function<void(int)> look = [&](int triesLeft) {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
+        if (!box) {
+            if (triesLeft > 0)
+                QTimer::singleShot(50, &scope, [&look, triesLeft] { look(triesLeft - 1); });
+            else if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        sawBox = true;
         for (QAbstractButton* b : box->findChild<QDialogButtonBox*>()->buttons())
             texts << b->text();
-        box->button(QMessageBox::No)->click();
-    });
-    QVERIFY(!modal.askYesNo(QStringLiteral("Сохранить изменения в таблице расходов?"),
-                            QStringLiteral("Сохранение")));
+        if (QAbstractButton* no = box->button(QMessageBox::No))
+            no->click();
+        else
+            box->reject();
+    };
+    QTimer::singleShot(0, &scope, [&look] { look(100); });
+    const bool yes = modal.askYesNo(QStringLiteral("Сохранить изменения в таблице расходов?"),
+                                    QStringLiteral("Сохранение"));
+    QVERIFY2(sawBox, "the question showed no message box");
+    QVERIFY(!yes);
     texts.sort();
     QCOMPARE(texts, (QStringList{QStringLiteral("&Да"), QStringLiteral("&Нет")}));
 }

@@ -5,12 +5,8 @@
 #include "ledgers/ledgermodel.h"
 #include "platform/textgrid.h"
 #include "storage/ledgerfile.h"
-#include "support/fakeclock.h"
-#include "support/fakefolderchooser.h"
-#include "support/fakeshell.h"
 #include "support/files.h"
-#include "support/scriptedmodal.h"
-#include "support/tempfolder.h"
+#include "support/mainwinfixture.h"
 #include "widgets/clicklabel.h"
 
 #include <memory>
@@ -25,43 +21,17 @@ using kx::TextGrid;
 namespace {
 
 QByteArray ledgerOf(const QString& name) {
-    TextGrid g(8, 2);
-    g.setCell(0, 0, QStringLiteral("№"));
-    g.setCell(0, 1, QStringLiteral("1"));
-    g.setCell(1, 1, name);
-    return kx::ledgerBytes(g);
+    return kx::test::LedgerBuilder(8).headings({QStringLiteral("№")}).record({name}).bytes();
 }
 
-struct Main {
-    kx::test::TempProgramFolder folder;
-    kx::test::ScriptedModal modal;
-    kx::test::FakeClock clock{QDate(2024, 3, 15), QTime(14, 30)};
-    kx::test::FakeShell shell;
-    kx::test::FakeFolderChooser chooser;
-    std::unique_ptr<TMainWin> w;
-
-    QString march() const { return folder.file(QStringLiteral("data/charges/march.kpx")); }
+// The main window over a March whose expense ledger holds one record, as this program saved it.
+struct Main : kx::test::MainWinFixture {
+    QString march() const { return charges("march.kpx"); }
 
     TMainWin& start() {
-        QDir().mkpath(folder.file(QStringLiteral("data/charges")));
-        QDir().mkpath(folder.file(QStringLiteral("data/incomes")));
         kx::test::writeAll(march(), ledgerOf(QStringLiteral("Хлеб")));
-        w = std::make_unique<TMainWin>(modal, clock, shell, chooser);
-        w->setStartupOnActivate(false);
-        w->createWindows();
-        w->setProgramFolder(folder.path());
-        LedgerModel& m = w->model();
-        m.setDataFolder(folder.file(QStringLiteral("data")));
-        w->setMonthSelector(clock.today().month() - 1);
-        m.StringHeadings();
-        m.setPage(LedgerModel::ExpensePage);
-        m.LoadMon();
-        m.NoSpace();
-        return *w;
-    }
-    ~Main() {
-        if (w)
-            w->skipCloseHandling = true;
+        // On the expense page, where a window starts; the record has no amounts to count.
+        return load();
     }
 };
 

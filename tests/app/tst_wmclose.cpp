@@ -14,44 +14,31 @@
 #include "dialogs/userwin.h"
 #include "platform/cp1251.h"
 #include "support/buildwindows.h"
-#include "support/fakeclock.h"
-#include "support/fakefolderchooser.h"
-#include "support/fakeshell.h"
-#include "support/scriptedmodal.h"
-#include "support/tempfolder.h"
+#include "support/mainwinfixture.h"
 
 // What the window manager is asked to draw on each window's title bar, and what its close
 // request (the close button, Alt+F4) does on a window whose only way out is OK.
 
 namespace {
 
-struct Main {
-    kx::test::TempProgramFolder folder;
-    kx::test::ScriptedModal modal;
-    kx::test::FakeClock clock{QDate(2024, 3, 15), QTime(14, 30)};
-    kx::test::FakeShell shell;
-    kx::test::FakeFolderChooser chooser;
-    TMainWin w{modal, clock, shell, chooser};
-
-    Main() {
-        folder.write(QStringLiteral("users.kpx"), kx::cp1251::encode(QStringLiteral("Маша\r\n")));
+struct Main : kx::test::MainWinFixture {
+    Main() : MainWinFixture(QDate(2024, 3, 15), QTime(14, 30), {QStringLiteral("Маша")}) {
         folder.write(QStringLiteral("list_charges.kpx"), QByteArray());
         folder.write(QStringLiteral("list_incomes.kpx"), QByteArray());
-        w.setStartupOnActivate(false);
-        w.createWindows();
-        kx::test::buildWindows(w);
-        w.setProgramFolder(folder.path());
-        w.skipCloseHandling = true;
+        make();
+        kx::test::buildWindows(*w);
+        w->setProgramFolder(folder.path());
+        w->skipCloseHandling = true;
     }
     QStringList items(const char* box) {
         QStringList out;
-        auto* combo = w.findChild<QComboBox*>(QLatin1String(box));
+        auto* combo = w->findChild<QComboBox*>(QLatin1String(box));
         for (int i = 0; combo && i < combo->count(); ++i)
             out << combo->itemText(i);
         return out;
     }
     QDialog* window(const QString& name) {
-        for (QDialog* d : w.findChildren<QDialog*>())
+        for (QDialog* d : w->findChildren<QDialog*>())
             if (d->objectName() == name)
                 return d;
         return nullptr;

@@ -1,18 +1,15 @@
 #pragma once
 
-#include "platform/textgrid.h"
+#include "support/ledgerbuilder.h"
 
 #include <QString>
 
-// The two ledgers the killed saver alternates between.
+// The two ledgers the killed saver alternates between (no heading row).
 inline void fillFaultGrid(kx::TextGrid& g, int records, bool second) {
     const QString tag = second ? QStringLiteral("Молоко ") : QStringLiteral("Хлеб ");
-    g.setColCount(8);
-    g.setRowCount(records + 1);
-    for (int r = 1; r <= records; ++r) {
-        g.setCell(0, r, QString::number(r));
-        g.setCell(1, r, tag + QString::number(r));
-        g.setCell(2, r, QStringLiteral("1"));
-        g.setCell(3, r, QString::number(r % 97) + QStringLiteral(",50"));
-    }
+    kx::test::LedgerBuilder ledger(8);
+    for (int r = 1; r <= records; ++r)
+        ledger.record({tag + QString::number(r), QStringLiteral("1"),
+                       QString::number(r % 97) + QStringLiteral(",50")});
+    ledger.fill(g);
 }

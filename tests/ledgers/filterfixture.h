@@ -10,30 +10,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/textgrid.h"
-#include "storage/ledgerfile.h"
+#include "support/ledgerbuilder.h"
 
 namespace kx::test {
-
-// A ledger file of records, each its cells from column 1 on.
-inline void writeRecords(const QString& path, int cols, const QList<QStringList>& records,
-                         const QDateTime& modified = {}) {
-    QDir().mkpath(path.left(path.lastIndexOf(u'/')));
-    TextGrid g(cols, static_cast<int>(records.size()) + 1);
-    g.setCell(0, 0, QStringLiteral("№"));
-    g.setCell(1, 0, QStringLiteral("Наименование"));
-    for (int r = 0; r < records.size(); ++r) {
-        g.setCell(0, r + 1, QString::number(r + 1));
-        for (int c = 0; c < records[r].size(); ++c)
-            g.setCell(c + 1, r + 1, records[r][c]);
-    }
-    writeLedgerFile(path, g);
-    if (modified.isValid()) {
-        QFile f(path);
-        f.open(QIODevice::ReadWrite);
-        f.setFileTime(modified, QFileDevice::FileModificationTime);
-    }
-}
 
 // name, quantity, price, buyer, day, time, note
 inline QStringList expRow(const char* name, const char* qty, const char* price, const char* buyer,
@@ -53,36 +32,36 @@ inline QStringList incRow(const char* name, const char* who, const char* amount,
 inline void writeFixture(const QString& program) {
     const QDateTime changed(QDate(2026, 3, 10), QTime(12, 0));
     const QString data = program + QStringLiteral("/data");
-    writeRecords(data + QStringLiteral("/charges/january.kpx"), 8,
-                 {expRow("Хлеб", "2", "30", "Иван", "5", "9:05"),
-                  expRow("Молоко", "1", "80,5", "Мария", "12", "18:30", "к чаю; с \"пенкой\""),
-                  {QString(), QStringLiteral("9"), QStringLiteral("9")}}, // no name: no record
-                 changed);
-    writeRecords(data + QStringLiteral("/charges/march.kpx"), 8,
-                 {expRow("Бензин", "1", "1500", "Иван", "3", "8:00"),
-                  expRow("хлеб ржаной", "1", "35", "Мария", "20", "10:15", "свежий")},
-                 changed);
+    writeLedger(data + QStringLiteral("/charges/january.kpx"), 8,
+                {expRow("Хлеб", "2", "30", "Иван", "5", "9:05"),
+                 expRow("Молоко", "1", "80,5", "Мария", "12", "18:30", "к чаю; с \"пенкой\""),
+                 {QString(), QStringLiteral("9"), QStringLiteral("9")}}, // no name: no record
+                changed);
+    writeLedger(data + QStringLiteral("/charges/march.kpx"), 8,
+                {expRow("Бензин", "1", "1500", "Иван", "3", "8:00"),
+                 expRow("хлеб ржаной", "1", "35", "Мария", "20", "10:15", "свежий")},
+                changed);
     // Later in the year than the change: November 2025.
-    writeRecords(data + QStringLiteral("/charges/november.kpx"), 8,
-                 {expRow("Кино", "2", "400", "Анна", "7", "20:00")}, changed);
-    writeRecords(
+    writeLedger(data + QStringLiteral("/charges/november.kpx"), 8,
+                {expRow("Кино", "2", "400", "Анна", "7", "20:00")}, changed);
+    writeLedger(
         data + QStringLiteral("/incomes/january.kpx"), 6,
         {incRow("Зарплата", "Иван", "50000", "10"), incRow("Подарок", "Мария", "3000", "15")},
         changed);
-    writeRecords(data + QStringLiteral("/incomes/november.kpx"), 6,
-                 {incRow("Премия", "Анна", "1000,5", "30")}, changed);
+    writeLedger(data + QStringLiteral("/incomes/november.kpx"), 6,
+                {incRow("Премия", "Анна", "1000,5", "30")}, changed);
 
     const QString archive = program + QStringLiteral("/Архив");
-    writeRecords(archive + QStringLiteral("/2024/charges/december.kpx"), 8,
-                 {expRow("Хлеб", "3", "25", "Иван", "28", "11:00")});
-    writeRecords(archive + QStringLiteral("/2024/incomes/december.kpx"), 6,
-                 {incRow("Зарплата", "Иван", "45000", "28")});
+    writeLedger(archive + QStringLiteral("/2024/charges/december.kpx"), 8,
+                {expRow("Хлеб", "3", "25", "Иван", "28", "11:00")});
+    writeLedger(archive + QStringLiteral("/2024/incomes/december.kpx"), 6,
+                {incRow("Зарплата", "Иван", "45000", "28")});
     // The archive's November 2025 stands for the data folder's one when years are asked for.
-    writeRecords(archive + QStringLiteral("/2025/charges/november.kpx"), 8,
-                 {expRow("Театр", "1", "900", "Анна", "14", "19:00")});
+    writeLedger(archive + QStringLiteral("/2025/charges/november.kpx"), 8,
+                {expRow("Театр", "1", "900", "Анна", "14", "19:00")});
     // Not a year: never read.
-    writeRecords(archive + QStringLiteral("/old/charges/may.kpx"), 8,
-                 {expRow("Чужое", "1", "1", "Иван", "1", "1:00")});
+    writeLedger(archive + QStringLiteral("/old/charges/may.kpx"), 8,
+                {expRow("Чужое", "1", "1", "Иван", "1", "1:00")});
 }
 
 } // namespace kx::test

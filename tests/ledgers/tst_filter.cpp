@@ -375,12 +375,12 @@ void TestFilter::knownYears() {
 void TestFilter::archivedSecondCopyCounts() {
     QTemporaryDir dir;
     const QString year = dir.path() + QStringLiteral("/Архив/2025/charges/");
-    kx::test::writeRecords(year + QStringLiteral("may.kpx"), 8,
-                           {kx::test::expRow("Первая", "1", "10", "Иван", "1", "9:00")});
-    kx::test::writeRecords(year + QStringLiteral("may (2).kpx"), 8,
-                           {kx::test::expRow("Вторая", "1", "5", "Иван", "2", "9:00")});
-    kx::test::writeRecords(year + QStringLiteral("notes.kpx"), 8,
-                           {kx::test::expRow("Чужое", "1", "1", "Иван", "3", "9:00")});
+    kx::test::writeLedger(year + QStringLiteral("may.kpx"), 8,
+                          {kx::test::expRow("Первая", "1", "10", "Иван", "1", "9:00")});
+    kx::test::writeLedger(year + QStringLiteral("may (2).kpx"), 8,
+                          {kx::test::expRow("Вторая", "1", "5", "Иван", "2", "9:00")});
+    kx::test::writeLedger(year + QStringLiteral("notes.kpx"), 8,
+                          {kx::test::expRow("Чужое", "1", "1", "Иван", "3", "9:00")});
     RecordFilter f(dir.path(), dir.path() + QStringLiteral("/data"));
     FilterConditions c;
     c.fromYear = 2025;
@@ -452,7 +452,7 @@ void TestFilter::damagedFilesAreSkippedAndNamed() {
     QCOMPARE(unread, expected);
 
     // Read again after a repair: the list is of this reading only.
-    kx::test::writeRecords(damagedData, 8, {kx::test::expRow("Сок", "1", "90", "Иван", "2", "")});
+    kx::test::writeLedger(damagedData, 8, {kx::test::expRow("Сок", "1", "90", "Иван", "2", "")});
     QFile::remove(damagedArchive);
     f.refresh();
     QVERIFY(f.unreadFiles().isEmpty());
@@ -508,16 +508,16 @@ void TestFilter::filesChanged() {
     const QString march = program + QStringLiteral("/data/charges/march.kpx");
     const QDateTime changedAt(QDate(2026, 3, 10), QTime(12, 0));
     if (change == u"save")
-        kx::test::writeRecords(march, 8, {kx::test::expRow("Сок", "1", "90", "Иван", "2", "")},
-                               changedAt);
+        kx::test::writeLedger(march, 8, {kx::test::expRow("Сок", "1", "90", "Иван", "2", "")},
+                              changedAt);
     else if (change == u"remove")
         QVERIFY(QFile::remove(march));
     else if (change == u"archive")
-        kx::test::writeRecords(program + QStringLiteral("/Архив/2025/charges/may.kpx"), 8,
-                               {kx::test::expRow("Сок", "1", "90", "Иван", "2", "")});
+        kx::test::writeLedger(program + QStringLiteral("/Архив/2025/charges/may.kpx"), 8,
+                              {kx::test::expRow("Сок", "1", "90", "Иван", "2", "")});
     else if (change == u"outside")
-        kx::test::writeRecords(program + QStringLiteral("/Архив/2020/charges/may.kpx"), 8,
-                               {kx::test::expRow("Сок", "1", "90", "Иван", "2", "")});
+        kx::test::writeLedger(program + QStringLiteral("/Архив/2020/charges/may.kpx"), 8,
+                              {kx::test::expRow("Сок", "1", "90", "Иван", "2", "")});
     QCOMPARE(f.filesChanged(), changed);
     f.refresh();
     QVERIFY(!f.filesChanged());

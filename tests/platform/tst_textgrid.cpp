@@ -280,6 +280,59 @@ private slots:
         QCOMPARE(g.cell(3, 1), QStringLiteral("d"));
     }
 
+    // Columns past the last filled one cost nothing; every way into or out of them must still
+    // read as if each had its cells.
+    void columnsPastTheFilledOnes_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"write", "bytes", "renumber", "swap", "load", "take over"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void columnsPastTheFilledOnes() {
+        QFETCH(QString, how);
+        TextGrid g(100000, 3);
+        g.setCell(1, 1, QStringLiteral("a"));
+        QVERIFY(g.isEmpty(99999, 2));
+        QCOMPARE(g.firstEmptyRow(50000, 1), 1);
+        g.swapCells(50000, 1, 2); // two empty cells: nothing to do
+        g.shiftUp(0, 99999, 1);
+        QVERIFY(g.isEmpty(1, 1));
+        QCOMPARE(g.cell(1, 1), QString());
+        const int col = 99998;
+        if (how == QLatin1String("write")) {
+            g.setCell(col, 2, QStringLiteral("Хлеб"));
+        } else if (how == QLatin1String("bytes")) {
+            g.setCellBytes(col, 2, "\xD5\xEB\xE5\xE1");
+        } else if (how == QLatin1String("renumber")) {
+            g.renumber(col, 2, 2);
+        } else if (how == QLatin1String("swap")) {
+            g.setCell(col, 1, QStringLiteral("Хлеб"));
+            g.swapCells(col, 1, 2);
+        } else {
+            const QByteArray file = "\xD5\xEB\xE5\xE1";
+            TextGrid loaded(g.colCount(), g.rowCount());
+            TextGrid& into = how == QLatin1String("load") ? g : loaded;
+            into.loadColumn(col, file, 0, {{0, 0}, {0, 0}, {0, 4}});
+            into.loadColumn(col - 1, file, 0, {{0, 0}}); // an empty column stays empty
+            if (&into != &g) {
+                g.setCell(5, 1, QStringLiteral("gone")); // taking over replaces every column
+                g.takeLoaded(loaded);
+            }
+        }
+        const QString want =
+            how == QLatin1String("renumber") ? QStringLiteral("2") : QStringLiteral("Хлеб");
+        QCOMPARE(g.cell(col, 2), want);
+        QCOMPARE(g.firstEmptyRow(col, 2), 3);
+        QVERIFY(g.isEmpty(col, 1));
+        QVERIFY(g.isEmpty(col - 1, 2));
+        QVERIFY(g.isEmpty(col + 1, 2));
+        QVERIFY(g.isEmpty(5, 1));
+        // Cut below that column and grown again, it reads empty.
+        g.setColCount(col);
+        g.setColCount(col + 2);
+        QVERIFY(g.isEmpty(col, 2));
+        QCOMPARE(g.colCount(), col + 2);
+    }
+
     void currentRowPulledUpWhenRowsAreCut() {
         TextGrid g(2, 6);
         QVERIFY(g.setCurrentRow(5));

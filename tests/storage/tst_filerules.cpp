@@ -138,6 +138,7 @@ private slots:
     void errorTexts();
     void changedMonthFileIsNotOverwritten();
     void leftoversOfOurOwnOnly();
+    void shortFileWithHugeCountsStaysSmall_data();
     void shortFileWithHugeCountsStaysSmall();
 };
 
@@ -418,12 +419,29 @@ void TestFileRules::leftoversOfOurOwnOnly() {
 }
 
 // "10000000\r\n1\r\nx" asks for ten million cells in a 14-byte file; a loaded month of
-// that file must not cost a gigabyte.
+// that file must not cost a gigabyte, whichever reader loads it.
+void TestFileRules::shortFileWithHugeCountsStaysSmall_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reader");
+    const QByteArray files[] = {"10000000\r\n1\r\nx", "10000000\r\n1\r\n"};
+    for (const QByteArray& file : files) {
+        const char* tail = file.endsWith('x') ? "one cell" : "no cell";
+        for (const char* reader : {"parse", "read", "load", "preload and take over"})
+            QTest::addRow("%s, %s", reader, tail) << file << QString::fromLatin1(reader);
+    }
+}
+
 void TestFileRules::shortFileWithHugeCountsStaysSmall() {
 #ifdef KX_UNDER_ASAN
     QSKIP("the sanitizer's allocator makes the memory figure meaningless");
 #endif
-    const long limitKb = 150 * 1024;
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reader);
+    const long limitKb = 100 * 1024;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("march.kpx"));
+    writeAll(path, bytes);
     int fds[2];
     QVERIFY(::pipe(fds) == 0);
     const pid_t pid = ::fork();
@@ -432,11 +450,25 @@ void TestFileRules::shortFileWithHugeCountsStaysSmall() {
         rusage before{};
         ::getrusage(RUSAGE_SELF, &before);
         TextGrid g;
-        const LedgerRead r = parseLedger(QByteArrayView("10000000\r\n1\r\nx"), g);
+        LedgerRead r = LedgerRead::NoFile;
+        if (reader == QLatin1String("parse")) {
+            r = parseLedger(bytes, g);
+        } else if (reader == QLatin1String("read")) {
+            r = readLedgerFile(path, g);
+        } else if (reader == QLatin1String("load")) {
+            r = loadLedgerFile(path, g);
+        } else {
+            TextGrid ahead;
+            FileStamp stamp;
+            r = preloadLedgerFile(path, ahead, stamp);
+            g.takeLoaded(ahead);
+        }
         rusage after{};
         ::getrusage(RUSAGE_SELF, &after);
-        const long grown[2] = {after.ru_maxrss - before.ru_maxrss,
-                               r == LedgerRead::Loaded && g.colCount() == 10000000 ? 1L : 0L};
+        const bool whole =
+            r == LedgerRead::Loaded && g.colCount() == 10000000 && g.rowCount() == 1 &&
+            g.cell(0, 0) == QString::fromLatin1(bytes.mid(13)) && g.isEmpty(9999999, 0);
+        const long grown[2] = {after.ru_maxrss - before.ru_maxrss, whole ? 1L : 0L};
         if (::write(fds[1], grown, sizeof grown) < 0)
             _exit(2);
         _exit(0);
@@ -450,8 +482,6 @@ void TestFileRules::shortFileWithHugeCountsStaysSmall() {
     QCOMPARE(n, ssize_t(sizeof grown));
     QVERIFY2(grown[1] == 1, "the file did not load as ten million columns");
     qInfo("the 14-byte ledger grew the peak memory by %ld KiB", grown[0]);
-    QEXPECT_FAIL("", "every empty cell is a QString of its own until the new cell store lands",
-                 Continue);
     QVERIFY2(grown[0] < limitKb, qPrintable(QStringLiteral("%1 KiB").arg(grown[0])));
 }
 

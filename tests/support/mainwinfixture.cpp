@@ -12,22 +12,14 @@
 
 namespace kx::test {
 
-void writeLedger(const QString& path, int cols, const QList<QStringList>& records) {
-    TextGrid g(cols, static_cast<int>(records.size()) + 1);
-    g.setCell(0, 0, QStringLiteral("№"));
-    g.setCell(1, 0, QStringLiteral("Наименование"));
-    for (int r = 0; r < records.size(); ++r) {
-        g.setCell(0, r + 1, QString::number(r + 1));
-        for (int c = 0; c < records[r].size(); ++c)
-            g.setCell(c + 1, r + 1, records[r][c]);
-    }
-    writeLedgerFile(path, g);
-}
-
-MainWinFixture::MainWinFixture() {
+MainWinFixture::MainWinFixture(QDate today, QTime time, const QStringList& users)
+    : clock(today, time) {
     QDir().mkpath(folder.file(QStringLiteral("data/charges")));
     QDir().mkpath(folder.file(QStringLiteral("data/incomes")));
-    folder.write(QStringLiteral("users.kpx"), cp1251::encode(QStringLiteral("Маша\r\nПетя\r\n")));
+    QString list;
+    for (const QString& user : users)
+        list += user + QStringLiteral("\r\n");
+    folder.write(QStringLiteral("users.kpx"), cp1251::encode(list));
 }
 
 MainWinFixture::~MainWinFixture() {
@@ -43,10 +35,24 @@ QString MainWinFixture::incomes(const char* file) const {
     return folder.file(QStringLiteral("data/incomes/") + QLatin1String(file));
 }
 
-TMainWin& MainWinFixture::start() {
+TMainWin& MainWinFixture::make() {
     w = std::make_unique<TMainWin>(modal, clock, shell, chooser);
     w->setStartupOnActivate(false);
     w->createWindows();
+    return *w;
+}
+
+TMainWin& MainWinFixture::start() {
+    load();
+    LedgerModel& m = w->model();
+    m.refreshAllTotals();
+    m.Icon();
+    modal.log.clear();
+    return *w;
+}
+
+TMainWin& MainWinFixture::load() {
+    make();
     w->setProgramFolder(folder.path());
     LedgerModel& m = w->model();
     m.setDataFolder(folder.file(QStringLiteral("data")));
@@ -56,9 +62,6 @@ TMainWin& MainWinFixture::start() {
     m.setSelectedIncomeRow(1);
     m.LoadMon();
     m.NoSpace();
-    m.refreshAllTotals();
-    m.Icon();
-    modal.log.clear();
     return *w;
 }
 

@@ -6,6 +6,7 @@
 #include "support/fakeclock.h"
 #include "support/fakefolderchooser.h"
 #include "support/fakeshell.h"
+#include "support/ledgerbuilder.h"
 #include "support/scriptedmodal.h"
 #include "support/tempfolder.h"
 
@@ -18,22 +19,21 @@
 
 namespace kx::test {
 
-// A ledger file of records under the headings "№" and "Наименование", each record its cells
-// from column 1 on.
-void writeLedger(const QString& path, int cols, const QList<QStringList>& records);
-
-// A main window in a temporary program folder (users Маша and Петя, empty ledger folders),
-// brought into its working state the way the start-up does it (without the start-up's other
-// duties), on 15 March 2024 at 14:30.
+// A main window in a temporary program folder (users Маша and Петя unless the test names
+// others, empty ledger folders), brought into its working state the way the start-up does it
+// (without the start-up's other duties), on 15 March 2024 at 14:30 unless the test picks
+// another day.
 struct MainWinFixture {
     TempProgramFolder folder;
     ScriptedModal modal;
-    FakeClock clock{QDate(2024, 3, 15), QTime(14, 30)};
+    FakeClock clock;
     FakeShell shell;
     FakeFolderChooser chooser;
     std::unique_ptr<TMainWin> w;
 
-    MainWinFixture();
+    explicit MainWinFixture(QDate today = QDate(2024, 3, 15), QTime time = QTime(14, 30),
+                            const QStringList& users = {QStringLiteral("Маша"),
+                                                        QStringLiteral("Петя")});
     ~MainWinFixture();
     MainWinFixture(const MainWinFixture&) = delete;
     MainWinFixture& operator=(const MainWinFixture&) = delete;
@@ -41,8 +41,14 @@ struct MainWinFixture {
     QString charges(const char* file) const;
     QString incomes(const char* file) const;
 
+    // Builds the window and its windows, nothing loaded yet: for a start-up run
+    // (FormActivate) or a look at the windows themselves.
+    TMainWin& make();
     // Builds the window over this month's files; the modal log starts empty.
     TMainWin& start();
+    // The same up to the loaded and compacted month, before its totals are made (for ledgers
+    // whose amounts a count would refuse); the modal log is left as the load made it.
+    TMainWin& load();
 
     // The user picks a month in the selector.
     void pickMonth(int index);

@@ -20,13 +20,23 @@ bool ScriptedModal::askYesNo(const QString& text, const QString& caption) {
     if (!answers.isEmpty())
         return answers.takeFirst();
     // A question the test did not expect: No would hide it, so the test fails.
-    const QByteArray what =
-        QStringLiteral("unscripted question [%1]: %2").arg(caption, text).toUtf8();
-    if (QTest::currentTestFunction())
-        QTest::qFail(what.constData(), __FILE__, __LINE__);
-    else
-        qFatal("%s", what.constData());
+    unscripted(QStringLiteral("question [%1]: %2").arg(caption, text));
     return false;
+}
+
+void ScriptedModal::unscripted(const QString& what) {
+    const QByteArray text = (QStringLiteral("unscripted ") + what).toUtf8();
+    if (QTest::currentTestFunction())
+        QTest::qFail(text.constData(), __FILE__, __LINE__);
+    else
+        qFatal("%s", text.constData());
+}
+
+void ScriptedModal::unscripted(QObject* window) {
+    unscripted(QStringLiteral("modal window: %1 (%2)")
+                   .arg(window ? window->objectName() : QString(),
+                        window ? QString::fromLatin1(window->metaObject()->className())
+                               : QStringLiteral("null")));
 }
 
 void ScriptedModal::errorReport(const QString& text) {
@@ -36,8 +46,15 @@ void ScriptedModal::errorReport(const QString& text) {
 
 void ScriptedModal::runModal(QDialog* window) {
     log.append(QStringLiteral("modal: ") + (window ? window->objectName() : QString()));
+    if (window && !expectedModals.isEmpty() && window->objectName() == expectedModals.first()) {
+        expectedModals.removeFirst();
+        return;
+    }
+    // Accepting a window nobody scripted would hide what it asked: the test fails instead.
     if (onModal)
         onModal(window);
+    else
+        unscripted(window);
 }
 
 } // namespace kx::test

@@ -11,7 +11,8 @@
 namespace kx::test {
 
 // Records every message, question and error; questions take canned answers in order (a
-// question with none left fails the test and gets No), modal windows run a script callback.
+// question with none left fails the test and gets No), modal windows run a script callback
+// (a window with no script fails the test, and so does one the script calls unscripted for).
 class ScriptedModal : public Modal {
 public:
     void showMessage(const QString& text) override;
@@ -20,6 +21,12 @@ public:
     void runModal(QDialog* window) override;
 
     void answer(bool yes) { answers.append(yes); }
+    // The next modal window is this one (by object name) and is closed as it opened, before
+    // onModal is asked; expectations are met in order.
+    void expectModal(const QString& objectName) { expectedModals.append(objectName); }
+    // Fails the running test (outside one, ends the program): nothing answers this.
+    void unscripted(const QString& what);
+    void unscripted(QObject* window);
 
     // Everything shown, in order: "message: ...", "question[caption]: ...", "error: ...",
     // "modal: <objectName>".
@@ -28,6 +35,7 @@ public:
     QStringList questions;
     QStringList errors;
     QList<bool> answers;
+    QStringList expectedModals;
     // Called for every message or question, before it returns (to look at state meanwhile).
     std::function<void(const QString&)> onShown;
     // Runs in place of a modal window's own loop.

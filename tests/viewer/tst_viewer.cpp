@@ -8,6 +8,7 @@
 #include "platform/textgrid.h"
 #include "storage/ledgerfile.h"
 #include "support/files.h"
+#include "support/ledgerbuilder.h"
 #include "support/scriptedmodal.h"
 #include "support/tempfolder.h"
 #include "viewer/viewercmd.h"
@@ -32,17 +33,10 @@ void setModified(const QString& path, const QDateTime& when) {
 // A ledger of `cols` columns whose records are given from column 1 on.
 void writeLedger(const QString& path, int cols, const QList<QStringList>& records,
                  const QDateTime& when) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    TextGrid g(cols, static_cast<int>(records.size()) + 1);
-    const QStringList& h = cols == 6 ? kx::incomeHeadings() : kx::expenseHeadings();
-    for (int c = 0; c < cols && c < h.size(); ++c)
-        g.setCell(c, 0, h[c]);
-    for (int r = 0; r < records.size(); ++r) {
-        g.setCell(0, r + 1, QString::number(r + 1));
-        for (int c = 0; c < records[r].size(); ++c)
-            g.setCell(c + 1, r + 1, records[r][c]);
-    }
-    kx::writeLedgerFile(path, g);
+    kx::test::LedgerBuilder(cols)
+        .headings(cols == 6 ? kx::incomeHeadings() : kx::expenseHeadings())
+        .records(records)
+        .write(path);
     setModified(path, when);
 }
 
