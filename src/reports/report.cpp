@@ -1,9 +1,9 @@
 #include "reports/report.h"
 
 #include "ledgers/amount.h"
-#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/safefile.h"
 #include "storage/months.h"
 #include "storage/programfolder.h"
 
@@ -12,9 +12,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <map>
+#include <unistd.h>
 
 namespace kx {
 
@@ -52,6 +57,76 @@ void csvField(QString& line, const QString& text) {
     QString doubled = text;
     line += doubled.replace(u'"', QStringLiteral("\"\""));
     line += u'"';
+}
+
+// A name, a person or a note is text the user typed (or a hand-edited file holds): one that
+// a spreadsheet would take for a formula gets the leading apostrophe that keeps it text.
+// Number columns never pass here, so a sum like -150 stays a number.
+QString textCell(const QString& text) {
+    if (text.isEmpty())
+        return text;
+    switch (text.front().unicode()) {
+    case u'=':
+    case u'+':
+    case u'-':
+    case u'@':
+    case u'\t':
+    case u'\r':
+        return QStringLiteral("'") + text;
+    default:
+        return text;
+    }
+}
+
+void removeFile(const QString& path) {
+    ::unlink(QFile::encodeName(path).constData());
+}
+
+// Report files are written under a name no report has, kReportTemporaryPrefix and six letters or
+// digits, in the reports folder itself (a rename never crosses a file system). The start-up
+// removes such names that a killed run left. Created exclusively, with the permissions of any
+// new file (0666 less the umask); complete and on disk when this returns. Failures throw
+// kx::Error naming finalPath, the file the user asked for, and leave no temporary.
+QString writeTemporary(const QString& folder, const QByteArray& bytes, const QString& finalPath) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = folder + u'/' + QLatin1String(kReportTemporaryPrefix);
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(62)]);
+        const QByteArray native = QFile::encodeName(name);
+        const int fd =
+            ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            throw Error(fileErrorText(FileOp::Write, finalPath, errno));
+        }
+        int err = 0;
+        const char* p = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0 && !err) {
+            const ssize_t n = ::write(fd, p, size_t(left));
+            if (n > 0) {
+                p += n;
+                left -= n;
+            } else if (n == 0) {
+                err = ENOSPC;
+            } else if (errno != EINTR) {
+                err = errno;
+            }
+        }
+        if (!err && ::fsync(fd) != 0)
+            err = errno;
+        if (::close(fd) != 0 && !err)
+            err = errno;
+        if (err) {
+            ::unlink(native.constData());
+            throw Error(fileErrorText(FileOp::Write, finalPath, err));
+        }
+        return name;
+    }
+    throw Error(fileErrorText(FileOp::Write, finalPath, EEXIST));
 }
 
 } // namespace
@@ -111,23 +186,23 @@ QByteArray reportCsv(const ReportData& data) {
             r.month >= 1 && r.month <= 12 ? months[size_t(r.month - 1)].name : QString();
         if (incomes)
             f = {QString::number(++n),
-                 c[expense::Purchase],
-                 c[expense::Buyer],
+                 textCell(c[expense::Purchase]),
+                 textCell(c[expense::Buyer]),
                  c[expense::Price],
                  c[expense::Day],
-                 c[expense::Note],
+                 textCell(c[expense::Note]),
                  month,
                  QString::number(r.year)};
         else
             f = {QString::number(++n),
-                 c[expense::Purchase],
+                 textCell(c[expense::Purchase]),
                  c[expense::Quantity],
                  c[expense::Price],
                  sum,
-                 c[expense::Buyer],
+                 textCell(c[expense::Buyer]),
                  c[expense::Day],
                  c[expense::Time],
-                 c[expense::Note],
+                 textCell(c[expense::Note]),
                  month,
                  QString::number(r.year)};
         for (qsizetype i = 0; i < f.size(); ++i) {
@@ -148,16 +223,18 @@ ReportFiles writeReport(const QString& programFolder, const Clock& clock, const 
     const QDateTime when(clock.today(), clock.timeOfDay());
     const QString base = folder + u'/' + reportBaseName(when);
     ReportFiles files;
-    // Two reports in one minute must not replace each other.
+    // Two reports in one minute must not replace each other, nor a report anything else that
+    // has the name, a dangling link included.
+    const auto taken = [](const QString& path) {
+        return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    };
     for (int n = 1;; ++n) {
         const QString stem = n == 1 ? base : base + QStringLiteral(" (%1)").arg(n);
         files.pdf = stem + QStringLiteral(".pdf");
         files.csv = stem + QStringLiteral(".csv");
-        if (!QFileInfo::exists(files.pdf) && !QFileInfo::exists(files.csv))
+        if (!taken(files.pdf) && !taken(files.csv))
             break;
     }
-    // Both made before either is written, and the first taken back when the second fails:
-    // a report is both files or none.
     QByteArray pdfBytes;
     {
         QBuffer buffer(&pdfBytes);
@@ -165,12 +242,30 @@ ReportFiles writeReport(const QString& programFolder, const Clock& clock, const 
         if (!writeReportPdf(buffer, data, when))
             throw Error(cannotCreateFile(files.pdf, QStringLiteral("Не удалось построить отчет.")));
     }
-    writeFileAtomically(files.csv, reportCsv(data));
+    // A report is both files or none: both are written whole under temporary names first and
+    // then renamed, and the first rename is taken back when the second fails. A run killed
+    // before the renames leaves only temporaries.
+    const QString csvTemp = writeTemporary(folder, reportCsv(data), files.csv);
+    QString pdfTemp;
     try {
-        writeFileAtomically(files.pdf, pdfBytes);
+        pdfTemp = writeTemporary(folder, pdfBytes, files.pdf);
     } catch (...) {
-        QFile::remove(files.csv);
+        removeFile(csvTemp);
         throw;
+    }
+    if (::rename(QFile::encodeName(csvTemp).constData(),
+                 QFile::encodeName(files.csv).constData()) != 0) {
+        const int err = errno;
+        removeFile(csvTemp);
+        removeFile(pdfTemp);
+        throw Error(fileErrorText(FileOp::Write, files.csv, err));
+    }
+    if (::rename(QFile::encodeName(pdfTemp).constData(),
+                 QFile::encodeName(files.pdf).constData()) != 0) {
+        const int err = errno;
+        removeFile(files.csv);
+        removeFile(pdfTemp);
+        throw Error(fileErrorText(FileOp::Write, files.pdf, err));
     }
     return files;
 }

@@ -60,8 +60,11 @@ struct ReportFiles {
 };
 
 // Both files into <program folder>/Отчеты (made when missing), named by the clock's date
-// and time; a name already taken gets " (2)", " (3)" ... Throws kx::Error naming the file
-// that could not be written. Nothing is asked.
+// and time; a name already taken gets " (2)", " (3)" ... Both appear or neither: they are
+// written as kReportTemporaryPrefix + six ASCII letters or digits in that folder and then
+// renamed, so a killed run leaves only such temporaries, which the start-up removes. Throws
+// kx::Error naming the file that could not be written, leaving neither file. Nothing is asked.
+inline constexpr char kReportTemporaryPrefix[] = ".kopilax-tmp-";
 ReportFiles writeReport(const QString& programFolder, const Clock& clock, const ReportData& data);
 
 } // namespace kx

@@ -13,6 +13,7 @@
 #include "support/unprivileged.h"
 
 #include "../ledgers/filterfixture.h"
+#include "faultreport.h"
 
 namespace {
 
@@ -73,9 +74,13 @@ private slots:
     void csvParsesBack();
     void csvKeepsOddNotes_data();
     void csvKeepsOddNotes();
+    void csvTextNeverRunsAsFormula_data();
+    void csvTextNeverRunsAsFormula();
     void filesNamedByTheClock();
     void refusedFolderLeavesNothing_data();
     void refusedFolderLeavesNothing();
+    void faultLeavesWholeReportOrNone_data();
+    void faultLeavesWholeReportOrNone();
     void reportOfNoRecords();
     void pdfPagesAndTotals();
     void pdfOfManyRecordsRunsOverPages();
@@ -228,6 +233,74 @@ void TestReport::csvKeepsOddNotes() {
     QCOMPARE(rows[1][4], QStringLiteral("25"));
 }
 
+// A spreadsheet runs a cell that begins with = + - @ (or a tab or CR before them): a name, a
+// person or a note gets a leading apostrophe, a number column keeps its number.
+void TestReport::csvTextNeverRunsAsFormula_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("cell"); // the record's column that holds the text
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("field"); // where the CSV line has it
+    QTest::addColumn<QString>("written");
+    const int e = kx::FilterExpenses;
+    const int i = kx::FilterIncomes;
+    const QString link = QStringLiteral("=HYPERLINK(\"http://x.example/\";\"жми\")");
+    QTest::newRow("note with a link") << e << int(kx::expense::Note) << link << 8 << u'\'' + link;
+    QTest::newRow("name with a plus") << e << int(kx::expense::Purchase) << QStringLiteral("+7 999")
+                                      << 1 << QStringLiteral("'+7 999");
+    QTest::newRow("person with a minus")
+        << e << int(kx::expense::Buyer) << QStringLiteral("-Иван") << 5 << QStringLiteral("'-Иван");
+    QTest::newRow("note with an at") << e << int(kx::expense::Note) << QStringLiteral("@SUM(A1)")
+                                     << 8 << QStringLiteral("'@SUM(A1)");
+    QTest::newRow("note with a tab first")
+        << e << int(kx::expense::Note) << QStringLiteral("\t=1+1") << 8
+        << QStringLiteral("'\t=1+1");
+    QTest::newRow("note with a CR first") << e << int(kx::expense::Note) << QStringLiteral("\r=1+1")
+                                          << 8 << QStringLiteral("'\r=1+1");
+    QTest::newRow("income name") << i << int(kx::expense::Purchase) << QStringLiteral("=1+1") << 1
+                                 << QStringLiteral("'=1+1");
+    QTest::newRow("income recipient")
+        << i << int(kx::expense::Buyer) << QStringLiteral("@Петя") << 2 << QStringLiteral("'@Петя");
+    QTest::newRow("income note") << i << int(kx::expense::Note) << link << 5 << u'\'' + link;
+    // Only the first character counts; the sign inside text is the user's.
+    QTest::newRow("sign later") << e << int(kx::expense::Note) << QStringLiteral("a=b-c") << 8
+                                << QStringLiteral("a=b-c");
+    QTest::newRow("negative price")
+        << e << int(kx::expense::Price) << QStringLiteral("-150") << 3 << QStringLiteral("-150");
+    QTest::newRow("negative amount")
+        << i << int(kx::expense::Price) << QStringLiteral("-150") << 3 << QStringLiteral("-150");
+}
+
+void TestReport::csvTextNeverRunsAsFormula() {
+    QFETCH(int, kind);
+    QFETCH(int, cell);
+    QFETCH(QString, text);
+    QFETCH(int, field);
+    kx::ReportData d;
+    d.conditions.kind = kind;
+    kx::FilterRecord r;
+    r.cells = {QString(),
+               QStringLiteral("Хлеб"),
+               QStringLiteral("1"),
+               QStringLiteral("-150"),
+               QStringLiteral("Иван"),
+               QStringLiteral("3"),
+               QStringLiteral("10:05"),
+               QString()};
+    r.cells[size_t(cell)] = text;
+    r.year = 2026;
+    r.month = 3;
+    r.valid = true;
+    r.sum = -150;
+    d.records.push_back(r);
+    const QList<QStringList> rows = parseCsv(QString::fromUtf8(kx::reportCsv(d).mid(3)));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1].size(), rows[0].size());
+    QTEST(rows[1][field], "written");
+    // A sum is a number column too.
+    if (kind == kx::FilterExpenses)
+        QCOMPARE(rows[1][4], QStringLiteral("-150"));
+}
+
 void TestReport::filesNamedByTheClock() {
     QTemporaryDir out;
     const kx::test::FakeClock clock(QDate(2026, 12, 31), QTime(14, 5, 59));
@@ -285,6 +358,67 @@ void TestReport::refusedFolderLeavesNothing() {
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (how != u"file")
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+}
+
+// The report written by a helper that is killed, or refused a rename, part-way: the reports
+// folder then holds a whole report (both files, complete) or none of it, and nothing else than
+// temporaries named ".kopilax-tmp-" and six letters or digits, which the start-up removes.
+void TestReport::faultLeavesWholeReportOrNone_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("report");   // the report is in place afterwards
+    QTest::addColumn<QString>("names"); // the file an error names, for a refusal
+    QTest::newRow("killed while the PDF is written") << "kill-writing-pdf" << false << "";
+    QTest::newRow("killed before the renames") << "kill-before-rename" << false << "";
+    QTest::newRow("killed after both renames") << "kill-after-renames" << true << "";
+    QTest::newRow("first rename refused") << "fail-rename-1" << false << ".csv";
+    QTest::newRow("second rename refused") << "fail-rename-2" << false << ".pdf";
+}
+
+void TestReport::faultLeavesWholeReportOrNone() {
+    QFETCH(QString, fault);
+    QFETCH(bool, report);
+    QFETCH(QString, names);
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral(FAULT_REPORTER), {out.path(), fault});
+    QVERIFY(p.waitForFinished(60000));
+    const QString said = QString::fromUtf8(p.readAllStandardOutput());
+    if (names.isEmpty()) {
+        QVERIFY2(p.exitStatus() == QProcess::CrashExit, qPrintable(said)); // the kill came
+    } else {
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 3);
+        QVERIFY2(said.startsWith(QStringLiteral("Не удалось записать файл \"") + out.path() +
+                                 QStringLiteral("/Отчеты/Отчет 2026-12-31 14-05") + names),
+                 qPrintable(said));
+    }
+
+    const QString folder = out.path() + QStringLiteral("/Отчеты");
+    const QString stem = folder + QStringLiteral("/Отчет 2026-12-31 14-05");
+    const QRegularExpression temporary(QStringLiteral("^\\.kopilax-tmp-[A-Za-z0-9]{6}$"));
+    QStringList others;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                      QDir::Hidden | QDir::System))
+        if (!name.startsWith(QStringLiteral("Отчет ")))
+            others << name;
+    QCOMPARE(QFileInfo::exists(stem + QStringLiteral(".csv")), report);
+    QCOMPARE(QFileInfo::exists(stem + QStringLiteral(".pdf")), report);
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("Отчет *")}, QDir::AllEntries).size(),
+             report ? 2 : 0);
+    if (report) {
+        QCOMPARE(kx::test::readAll(stem + QStringLiteral(".csv")),
+                 kx::reportCsv(faultReportData()));
+        const QByteArray pdf = kx::test::readAll(stem + QStringLiteral(".pdf"));
+        QVERIFY(pdf.startsWith("%PDF"));
+        QVERIFY(pdf.trimmed().endsWith("%%EOF"));
+    }
+    for (const QString& name : others)
+        QVERIFY2(temporary.match(name).hasMatch(), qPrintable(name));
+    // A refusal takes its temporaries back; a kill leaves them to the start-up.
+    if (!names.isEmpty())
+        QCOMPARE(others, QStringList());
 }
 
 void TestReport::reportOfNoRecords() {
