@@ -1,5 +1,6 @@
 #include "viewer/viewerwin.h"
 
+#include "platform/safefile.h"
 #include "storage/archive.h"
 #include "storage/months.h"
 #include "storage/settings.h"
@@ -176,6 +177,10 @@ void ViewerWindow::onItemActivated(QTreeWidgetItem* item) {
 
 void ViewerWindow::openFile(const QString& path) {
     viewed_ = openLedgerReadOnly(path, grid_, folders_.currency);
+    // Something is there that is no file to read (a pipe, a device, a folder): the program's
+    // own words for it, not "not found". Nothing was opened, so a pipe cannot hold us up.
+    if (viewed_.status == LedgerRead::NoFile && somethingAt(path))
+        viewed_.message = fileErrorText(FileOp::Read, path, kNotRegularFile);
     table->setColumnWidths(viewed_.kind == LedgerKind::Expenses ? kExpenseWidths : kIncomeWidths);
     QString text = kindTitle(viewed_.kind);
     if (viewed_.month > 0)

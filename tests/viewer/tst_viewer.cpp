@@ -4,6 +4,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "platform/cp1251.h"
 #include "platform/textgrid.h"
 #include "storage/ledgerfile.h"
@@ -243,7 +245,7 @@ void TestViewer::opensLedger() {
 
 // Outside the ledger folders the column count tells the ledger; inside them the folder does.
 void TestViewer::damagedFileGivesMessageAndEmptyView_data() {
-    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("bytes"); // or what to put there: "fifo", "device", "folder"
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("cols");
@@ -253,6 +255,15 @@ void TestViewer::damagedFileGivesMessageAndEmptyView_data() {
                                << kx::kBadLedgerFormat << 8;
     QTest::newRow("missing") << QByteArray() << "books/charges/june.kpx"
                              << "Файл не найден: %1" << 8;
+    QTest::newRow("dangling link") << QByteArray("dangling") << "books/charges/june.kpx"
+                                   << "Файл не найден: %1" << 8;
+    // There, but no file: said so, and a pipe with no writer does not hold the viewer up.
+    const QString notAFile = QStringLiteral("Не удалось прочитать файл \"%1\". Это не обычный "
+                                            "файл, а папка, канал или устройство.");
+    QTest::newRow("pipe") << QByteArray("fifo") << "books/charges/june.kpx" << notAFile << 8;
+    QTest::newRow("link to a device")
+        << QByteArray("device") << "books/incomes/june.kpx" << notAFile << 6;
+    QTest::newRow("folder") << QByteArray("folder") << "books/charges/june.kpx" << notAFile << 8;
 }
 
 void TestViewer::damagedFileGivesMessageAndEmptyView() {
@@ -261,7 +272,16 @@ void TestViewer::damagedFileGivesMessageAndEmptyView() {
     QFETCH(QString, message);
     Accounts a;
     const QString path = a.dir.file(file);
-    if (!bytes.isEmpty())
+    const QByteArray native = QFile::encodeName(path);
+    if (bytes == "fifo")
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    else if (bytes == "device")
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+    else if (bytes == "dangling")
+        QVERIFY(QFile::link(a.dir.file(QStringLiteral("none such")), path));
+    else if (bytes == "folder")
+        QVERIFY(QDir().mkpath(path));
+    else if (!bytes.isEmpty())
         kx::test::writeAll(path, bytes);
     ViewerWindow& w = a.open();
     w.openFile(a.dir.file(QStringLiteral("books/charges/january.kpx")));
