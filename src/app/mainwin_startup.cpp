@@ -57,7 +57,7 @@ void TMainWin::FormActivate() {
 
     // The file type goes to the desktop once, on the first start in this folder.
     if (!stored.fileExists())
-        kx::registerDataFileType(programFolder());
+        kx::registerDataFileType();
 
     FirstStart();
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace kx {
@@ -64,6 +65,16 @@ QString desktopEntryPath(const QString& dataHome) {
     return dataHome + QStringLiteral("/applications/kopilax-data.desktop");
 }
 
+QString dataIconPath(const QString& dataHome) {
+    return dataHome +
+           QStringLiteral("/icons/hicolor/scalable/mimetypes/application-x-kopilax-data.svg");
+}
+
+QByteArray dataIconBytes() {
+    QFile f(QStringLiteral(":/filetype/kopilax.svg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QByteArray mimePackageText() {
     // A mime package can name only theme icons, never an icon file: the icon file goes into
     // the desktop entry, and a generic spreadsheet icon stands in here.
@@ -110,7 +121,7 @@ QString installedViewer(const QString& programDir) {
     return QStringLiteral("kopixview");
 }
 
-QByteArray desktopEntryText(const QString& programFolder, const QString& viewer) {
+QByteArray desktopEntryText(const QString& iconPath, const QString& viewer) {
     // The viewer gets the opened file as its argument.
     const QString text =
         QStringLiteral("[Desktop Entry]\n"
@@ -123,18 +134,21 @@ QByteArray desktopEntryText(const QString& programFolder, const QString& viewer)
                        "NoDisplay=true\n"
                        "Terminal=false\n")
             .arg(kDataTypeComment, quoteExecArgument(viewer) + QStringLiteral(" %f"),
-                 escapeDesktopString(programFolder + QStringLiteral("/data/kpx_file.ico")),
-                 kDataMimeType);
+                 escapeDesktopString(iconPath), kDataMimeType);
     return text.toUtf8();
 }
 
-bool registerDataFileType(const QString& programFolder) {
+bool registerDataFileType() {
     const QString home = xdgDataHome();
     const bool mime = writeWhole(mimePackagePath(home), mimePackageText());
-    const bool entry = writeWhole(
-        desktopEntryPath(home),
-        desktopEntryText(programFolder, installedViewer(QCoreApplication::applicationDirPath())));
-    return mime && entry;
+    // The icon before the entry that names it: the entry never points at nothing.
+    const QByteArray icon = dataIconBytes();
+    const bool iconWritten = !icon.isEmpty() && writeWhole(dataIconPath(home), icon);
+    const bool entry =
+        writeWhole(desktopEntryPath(home),
+                   desktopEntryText(dataIconPath(home),
+                                    installedViewer(QCoreApplication::applicationDirPath())));
+    return mime && iconWritten && entry;
 }
 
 } // namespace kx

@@ -64,8 +64,7 @@ void TestStartupFiletype::dataHome() {
 void TestStartupFiletype::writesPackageAndEntry() {
     QTemporaryDir home;
     DataHome env(home.path().toUtf8());
-    const QString program = QStringLiteral("/home/user/Мои счета");
-    QVERIFY(kx::registerDataFileType(program));
+    QVERIFY(kx::registerDataFileType());
 
     const QByteArray xml = readAll(home.path() + QStringLiteral("/mime/packages/kopilax-data.xml"));
     QCOMPARE(xml,
@@ -82,36 +81,59 @@ void TestStartupFiletype::writesPackageAndEntry() {
 
     const QByteArray entry =
         readAll(home.path() + QStringLiteral("/applications/kopilax-data.desktop"));
+    const QString icon =
+        home.path() +
+        QStringLiteral("/icons/hicolor/scalable/mimetypes/application-x-kopilax-data.svg");
     QCOMPARE(entry, QStringLiteral("[Desktop Entry]\n"
                                    "Type=Application\n"
                                    "Name=Копилакс\n"
                                    "Comment=Копилакс - файл данных\n"
                                    "Exec=\"kopixview\" %f\n"
-                                   "Icon=/home/user/Мои счета/data/kpx_file.ico\n"
+                                   "Icon=%1\n"
                                    "MimeType=application/x-kopilax-data;\n"
                                    "NoDisplay=true\n"
                                    "Terminal=false\n")
+                        .arg(icon)
                         .toUtf8());
+    // The icon the entry names is there: the program's own picture.
+    const QByteArray svg = readAll(icon);
+    QCOMPARE(svg, readAll(QStringLiteral(KOPILAX_ICON_SVG)));
+    QVERIFY(svg.contains("<svg"));
 
-    // Only these two files are written.
+    // Only these three files are written.
     QStringList all;
     QDirIterator it(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         all << it.next().mid(home.path().size());
     all.sort();
-    QCOMPARE(all, (QStringList{QStringLiteral("/applications/kopilax-data.desktop"),
-                               QStringLiteral("/mime/packages/kopilax-data.xml")}));
+    QCOMPARE(all,
+             (QStringList{
+                 QStringLiteral("/applications/kopilax-data.desktop"),
+                 QStringLiteral("/icons/hicolor/scalable/mimetypes/application-x-kopilax-data.svg"),
+                 QStringLiteral("/mime/packages/kopilax-data.xml")}));
 }
 
 void TestStartupFiletype::overwritesEarlierRegistration() {
     QTemporaryDir home;
     DataHome env(home.path().toUtf8());
-    QVERIFY(kx::registerDataFileType(QStringLiteral("/old")));
-    QVERIFY(kx::registerDataFileType(QStringLiteral("/new")));
-    const QByteArray entry =
-        readAll(home.path() + QStringLiteral("/applications/kopilax-data.desktop"));
-    QVERIFY(entry.contains("Icon=/new/data/kpx_file.ico\n"));
+    // An entry of an earlier version, naming an icon that was never there, and a stale icon.
+    const QString entryPath = kx::desktopEntryPath(home.path());
+    const QString iconPath = kx::dataIconPath(home.path());
+    QVERIFY(QDir().mkpath(QFileInfo(entryPath).absolutePath()));
+    QVERIFY(QDir().mkpath(QFileInfo(iconPath).absolutePath()));
+    QFile old(entryPath);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("[Desktop Entry]\nIcon=/old/data/kpx_file.ico\n");
+    old.close();
+    QFile oldIcon(iconPath);
+    QVERIFY(oldIcon.open(QIODevice::WriteOnly));
+    oldIcon.write("stale");
+    oldIcon.close();
+    QVERIFY(kx::registerDataFileType());
+    const QByteArray entry = readAll(entryPath);
+    QVERIFY(entry.contains("\nIcon=" + iconPath.toUtf8() + "\n"));
     QVERIFY(!entry.contains("/old"));
+    QCOMPARE(readAll(iconPath), kx::dataIconBytes());
 }
 
 void TestStartupFiletype::failureIsQuiet() {
@@ -122,7 +144,7 @@ void TestStartupFiletype::failureIsQuiet() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
     DataHome env(blocker.toUtf8());
-    QVERIFY(!kx::registerDataFileType(QStringLiteral("/p")));
+    QVERIFY(!kx::registerDataFileType());
     QVERIFY(QFileInfo(blocker).isFile());
 }
 
