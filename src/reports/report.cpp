@@ -244,7 +244,8 @@ ReportFiles writeReport(const QString& programFolder, const Clock& clock, const 
     }
     // A report is both files or none: both are written whole under temporary names first and
     // then renamed, and the first rename is taken back when the second fails. A run killed
-    // before the renames leaves only temporaries.
+    // before the renames leaves only temporaries. No file system renames two names in one
+    // step: a kill between the two calls is the one moment that leaves the CSV alone.
     const QString csvTemp = writeTemporary(folder, reportCsv(data), files.csv);
     QString pdfTemp;
     try {
