@@ -217,7 +217,7 @@ void TestReport::csvKeepsOddNotes() {
     r.year = 2026;
     r.month = 3;
     r.valid = true;
-    r.sum = 25;
+    r.sum = kx::Money::exact(25, 0);
     d.records.push_back(r);
     const QByteArray bytes = kx::reportCsv(d);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
