@@ -99,12 +99,12 @@ Figures timeIt(int runs, const std::function<void()>& f) {
 }
 
 // The filter total as the page computes it: quantity × price over the filled grid.
-double gridTotal(const kx::TextGrid& g) {
-    double total = 0;
+kx::Money gridTotal(const kx::TextGrid& g) {
+    kx::Money total;
     for (int r = 1; r < g.rowCount(); ++r) {
         if (g.cell(1, r).isEmpty())
             continue;
-        double q = 0, p = 0;
+        kx::Money q, p;
         kx::parseLedgerNumber(g.cell(2, r), q);
         kx::parseLedgerNumber(g.cell(3, r), p);
         total += q * p;
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
 
     kx::RecordFilter filter(dir.path(), dir.path() + QStringLiteral("/data"));
     kx::TextGrid grid(kx::kFilterCols, 2);
-    double total = 0;
+    kx::Money total;
     auto fillPage = [&] {
         filter.refresh();
         filter.fill(grid);

@@ -114,6 +114,14 @@ QString FilterConditions::describe(const QString& currency) const {
     return parts.join(QStringLiteral("; "));
 }
 
+QString FilterRecord::badCell() const {
+    if (valid)
+        return QString();
+    Money v;
+    const QString& price = cells[expense::Price];
+    return !parseLedgerNumber(price, v) ? price : cells[expense::Quantity];
+}
+
 std::vector<FilterRecord> readMonthRecords(const MonthFile& file, int kind, bool* unread) {
     std::vector<FilterRecord> out;
     if (unread)
@@ -144,6 +152,7 @@ std::vector<FilterRecord> readMonthRecords(const MonthFile& file, int kind, bool
         FilterRecord rec;
         rec.year = file.year;
         rec.month = file.month;
+        rec.row = r;
         auto& cells = rec.cells;
         if (kind == FilterIncomes) {
             cells[expense::Purchase] = grid.cell(income::Name, r);
@@ -155,14 +164,14 @@ std::vector<FilterRecord> readMonthRecords(const MonthFile& file, int kind, bool
         } else {
             for (int c = expense::Purchase; c < expense::ColumnCount; ++c)
                 cells[static_cast<size_t>(c)] = grid.cell(c, r);
-            double quantity = 0, price = 0;
+            Money quantity, price;
             rec.valid = parseLedgerNumber(cells[expense::Quantity], quantity) &&
                         parseLedgerNumber(cells[expense::Price], price);
-            rec.sum = rec.valid ? quantity * price : 0;
+            rec.sum = rec.valid ? quantity * price : Money();
             rec.minute = minutesOf(cells[expense::Time]);
         }
         if (!rec.valid)
-            rec.sum = 0;
+            rec.sum = Money();
         rec.day = std::max(digitsValue(cells[expense::Day]), 0);
         out.push_back(std::move(rec));
     }
@@ -448,8 +457,18 @@ std::vector<MonthTotals> RecordFilter::monthTotals() const {
             MonthTotals& t = byMonth[monthKey(files[i].year, files[i].month)];
             t.year = files[i].year;
             t.month = files[i].month;
-            for (const FilterRecord& r : parts[i].get())
-                (kind == FilterIncomes ? t.incomes : t.expenses) += r.sum;
+            Money& sum = kind == FilterIncomes ? t.incomes : t.expenses;
+            CountStop& stop = kind == FilterIncomes ? t.incomeStop : t.expenseStop;
+            // A month's files in their order, as one ledger: the count stops at its first
+            // record that is no number, as the month's own total does.
+            for (const FilterRecord& r : parts[i].get()) {
+                if (stop)
+                    break;
+                if (r.valid)
+                    sum += r.sum;
+                else
+                    stop = {r.row, r.cells[expense::Purchase], r.badCell()};
+            }
         }
     }
     std::vector<MonthTotals> out;

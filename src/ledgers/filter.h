@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledgers/amount.h"
 #include "storage/columns.h"
 
 #include <QDateTime>
@@ -52,17 +53,32 @@ struct FilterRecord {
     int month = 0;      // 1..12
     int day = 0;        // 0 when the day cell is no number
     int minute = -1;    // time of day in minutes, -1 when there is none
+    int row = 0;        // the record's row in its month file
     bool valid = false; // the sum below is a number
-    double sum = 0;     // quantity × price, or the amount
+    Money sum;          // quantity × price, or the amount; 0 when not valid
+    // The cell that is no number when the record is not valid, in the order a total reads
+    // them: the price (amount), then the quantity.
+    QString badCell() const;
 };
 
-// Both ledgers of one month: what the month balance needs.
+// Where a count stopped: the first record whose sum is no number.
+struct CountStop {
+    int row = 0;  // its row in the month file; 0: the count ran to the end
+    QString name; // the record's name
+    QString text; // the cell that is no number
+    explicit operator bool() const { return row != 0; }
+};
+
+// Both ledgers of one month: what the month balance needs. Each ledger is counted as the
+// main window counts it, in row order up to its first record that holds no number.
 struct MonthTotals {
     int year = 0;
     int month = 0;
-    double incomes = 0;
-    double expenses = 0;
-    double balance() const { return incomes - expenses; }
+    Money incomes;
+    Money expenses;
+    CountStop incomeStop;
+    CountStop expenseStop;
+    Money balance() const { return incomes - expenses; }
 };
 
 // Where a month file lies and which month of which year it holds.

@@ -167,7 +167,7 @@ void LedgerModel::Icon() {
 
 // ---- totals
 
-void LedgerModel::ledgerSum(const TextGrid& grid, RowSums& sums, LedgerKind kind, double& total,
+void LedgerModel::ledgerSum(const TextGrid& grid, RowSums& sums, LedgerKind kind, Money& total,
                             QString& label) {
     const LedgerColumns& columns = ledgerColumns(kind);
     sums.count(grid, columns);
@@ -202,8 +202,8 @@ void LedgerModel::Summ2() {
 
 void LedgerModel::Balan() {
     balance_ = incomeTotal_ - expenseTotal_;
-    balanceNegative_ = balance_ < 0;
-    label15_ = balance_ == 0
+    balanceNegative_ = balance_.isNegative();
+    label15_ = balance_.isZero()
                    ? QStringLiteral("Баланс: 0 ") + currency_
                    : QStringLiteral("Баланс: ") + formatAmount(balance_) + u' ' + currency_;
     emit labelsChanged();

@@ -79,10 +79,15 @@ public:
     int filterKind() const { return filterKind_; }
     void setFilterKind(int kind) { filterKind_ = kind; }
 
-    double expenseTotal() const { return expenseTotal_; }
-    double incomeTotal() const { return incomeTotal_; }
-    double filterTotal() const { return filterTotal_; }
-    double balance() const { return balance_; }
+    // The totals exactly, and as the nearest doubles.
+    const Money& expenseSum() const { return expenseTotal_; }
+    const Money& incomeSum() const { return incomeTotal_; }
+    const Money& filterSum() const { return filterTotal_; }
+    const Money& balanceSum() const { return balance_; }
+    double expenseTotal() const { return expenseTotal_.toDouble(); }
+    double incomeTotal() const { return incomeTotal_.toDouble(); }
+    double filterTotal() const { return filterTotal_.toDouble(); }
+    double balance() const { return balance_.toDouble(); }
     const QString& expenseLabel() const { return label11_; } // Label11
     const QString& incomeLabel() const { return label16_; }  // Label16
     const QString& filterLabel() const { return label12_; }  // Label12
@@ -216,7 +221,7 @@ private:
     void watch(TextGrid& grid, RowSums& sums);
     RowSums* sumsOf(const TextGrid& grid);
     // Recomputes total and label; throws at the first counted row that holds no number.
-    void ledgerSum(const TextGrid& grid, RowSums& sums, LedgerKind kind, double& total,
+    void ledgerSum(const TextGrid& grid, RowSums& sums, LedgerKind kind, Money& total,
                    QString& label);
     Outcome loadLedger(TextGrid& grid, const QString& path);
 
@@ -252,10 +257,10 @@ private:
     bool image5_ = false;
     bool image7_ = false;
     int filterKind_ = 0;
-    double expenseTotal_ = 0;
-    double incomeTotal_ = 0;
-    double filterTotal_ = 0;
-    double balance_ = 0;
+    Money expenseTotal_;
+    Money incomeTotal_;
+    Money filterTotal_;
+    Money balance_;
     QString label11_ = QStringLiteral("Всего: 0");
     QString label16_ = QStringLiteral("Всего: 0");
     QString label12_ = QStringLiteral("Всего: 0");

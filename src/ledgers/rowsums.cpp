@@ -9,8 +9,8 @@ namespace kx {
 
 void RowSums::invalidate(int rows) {
     state_.assign(static_cast<size_t>(rows), Stale);
-    value_.assign(static_cast<size_t>(rows), 0.0);
-    prefix_.assign(static_cast<size_t>(rows), 0.0);
+    value_.assign(static_cast<size_t>(rows), Money());
+    blockSum_.assign(static_cast<size_t>(rows / kBlock), Money());
     firstStale_ = 1;
 }
 
@@ -28,8 +28,8 @@ void RowSums::cellChanged(int col, int row) {
 
 void RowSums::rowsResized(int oldRows, int rows) {
     state_.resize(static_cast<size_t>(rows), Stale);
-    value_.resize(static_cast<size_t>(rows), 0.0);
-    prefix_.resize(static_cast<size_t>(rows), 0.0);
+    value_.resize(static_cast<size_t>(rows));
+    blockSum_.resize(static_cast<size_t>(rows / kBlock));
     touch(std::min(oldRows, rows));
     resized_ = true;
 }
@@ -52,7 +52,7 @@ void RowSums::rowRemoved(int row) {
     state_.erase(state_.begin() + row);
     value_.erase(value_.begin() + row);
     state_.push_back(Stale);
-    value_.push_back(0.0);
+    value_.push_back(Money());
     touch(row);
 }
 
@@ -72,29 +72,31 @@ void RowSums::count(const TextGrid& grid, const LedgerColumns& columns) {
     const int quantityCol = columns.quantity;
     // The rows above the first stale one keep their values and sums. A text cp1251 cannot
     // hold is no number.
-    const auto number = [&grid](int col, int row, double& v) {
+    const auto number = [&grid](int col, int row, Money& v) {
         QByteArrayView b;
         return grid.cellBytes(col, row, b) && parseLedgerNumber(b, v);
     };
-    const int from = std::max(firstStale_, 1);
+    const int from = std::clamp(firstStale_, 1, std::max(rows, 1));
     if (firstBad_ >= from)
         firstBad_ = 0;
     if (firstCounted_ >= from)
         firstCounted_ = 0;
     // The running sum and the marks in locals, the vectors through plain pointers: the loop
     // runs over every row below a delete. Each row adds to what the rows above it came to,
-    // the very additions a count over the texts makes.
+    // the very additions a count over the texts makes. The sum is kept at the end of every
+    // block of rows, and a count starts again from the block of the first stale row.
     State* const states = state_.data();
-    double* const values = value_.data();
-    double* const sums = prefix_.data();
+    Money* const values = value_.data();
+    Money* const sums = blockSum_.data();
     int counted = firstCounted_;
     int bad = firstBad_;
-    double sum = from > 1 && from < rows ? sums[from - 1] : 0.0;
-    for (int r = from; r < rows; ++r) {
+    const int block = from / kBlock;
+    Money sum = block > 0 ? sums[block - 1] : Money();
+    for (int r = std::max(block * kBlock, 1); r < rows; ++r) {
         State st = states[r];
         if (st == Stale) {
-            double price = 0;
-            double quantity = 1;
+            Money price;
+            Money quantity = Money::exact(1, 0);
             if (grid.isEmpty(nameCol, r))
                 st = Skip;
             else if (!number(amountCol, r, price))
@@ -112,26 +114,29 @@ void RowSums::count(const TextGrid& grid, const LedgerColumns& columns) {
                 counted = r;
         } else if ((st == BadPrice || st == BadQuantity) && bad == 0) {
             bad = r;
+            total_ = sum; // the count stops at the first row without a number
         }
-        sums[r] = sum;
+        if ((r + 1) % kBlock == 0)
+            sums[r / kBlock] = sum;
     }
+    // A bad row above the first stale one left the total as it was.
+    if (bad == 0)
+        total_ = sum;
     firstCounted_ = counted;
     firstBad_ = bad;
     firstStale_ = std::max(rows, 1);
-    // The count stops at the first row without a number.
-    const int last = bad ? bad - 1 : rows - 1;
-    total_ = last >= 1 ? sums[last] : 0.0;
 }
 
-QString runningTotalText(double total, const QString& currency) {
+QString runningTotalText(const Money& total, const QString& currency) {
     return QStringLiteral("Всего: ") + formatAmount(total) + u' ' + currency;
 }
 
-QString totalLabelText(double total, const QString& currency) {
-    return total == 0 ? QStringLiteral("Всего: 0 ") + currency : runningTotalText(total, currency);
+QString totalLabelText(const Money& total, const QString& currency) {
+    return total.isZero() ? QStringLiteral("Всего: 0 ") + currency
+                          : runningTotalText(total, currency);
 }
 
-double ledgerTotal(const TextGrid& grid, const LedgerColumns& columns) {
+Money ledgerTotal(const TextGrid& grid, const LedgerColumns& columns) {
     RowSums sums;
     sums.count(grid, columns);
     if (sums.firstBad())

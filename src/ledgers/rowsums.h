@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledgers/amount.h"
 #include "storage/columns.h"
 
 #include <QString>
@@ -12,8 +13,8 @@ class TextGrid;
 
 // What each row adds to its ledger's total, kept beside the grid: a row's numbers are read
 // again only after its cells changed; the sum itself runs over the kept values in row
-// order, so it comes out exactly as a count over the texts. The owner reports every change
-// of the grid through the methods below.
+// order, so it comes out exactly as a count over the texts. Sums are exact decimals (Money). The
+// owner reports every change of the grid through the methods below.
 class RowSums {
 public:
     // Rows from here on are read again.
@@ -33,7 +34,7 @@ public:
     void count(const TextGrid& grid, const LedgerColumns& columns);
 
     // After count: the sum of the counted rows above the first bad one.
-    double total() const { return total_; }
+    const Money& total() const { return total_; }
     int firstBad() const { return firstBad_; }         // 0: none
     int firstCounted() const { return firstCounted_; } // 0: none
     // The column whose text stopped the count at firstBad.
@@ -43,24 +44,25 @@ private:
     enum State : unsigned char { Stale, Skip, Counted, BadPrice, BadQuantity };
     void touch(int row);
 
-    std::vector<State> state_;   // one per grid row
-    std::vector<double> value_;  // what a counted row adds
-    std::vector<double> prefix_; // the sum in row order through each row
+    std::vector<State> state_; // one per grid row
+    static constexpr int kBlock = 64;
+    std::vector<Money> value_;    // what a counted row adds
+    std::vector<Money> blockSum_; // the sum in row order through the end of each block of rows
     int firstStale_ = 1;
     int firstBad_ = 0;
     int firstCounted_ = 0;
-    double total_ = 0;
+    Money total_;
     bool paused_ = false;
     bool resized_ = false;
 };
 
 // The one rule of a ledger's total label: "Всего: 25 руб.", "Всего: 0 руб." for nothing.
-QString totalLabelText(double total, const QString& currency);
+QString totalLabelText(const Money& total, const QString& currency);
 // The same for a total that stopped at a bad row (the running sum so far).
-QString runningTotalText(double total, const QString& currency);
+QString runningTotalText(const Money& total, const QString& currency);
 
 // A ledger's total counted afresh (the viewer, the filter grid). Throws kx::Error with the
 // conversion error at the first counted row that holds no number.
-double ledgerTotal(const TextGrid& grid, const LedgerColumns& columns);
+Money ledgerTotal(const TextGrid& grid, const LedgerColumns& columns);
 
 } // namespace kx

@@ -25,15 +25,23 @@ namespace kx {
 
 namespace {
 
+// The records the totals count: those above the first that is no number.
+size_t countedRecords(const ReportData& data) {
+    const int bad = firstUncountedRecord(data);
+    return bad < 0 ? data.records.size() : size_t(bad);
+}
+
 std::vector<ReportGroup> groupBy(const ReportData& data, int col) {
     QHash<QString, size_t> index;
     std::vector<ReportGroup> groups;
-    for (const FilterRecord& r : data.records) {
+    const size_t counted = countedRecords(data);
+    for (size_t i = 0; i < counted; ++i) {
+        const FilterRecord& r = data.records[i];
         const QString key = r.cells[size_t(col)].trimmed();
         auto it = index.find(key);
         if (it == index.end()) {
             it = index.insert(key, groups.size());
-            groups.push_back({key.isEmpty() ? QStringLiteral("(не указано)") : key, 0, 0});
+            groups.push_back({key.isEmpty() ? QStringLiteral("(не указано)") : key, Money(), 0});
         }
         ReportGroup& g = groups[*it];
         g.total += r.sum;
@@ -131,9 +139,45 @@ QString writeTemporary(const QString& folder, const QByteArray& bytes, const QSt
 
 } // namespace
 
+int firstUncountedRecord(const ReportData& data) {
+    for (size_t i = 0; i < data.records.size(); ++i)
+        if (!data.records[i].valid)
+            return int(i);
+    return -1;
+}
+
+QString totalsStopNote(const ReportData& data) {
+    const int bad = firstUncountedRecord(data);
+    if (bad < 0)
+        return QString();
+    const FilterRecord& r = data.records[size_t(bad)];
+    return QStringLiteral("Подсчет остановлен на записи № %1 «%2» (%3, строка %4): «%5» — не "
+                          "число. Итоги — по записям выше нее, как на странице.")
+        .arg(bad + 1)
+        .arg(r.cells[expense::Purchase], monthYearText(r.year, r.month))
+        .arg(r.row)
+        .arg(r.badCell());
+}
+
+QStringList balanceStopNotes(const ReportData& data) {
+    QStringList notes;
+    for (const MonthTotals& m : data.months)
+        for (const auto& [stop, what] : {std::pair(&m.incomeStop, QStringLiteral("доходы")),
+                                         std::pair(&m.expenseStop, QStringLiteral("расходы"))})
+            if (*stop)
+                notes << QStringLiteral("%1, %2: подсчет остановлен на строке %3 «%4»: «%5» — "
+                                        "не число.")
+                             .arg(monthYearText(m.year, m.month), what)
+                             .arg(stop->row)
+                             .arg(stop->name, stop->text);
+    return notes;
+}
+
 std::vector<ReportGroup> totalsByMonth(const ReportData& data) {
     std::map<int, ReportGroup> byMonth;
-    for (const FilterRecord& r : data.records) {
+    const size_t counted = countedRecords(data);
+    for (size_t i = 0; i < counted; ++i) {
+        const FilterRecord& r = data.records[i];
         ReportGroup& g = byMonth[r.year * 12 + r.month - 1];
         g.total += r.sum;
         ++g.count;
@@ -154,10 +198,11 @@ std::vector<ReportGroup> totalsByName(const ReportData& data) {
     return groupBy(data, expense::Purchase);
 }
 
-double grandTotal(const ReportData& data) {
-    double total = 0;
-    for (const FilterRecord& r : data.records)
-        total += r.sum;
+Money grandTotal(const ReportData& data) {
+    Money total;
+    const size_t counted = countedRecords(data);
+    for (size_t i = 0; i < counted; ++i)
+        total += data.records[i].sum;
     return total;
 }
 

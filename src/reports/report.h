@@ -29,15 +29,24 @@ struct ReportData {
 // One line of a totals table: a month, a person or a name, its sum and how many records.
 struct ReportGroup {
     QString label;
-    double total = 0;
+    Money total;
     int count = 0;
 };
 
-// Per month in calendar order; per person and per name the biggest first.
+// The totals count as the third page's total does: the records in the page's order up to the
+// first one whose sum is no number. Its index in data.records, -1 when every record counts.
+int firstUncountedRecord(const ReportData& data);
+// Where the totals stopped, in the user's words; empty when every record counted.
+QString totalsStopNote(const ReportData& data);
+// One line for each month ledger whose balance count stopped at a record that is no number.
+QStringList balanceStopNotes(const ReportData& data);
+
+// Per month in calendar order; per person and per name the biggest first. Each group has
+// the records counted (see firstUncountedRecord).
 std::vector<ReportGroup> totalsByMonth(const ReportData& data);
 std::vector<ReportGroup> totalsByPerson(const ReportData& data);
 std::vector<ReportGroup> totalsByName(const ReportData& data);
-double grandTotal(const ReportData& data);
+Money grandTotal(const ReportData& data);
 
 // "Отчет 2026-12-31 14-05"
 QString reportBaseName(const QDateTime& when);

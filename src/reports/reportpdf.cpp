@@ -28,7 +28,7 @@ constexpr int kDpi = 72;
 constexpr qreal kMargin = 36;
 constexpr int kChartItems = 10; // bars or slices; the rest are summed up as "Прочие"
 
-QString money(double v, const QString& currency) {
+QString money(const Money& v, const QString& currency) {
     return formatAmount(v) + u' ' + currency;
 }
 
@@ -37,7 +37,7 @@ std::vector<ReportGroup> chartGroups(const std::vector<ReportGroup>& groups) {
     if (int(groups.size()) <= kChartItems + 1)
         return groups;
     std::vector<ReportGroup> out(groups.begin(), groups.begin() + kChartItems);
-    ReportGroup rest{QStringLiteral("Прочие"), 0, 0};
+    ReportGroup rest{QStringLiteral("Прочие"), Money(), 0};
     for (size_t i = kChartItems; i < groups.size(); ++i) {
         rest.total += groups[i].total;
         rest.count += groups[i].count;
@@ -65,9 +65,10 @@ QChart* barChart(const QString& title, const std::vector<ReportGroup>& groups) {
     QStringList labels;
     double top = 0;
     for (const ReportGroup& g : groups) {
-        *set << g.total;
+        const double v = g.total.toDouble();
+        *set << v;
         labels << g.label;
-        top = std::max(top, g.total);
+        top = std::max(top, v);
     }
     auto* series = new QBarSeries;
     series->append(set);
@@ -92,8 +93,8 @@ QChart* pieChart(const QString& title, const std::vector<ReportGroup>& groups) {
     chart->legend()->setAlignment(Qt::AlignRight);
     auto* series = new QPieSeries;
     for (const ReportGroup& g : groups)
-        if (g.total > 0)
-            series->append(g.label, g.total);
+        if (const double v = g.total.toDouble(); v > 0)
+            series->append(g.label, v);
     chart->addSeries(series);
     return chart;
 }
@@ -111,14 +112,17 @@ QChart* balanceChart(const std::vector<MonthTotals>& months) {
     QStringList labels;
     double lo = 0, hi = 0;
     for (const MonthTotals& m : months) {
-        *in << m.incomes;
-        *out << m.expenses;
-        *bal << m.balance();
+        const double incomes = m.incomes.toDouble();
+        const double expenses = m.expenses.toDouble();
+        const double balance = m.balance().toDouble();
+        *in << incomes;
+        *out << expenses;
+        *bal << balance;
         labels << QStringLiteral("%1.%2")
                       .arg(m.month, 2, 10, QChar(u'0'))
                       .arg(m.year % 100, 2, 10, QChar(u'0'));
-        lo = std::min({lo, m.balance()});
-        hi = std::max({hi, m.incomes, m.expenses, m.balance()});
+        lo = std::min({lo, balance});
+        hi = std::max({hi, incomes, expenses, balance});
     }
     auto* series = new QBarSeries;
     series->append({in, out, bal});
@@ -313,8 +317,8 @@ std::vector<QStringList> groupRows(const std::vector<ReportGroup>& groups, const
 }
 
 void groupSection(Pager& pg, const QString& title, const QString& what,
-                  const std::vector<ReportGroup>& groups, const QString& cur, bool pie,
-                  bool months = false) {
+                  const std::vector<ReportGroup>& groups, const QString& cur,
+                  const QString& stopNote, bool pie, bool months = false) {
     pg.need(260);
     pg.text(title, 13, true);
     pg.skip(2);
@@ -329,6 +333,8 @@ void groupSection(Pager& pg, const QString& title, const QString& what,
     pg.chart(pie ? pieChart(title, shown) : barChart(title, shown), 230);
     pg.table({what, QStringLiteral("Записей"), QStringLiteral("Сумма")}, {0.6, 0.15, 0.25},
              {false, true, true}, groupRows(groups, cur), 9);
+    if (!stopNote.isEmpty())
+        pg.wrapped(stopNote, 9);
 }
 
 } // namespace
@@ -358,15 +364,19 @@ bool writeReportPdf(QIODevice& device, const ReportData& data, const QDateTime& 
                    10);
     pg.text(QStringLiteral("Записей: ") + QString::number(data.records.size()), 10);
     pg.text(QStringLiteral("Всего: ") + money(grandTotal(data), cur), 12, true);
+    // Every total below stops where the page's does, and says so beside it.
+    const QString stopNote = totalsStopNote(data);
+    if (!stopNote.isEmpty())
+        pg.wrapped(stopNote, 10);
     pg.skip(8);
 
     groupSection(pg, QStringLiteral("По месяцам"), QStringLiteral("Месяц"), totalsByMonth(data),
-                 cur, false, true);
+                 cur, stopNote, false, true);
     groupSection(pg, incomes ? QStringLiteral("По получателям") : QStringLiteral("По покупателям"),
                  incomes ? QStringLiteral("Получатель") : QStringLiteral("Покупатель"),
-                 totalsByPerson(data), cur, true);
+                 totalsByPerson(data), cur, stopNote, true);
     groupSection(pg, QStringLiteral("По наименованиям"), QStringLiteral("Наименование"),
-                 totalsByName(data), cur, false);
+                 totalsByName(data), cur, stopNote, false);
 
     pg.need(260);
     pg.text(QStringLiteral("Баланс по месяцам"), 13, true);
@@ -379,6 +389,8 @@ bool writeReportPdf(QIODevice& device, const ReportData& data, const QDateTime& 
     pg.table({QStringLiteral("Месяц"), QStringLiteral("Доходы"), QStringLiteral("Расходы"),
               QStringLiteral("Баланс")},
              {0.31, 0.23, 0.23, 0.23}, {false, true, true, true}, balanceRows, 9);
+    for (const QString& note : balanceStopNotes(data))
+        pg.wrapped(note, 9);
 
     pg.newPage();
     pg.text(QStringLiteral("Записи"), 13, true);

@@ -51,6 +51,11 @@ private slots:
             double fromBytes = 1;
             QVERIFY(parseLedgerNumber(QByteArrayView(text.toLatin1()), fromBytes));
             QVERIFY2(std::memcmp(&fromBytes, &expected, sizeof got) == 0, qPrintable(text));
+            // The exact reading takes the same texts and means the same number.
+            Money exact;
+            QVERIFY2(parseLedgerNumber(QByteArrayView(text.toLatin1()), exact), qPrintable(text));
+            const double back = exact.toDouble();
+            QVERIFY2(back == expected, qPrintable(text)); // a zero has no sign here
         }
     }
     void readsNumbers_data();
@@ -59,6 +64,8 @@ private slots:
     void rejectsNonNumbers();
     void writesAmounts_data();
     void writesAmounts();
+    void sums_data();
+    void sums();
 };
 
 void TestAmount::readsNumbers_data() {
@@ -91,6 +98,9 @@ void TestAmount::readsNumbers() {
     double fromBytes = -99;
     QVERIFY(parseLedgerNumber(QByteArrayView(text.toLatin1()), fromBytes));
     QCOMPARE(fromBytes, value);
+    Money exact;
+    QVERIFY(parseLedgerNumber(text, exact));
+    QCOMPARE(exact.toDouble(), value);
 }
 
 void TestAmount::rejectsNonNumbers_data() {
@@ -117,6 +127,9 @@ void TestAmount::rejectsNonNumbers() {
     QCOMPARE(v, 42.0);
     QVERIFY(!parseLedgerNumber(QByteArrayView(text.toUtf8()), v));
     QCOMPARE(v, 42.0);
+    Money m;
+    QVERIFY(!parseLedgerNumber(text, m));
+    QVERIFY(!parseLedgerNumber(QByteArrayView(text.toUtf8()), m));
     try {
         readLedgerNumber(text);
         QFAIL("no error");
@@ -155,6 +168,69 @@ void TestAmount::writesAmounts() {
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(formatAmount(value), text);
+}
+
+// Amounts added in order (a "×" pair multiplied first), then shown by the 15-digit rule.
+void TestAmount::sums_data() {
+    QTest::addColumn<QString>("terms"); // blank between terms
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0,1 + 0,2") << "0,1 0,2"
+                               << "0,3";
+    QTest::newRow("cents cancel") << "10,01 -10 -0,01"
+                                  << "0";
+    QTest::newRow("whole and cents") << "100 99,99 0,01"
+                                     << "200";
+    QTest::newRow("2 × 18,925") << "2×18,925 2×18,925"
+                                << "75,7";
+    QTest::newRow("fraction times fraction") << "0,1×0,1 0,3×0,3"
+                                             << "0,1";
+    QTest::newRow("exponent read exactly") << "1,5E2 2,5e-1"
+                                           << "150,25";
+    QTest::newRow("16th digit: half to even, down") << "0,1234567890123445"
+                                                    << "0,123456789012344";
+    QTest::newRow("16th digit: half to even, up") << "1234567890123455"
+                                                  << "1,23456789012346E15";
+    QTest::newRow("16th digit past the half") << "0,12345678901234451"
+                                              << "0,123456789012345";
+    QTest::newRow("rounds up to 1E15") << "999999999999999,5"
+                                       << "1E15";
+    QTest::newRow("small negative") << "-0,00001"
+                                    << "-1E-5";
+    // Beyond the exact part: the double way, as before.
+    QTest::newRow("1E300 twice") << "1E300 1E300"
+                                 << "2E300";
+    QTest::newRow("past the largest double") << "1E308 1E308"
+                                             << "INF";
+    QTest::newRow("product past the largest double") << "1E200×1E200"
+                                                     << "INF";
+    QTest::newRow("tiny beside cents") << "0,1 1E-300"
+                                       << "0,1";
+    QTest::newRow("huge comes and goes, cents stay") << "0,1 1E300 -1E300 0,2"
+                                                     << "0,3";
+    QTest::newRow("forty digits") << QString(40, u'1') + QStringLiteral(" 0,5")
+                                  << "1,11111111111111E39";
+    QTest::newRow("exact product of large exponents") << "1E60×1E60"
+                                                      << "1E120";
+    QTest::newRow("exact beside a far exponent") << "1E60 0,01"
+                                                 << "1E60";
+}
+
+void TestAmount::sums() {
+    QFETCH(QString, terms);
+    QFETCH(QString, text);
+    Money sum;
+    for (const QString& term : terms.split(u' ')) {
+        Money value;
+        const QStringList factors = term.split(u'×');
+        QVERIFY(parseLedgerNumber(factors[0], value));
+        if (factors.size() == 2) {
+            Money price;
+            QVERIFY(parseLedgerNumber(factors[1], price));
+            value = value * price;
+        }
+        sum += value;
+    }
+    QCOMPARE(formatAmount(sum), text);
 }
 
 QTEST_GUILESS_MAIN(TestAmount)

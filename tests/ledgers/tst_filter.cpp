@@ -26,8 +26,8 @@ QStringList shown(const RecordFilter& f) {
     return out;
 }
 
-double total(const RecordFilter& f) {
-    double t = 0;
+kx::Money total(const RecordFilter& f) {
+    kx::Money t;
     for (const kx::FilterRecord& r : f.records())
         t += r.sum;
     return t;

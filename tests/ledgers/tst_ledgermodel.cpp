@@ -1,4 +1,6 @@
+#include "decimaloracle.h"
 #include "ledgers/ledgermodel.h"
+#include "ledgers/ledgerview.h"
 #include "platform/cp1251.h"
 #include "platform/error.h"
 #include "storage/ledgerfile.h"
@@ -147,6 +149,8 @@ private slots:
     void expenseTotal();
     void incomeTotalAndBalance_data();
     void incomeTotalAndBalance();
+    void totalsAreExactDecimals_data();
+    void totalsAreExactDecimals();
     void badNumberStopsTheTotal();
     void keptTotalsMatchACountFromTheTexts();
     void filterTotalFollowsItsSelector();
@@ -452,7 +456,7 @@ void TestLedgerModel::expenseTotal_data() {
     QTest::newRow("0,1 + 0,2")
         << Rows{{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("0,1")},
                 {QStringLiteral("b"), QStringLiteral("1"), QStringLiteral("0,2")}}
-        << 0.1 + 0.2 << "Всего: 0,3 руб.";
+        << 0.3 << "Всего: 0,3 руб.";
     QTest::newRow("lone comma price")
         << Rows{{QStringLiteral("a"), QStringLiteral("3"), QStringLiteral(",")}} << 0.0
         << "Всего: 0 руб.";
@@ -514,6 +518,98 @@ void TestLedgerModel::incomeTotalAndBalance() {
     QCOMPARE(f.model.incomeLabel(), QStringLiteral("Всего: ") + income + QStringLiteral(" руб."));
     QCOMPARE(f.model.balanceLabel(), balance);
     QCOMPARE(f.model.balanceNegative(), negative);
+}
+
+// Records of a month, each "quantity price": fixed ones repeated, or drawn from a seed.
+void TestLedgerModel::totalsAreExactDecimals_data() {
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("quantity"); // empty: drawn, up to one decimal
+    QTest::addColumn<QString>("price");    // empty: drawn, up to two decimals, some negative
+    QTest::addColumn<QString>("shown");    // empty: the oracle's alone
+    QTest::newRow("50 x 99,99") << 50 << "1"
+                                << "99,99"
+                                << "4999,5";
+    QTest::newRow("100 x 0,1") << 100 << "1"
+                               << "0,1"
+                               << "10";
+    QTest::newRow("100 x 2 x 18,925") << 100 << "2"
+                                      << "18,925"
+                                      << "3785";
+    QTest::newRow("1000 drawn") << 1000 << ""
+                                << ""
+                                << "";
+    QTest::newRow("100,000 drawn") << 100'000 << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("100,000 prices") << 100'000 << "1"
+                                    << ""
+                                    << "";
+}
+
+// Every total of the model, the third page's and the viewer's against a decimal oracle; then a
+// delete at the top and an edit far down, which count again from the kept sums.
+void TestLedgerModel::totalsAreExactDecimals() {
+    QFETCH(int, records);
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, shown);
+    std::uint64_t seed = 0x9E3779B97F4A7C15ULL ^ std::uint64_t(records);
+    const auto next = [&seed](std::uint64_t n) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (seed >> 33) % n;
+    };
+    const auto fixed = [](std::uint64_t v, int decimals) {
+        QString s = QString::number(v);
+        if (decimals > 0) {
+            s = s.rightJustified(decimals + 1, u'0');
+            s.insert(s.size() - decimals, u',');
+        }
+        return s;
+    };
+    Rows rows;
+    for (int i = 0; i < records; ++i) {
+        const QString q = !quantity.isEmpty() ? quantity : fixed(1 + next(200), int(next(2)));
+        QString p = !price.isEmpty() ? price : fixed(next(1'000'000), int(next(3)));
+        if (price.isEmpty() && next(10) == 0)
+            p.prepend(u'-');
+        rows.append({QStringLiteral("r") + QString::number(i), q, p});
+    }
+    const auto oracle = [](const Rows& rs, qsizetype from) {
+        test::Decimal sum;
+        for (qsizetype i = from; i < rs.size(); ++i)
+            sum = sum + test::decimal(rs[i][1]) * test::decimal(rs[i][2]);
+        return sum;
+    };
+    const test::Decimal exact = oracle(rows, 0);
+    QVERIFY(test::significantDigits(exact) <= 15); // so the plain text is what the rule shows
+    const QString text = test::plainText(exact);
+    if (!shown.isEmpty())
+        QCOMPARE(text, shown);
+
+    Fixture f;
+    fill(f.model.expenses(), rows);
+    fill(f.model.filter(), rows);
+    f.model.refreshAllTotals();
+    const auto label = [](const QString& amount) {
+        return amount == QStringLiteral("0")
+                   ? QStringLiteral("Всего: 0 руб.")
+                   : QStringLiteral("Всего: ") + amount + QStringLiteral(" руб.");
+    };
+    QCOMPARE(f.model.expenseLabel(), label(text));
+    QCOMPARE(f.model.filterLabel(), label(text));
+    QCOMPARE(formatAmount(f.model.balanceSum()), test::plainText(test::Decimal() - exact));
+    QCOMPARE(ledgerTotalText(f.model.expenses(), LedgerKind::Expenses, QStringLiteral("руб.")),
+             label(text));
+
+    f.model.setSelectedExpenseRow(1);
+    QVERIFY(f.deleteRecord(LedgerModel::ExpensePage).done());
+    QCOMPARE(f.model.expenseLabel(), label(test::plainText(oracle(rows, 1))));
+    rows.removeFirst();
+    const int far = int(rows.size() * 3 / 4) + 1;
+    f.model.expenses().setCell(3, far, QStringLiteral("0,01"));
+    rows[far - 1][2] = QStringLiteral("0,01");
+    f.model.Summ();
+    QCOMPARE(f.model.expenseLabel(), label(test::plainText(oracle(rows, 0))));
 }
 
 void TestLedgerModel::badNumberStopsTheTotal() {

@@ -6,6 +6,7 @@
 
 #include "ledgers/amount.h"
 #include "ledgers/filter.h"
+#include "ledgers/ledgermodel.h"
 #include "platform/error.h"
 #include "reports/report.h"
 #include "support/fakeclock.h"
@@ -85,6 +86,9 @@ private slots:
     void pdfPagesAndTotals();
     void pdfOfManyRecordsRunsOverPages();
     void pdfListsAtMostTheLimit();
+    void sumsOfPricesAreExact();
+    void badNumberStopsWhereThePageStops_data();
+    void badNumberStopsWhereThePageStops();
 
 private:
     kx::ReportData data(const kx::FilterConditions& c) const;
@@ -222,7 +226,7 @@ void TestReport::csvKeepsOddNotes() {
     r.year = 2026;
     r.month = 3;
     r.valid = true;
-    r.sum = 25;
+    r.sum = kx::Money::exact(25, 0);
     d.records.push_back(r);
     const QByteArray bytes = kx::reportCsv(d);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
@@ -518,6 +522,99 @@ void TestReport::pdfListsAtMostTheLimit() {
     // Notes appear only in the list: the third and fifth records' are not there.
     QVERIFY(!text.contains(QStringLiteral("к чаю")));
     QVERIFY(!text.contains(QStringLiteral("свежий")));
+}
+
+// Each ledger of one month in a program folder of its own: its report data as the page has it,
+// after the given clicks on a column heading, and the page's grid filled.
+static kx::ReportData monthReport(const QString& program, const QList<QStringList>& expenses,
+                                  int sortColumn = 0, int clicks = 0,
+                                  kx::TextGrid* page = nullptr) {
+    const QString data = program + QStringLiteral("/data");
+    kx::test::writeLedger(data + QStringLiteral("/charges/may.kpx"), 8, expenses);
+    kx::test::writeLedger(data + QStringLiteral("/incomes/may.kpx"), 6,
+                          {kx::test::incRow("Зарплата", "Иван", "0,01", "1")});
+    kx::RecordFilter f(program, data);
+    f.refresh();
+    for (int i = 0; i < clicks; ++i)
+        f.sortBy(sortColumn);
+    if (page)
+        f.fill(*page);
+    kx::ReportData d;
+    d.conditions = f.conditions();
+    d.records = f.records();
+    d.months = f.monthTotals();
+    return d;
+}
+
+void TestReport::sumsOfPricesAreExact() {
+    QTemporaryDir dir;
+    QList<QStringList> rows;
+    for (int i = 0; i < 50; ++i)
+        rows << kx::test::expRow("Сок", "1", "99,99", "Иван", "3", "9:00");
+    rows << kx::test::expRow("Чай", "2", "18,925", "Мария", "4", "9:00");
+    const kx::ReportData d = monthReport(dir.path(), rows);
+    QCOMPARE(kx::formatAmount(kx::grandTotal(d)), QStringLiteral("5037,35"));
+    QCOMPARE(groupTexts(kx::totalsByName(d)),
+             (QStringList{QStringLiteral("Сок 50 4999,5"), QStringLiteral("Чай 1 37,85")}));
+    QCOMPARE(groupTexts(kx::totalsByMonth(d)).value(0).section(u' ', 2),
+             QStringLiteral("51 5037,35"));
+    QCOMPARE(d.months.size(), size_t(1));
+    QCOMPARE(kx::formatAmount(d.months[0].balance()), QStringLiteral("-5037,34"));
+    QVERIFY(kx::totalsStopNote(d).isEmpty());
+    QVERIFY(kx::balanceStopNotes(d).isEmpty());
+}
+
+void TestReport::badNumberStopsWhereThePageStops_data() {
+    QTest::addColumn<int>("clicks"); // on the name heading
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("names"); // the groups counted
+    QTest::newRow("order of the file") << 0 << "100"
+                                       << "а";
+    QTest::newRow("names from the last") << 2 << "30"
+                                         << "в";
+}
+
+void TestReport::badNumberStopsWhereThePageStops() {
+    QFETCH(int, clicks);
+    QFETCH(QString, total);
+    QFETCH(QString, names);
+    QTemporaryDir dir;
+    // The page: the same records in the filter grid, its total stopped at the bad row.
+    kx::LedgerModel page;
+    const kx::ReportData d = monthReport(dir.path(),
+                                         {kx::test::expRow("а", "1", "100", "Иван", "3", "9:00"),
+                                          kx::test::expRow("б", "1", "1,2,3", "Иван", "4", "9:00"),
+                                          kx::test::expRow("в", "1", "30", "Мария", "5", "9:00")},
+                                         kx::expense::Purchase, clicks, &page.filter());
+    QVERIFY_THROWS_EXCEPTION(kx::Error, page.Summ2());
+    QCOMPARE(kx::formatAmount(page.filterSum()), total);
+
+    QCOMPARE(kx::formatAmount(kx::grandTotal(d)), total);
+    QStringList counted;
+    for (const kx::ReportGroup& g : kx::totalsByName(d))
+        counted << g.label;
+    QCOMPARE(counted.join(u' '), names);
+    const QString note = kx::totalsStopNote(d);
+    QVERIFY2(note.contains(QStringLiteral("№ 2 «б»")) && note.contains(QStringLiteral("«1,2,3»")),
+             qPrintable(note));
+    // The month's own count stops at its second row whatever the page's order.
+    QCOMPARE(kx::formatAmount(d.months.at(0).expenses), QStringLiteral("100"));
+    const QStringList monthNotes = kx::balanceStopNotes(d);
+    QCOMPARE(monthNotes.size(), 1);
+    QVERIFY2(monthNotes[0].contains(QStringLiteral("расходы")) &&
+                 monthNotes[0].contains(QStringLiteral("строке 2 «б»")),
+             qPrintable(monthNotes[0]));
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("poppler-utils (pdftotext) is not installed");
+    QTemporaryDir out;
+    const kx::test::FakeClock clock(QDate(2026, 12, 31), QTime(14, 5));
+    const kx::ReportFiles files = kx::writeReport(out.path(), clock, d);
+    const QString text = run(pdftotext, {files.pdf, QStringLiteral("-")}).simplified();
+    QVERIFY2(text.contains(QStringLiteral("Всего: ") + total + QStringLiteral(" руб.")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("«1,2,3»")), qPrintable(text));
 }
 
 QTEST_MAIN(TestReport)
