@@ -18,7 +18,7 @@ inline kx::ReportData faultReportData() {
         r.year = 2026;
         r.month = i % 12 + 1;
         r.valid = true;
-        r.sum = i * 10;
+        r.sum = kx::Money::exact(i * 10, 0);
         d.records.push_back(r);
     }
     return d;
