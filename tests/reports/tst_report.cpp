@@ -294,7 +294,7 @@ void TestReport::csvTextNeverRunsAsFormula() {
     r.year = 2026;
     r.month = 3;
     r.valid = true;
-    r.sum = -150;
+    r.sum = kx::Money::exact(-150, 0);
     d.records.push_back(r);
     const QList<QStringList> rows = parseCsv(QString::fromUtf8(kx::reportCsv(d).mid(3)));
     QCOMPARE(rows.size(), 2);
