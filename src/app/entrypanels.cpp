@@ -360,7 +360,8 @@ bool EntryPanels::Edit3KeyPress(QKeyEvent* e) {
     QChar c;
     if (!typedChar(e, c))
         return false; // Backspace, navigation, shortcuts
-    return !((c >= u'0' && c <= u'9') || c == u',');
+    // A dot passes: the field's validator makes it the decimal comma.
+    return !((c >= u'0' && c <= u'9') || c == u',' || c == u'.');
 }
 
 bool EntryPanels::Edit7KeyPress(QKeyEvent* e) {

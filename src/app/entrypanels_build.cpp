@@ -68,6 +68,25 @@ QLineEdit* makeEdit(QWidget* parent, const QString& name, const QRect& r,
     return edit;
 }
 
+// The price and the amount: cp1251 like every field, and a dot, typed or pasted, becomes the
+// decimal comma, the only one a ledger number knows; a dropped dot would turn 120.50 into
+// 12050.
+class AmountValidator : public Cp1251Validator {
+public:
+    using Cp1251Validator::Cp1251Validator;
+    State validate(QString& input, int& pos) const override {
+        const State state = Cp1251Validator::validate(input, pos);
+        input.replace(QLatin1Char('.'), QLatin1Char(','));
+        return state;
+    }
+};
+
+QLineEdit* makeAmountEdit(QWidget* parent, const QString& name, const QRect& r) {
+    auto* edit = placed(new QLineEdit(parent), name, r);
+    edit->setValidator(new AmountValidator(false, edit));
+    return edit;
+}
+
 QFrame* makePanel(QWidget* area, const QString& name) {
     auto* panel = named(new QFrame(area), name);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -198,7 +217,7 @@ EntryPanels::Panel EntryPanels::buildPanel(QWidget* area, LedgerKind kind) {
         pushButton(g, nameOf(f.addUser), QRect(301, 48, 21, 21), QString(), art::addUserIcon());
     p.addUser->setToolTip(kAddUserHint);
     label(2);
-    p.amount = makeEdit(g, nameOf(f.amount), f.amountAt);
+    p.amount = makeAmountEdit(g, nameOf(f.amount), f.amountAt);
     p.amount->setToolTip(kCommaHint);
     p.currency = textLabel(g, nameOf(f.currency), model_.currency(), 416, 56);
     if (expenses) {

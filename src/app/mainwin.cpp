@@ -467,6 +467,21 @@ void TMainWin::setMonthSelector(int index) {
         return;
     ComboBox6->setCurrentIndex(index);
     model_.setMonthText(ComboBox6->currentText());
+    shownMonth_ = index;
+}
+
+void TMainWin::showSelectedRows() {
+    const std::pair<kx::LedgerModel::Page, kx::GridView*> ledgers[] = {
+        {kx::LedgerModel::ExpensePage, StringGrid1}, {kx::LedgerModel::IncomePage, StringGrid3}};
+    for (const auto& [page, view] : ledgers) {
+        const int row = model_.selectedRow(page);
+        // A selected row the grid does not stand on: the grid moves there and reports it.
+        if (row == 0 ||
+            !(row == model_.grid(page)->currentRow() || model_.grid(page)->setCurrentRow(row)))
+            view->dropHighlight();
+        else
+            view->highlightCurrentRow();
+    }
 }
 
 void TMainWin::setInstanceServer(kx::SingleInstance* server, const QString& title) {

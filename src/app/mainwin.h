@@ -109,7 +109,8 @@ public:
     void setStartupOnActivate(bool on) { startupOnActivate_ = on; }
     bool startupStarted() const { return startupStarted_; }
     bool startupFinished() const { return startupFinished_; }
-    // Selects a month in ComboBox6 (0 = January) without running the month change.
+    // Selects a month in ComboBox6 (0 = January) without running the month change; it is the
+    // month a refused month change comes back to.
     void setMonthSelector(int index);
 
     // When the program ends without its close handling (the password entry refused the
@@ -136,7 +137,10 @@ public:
     void Image12Click(); // settings dialog
     void ComboBox6Change();
     // Shared routines.
-    void SaveEdit(); // throws when the save fails; the dirty flag then stays set
+    // The save question, Yes/No/Cancel. False when the user called the action off (Cancel, or
+    // No to writing over another program's change): nothing was saved, the dirty flag stays
+    // and the caller must not go on. Throws when the save fails; the dirty flag then stays.
+    bool SaveEdit();
     void ProverkaOkna();
     void Data();
     // Entry panels: add and edit openings of both ledgers.
@@ -189,10 +193,13 @@ public:
     void N28Click();
     void N14Click();
     // Close handling: the save question for the visible ledger and the four settings.
-    // Throws when a save or the settings write fails; closeEvent then keeps the window open.
-    void FormClose();
+    // False when the question was answered Cancel: nothing is saved or stored and the window
+    // stays open. Throws when a save or the settings write fails; closeEvent then keeps the
+    // window open.
+    bool FormClose();
     // The log-off query: the save question with its own caption, Yes saves. False when a
-    // save failed, so the session must not end. Nothing else is touched.
+    // save failed or the question was answered Cancel, so the session must not end. Nothing
+    // else is touched.
     bool WMQueryEndSession();
     // QGuiApplication::commitDataRequest (connect it directly).
     void commitData(QSessionManager& manager);
@@ -343,6 +350,8 @@ private:
     bool pressVisible(QPushButton* expense, QPushButton* income);
     void installHotKeys();
     void showNote(kx::LedgerModel::Page page);
+    // Both ledger grids highlight the model's selected row, and nothing while it is 0.
+    void showSelectedRows();
     void openModal(QDialog* window);
     void applyOpacity();
     void updateLabels();
@@ -364,6 +373,7 @@ private:
 
     QString programFolder_;
     QString shortVersion_;
+    int shownMonth_ = 0; // the month selector's index of the month loaded
     kx::SingleInstance* server_ = nullptr;
     QString instanceTitle_;
 

@@ -110,7 +110,8 @@ void TMainWin::NArchiveClick() {
     if (dialog->result() != QDialog::Accepted)
         return;
     // Asked only now: a cancelled move leaves unsaved edits as they were.
-    SaveEdit();
+    if (!SaveEdit())
+        return;
     const kx::ArchiveOutcome outcome = archive.archiveYear(dialog->chosenYear());
     model_.reloadMonth(modal_.showing());
     dialog->setResult(QDialog::Rejected);

@@ -7,20 +7,39 @@
 
 using kx::LedgerModel;
 
+namespace {
+
+using Answer = kx::Modal::Answer;
+
+// The close's and the log-off's question about the visible ledger; No (nothing to save) when
+// nothing is asked.
+Answer askAboutVisible(kx::Modal& modal, const LedgerModel& model, const QString& caption) {
+    if (!model.dirty())
+        return Answer::No;
+    if (model.page() == LedgerModel::ExpensePage)
+        return modal.askYesNoCancel(QStringLiteral("Сохранить изменения в таблице покупок?"),
+                                    caption);
+    if (model.page() == LedgerModel::IncomePage)
+        return modal.askYesNoCancel(QStringLiteral("Сохранить изменения в таблице доходов?"),
+                                    caption);
+    return Answer::No;
+}
+
+} // namespace
+
 // The close asks about the visible ledger and stores the window's place and translucency.
-// A save or settings write that fails throws: the window then stays open with its changes.
-void TMainWin::FormClose() {
-    const QString caption = QStringLiteral("Сохранение");
-    if (model_.page() == LedgerModel::ExpensePage && model_.dirty()) {
-        if (modal_.askYesNo(QStringLiteral("Сохранить изменения в таблице покупок?"), caption))
-            model_.saveOnClose();
-    } else if (model_.page() == LedgerModel::IncomePage && model_.dirty()) {
-        if (modal_.askYesNo(QStringLiteral("Сохранить изменения в таблице доходов?"), caption))
-            model_.saveOnClose();
-    }
+// Cancel stops the close before anything is written; a save or settings write that fails
+// throws: the window then stays open with its changes.
+bool TMainWin::FormClose() {
+    const Answer answer = askAboutVisible(modal_, model_, QStringLiteral("Сохранение"));
+    if (answer == Answer::Cancel)
+        return false;
+    if (answer == Answer::Yes)
+        model_.saveOnClose();
     kx::Settings stored = settings();
     stored.setPosition(pos());
     stored.setTranslucency(kx::Translucency{alphaBlend_, alphaBlendValue_});
+    return true;
 }
 
 void TMainWin::closeEvent(QCloseEvent* event) {
@@ -28,26 +47,28 @@ void TMainWin::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (run([this] { FormClose(); }))
+    bool closes = false;
+    if (run([&] { closes = FormClose(); }) && closes)
         event->accept();
     else
         event->ignore();
 }
 
 bool TMainWin::WMQueryEndSession() {
-    return run([this] {
-        const QString caption = QStringLiteral("Завершение работы Windows");
-        if (model_.page() == LedgerModel::ExpensePage && model_.dirty()) {
-            if (modal_.askYesNo(QStringLiteral("Сохранить изменения в таблице покупок?"), caption))
-                model_.SaveData();
-        } else if (model_.page() == LedgerModel::IncomePage && model_.dirty()) {
-            if (modal_.askYesNo(QStringLiteral("Сохранить изменения в таблице доходов?"), caption))
-                model_.SaveData2();
-        }
+    bool ends = false;
+    const bool ran = run([&] {
+        const Answer answer =
+            askAboutVisible(modal_, model_, QStringLiteral("Завершение работы Windows"));
+        if (answer == Answer::Cancel)
+            return;
+        if (answer == Answer::Yes)
+            model_.page() == LedgerModel::ExpensePage ? model_.SaveData() : model_.SaveData2();
+        ends = true;
     });
+    return ran && ends;
 }
 
-// A failed save gives no answer, so the session may not end over unsaved changes.
+// A failed save or Cancel gives no answer, so the session may not end over unsaved changes.
 // Without leave to ask, nothing is asked and nothing saved.
 void TMainWin::commitData(QSessionManager& manager) {
     if (!manager.allowsInteraction())

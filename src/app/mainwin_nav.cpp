@@ -15,8 +15,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using kx::LedgerModel;
+using Answer = kx::Modal::Answer;
 
 // ---- Ledger switch, month change, save command ----
 
@@ -28,23 +30,42 @@ void TMainWin::Image6Click() {
     switchLedger(LedgerModel::IncomePage, QStringLiteral("Таблица доходов"));
 }
 
-// The save question for the ledger shown now comes first, then the panel check; a failed
-// save stops the switch with everything as it was.
+// The save question for the ledger shown now comes first, then the panel check; a save that
+// fails or is called off stops the switch with everything as it was.
 void TMainWin::switchLedger(LedgerModel::Page page, const QString& heading) {
-    SaveEdit();
+    if (!SaveEdit())
+        return;
     ProverkaOkna();
     Label21->setText(heading);
     model_.showLedger(page, modal_.showing());
+    showSelectedRows();
 }
 
 // Here the panel check comes first and the question second; the question still speaks of
-// the month being left, whose paths the model keeps until LoadMon.
+// the month being left, whose paths the model keeps until LoadMon. Until the question has
+// let the month go, a refusal (Cancel, No to writing over another program's change, a failed
+// save) puts the selector and the selected row back: selector, grid and the next record all
+// stay with the month shown.
 void TMainWin::ComboBox6Change() {
+    const int chosen = ComboBox6->currentIndex();
+    const int selected = model_.selectedExpenseRow();
+    bool left = false;
+    const auto stay = qScopeGuard([&] {
+        if (left)
+            return;
+        setMonthSelector(shownMonth_);
+        model_.setSelectedExpenseRow(selected);
+        showSelectedRows();
+    });
     model_.setMonthText(ComboBox6->currentText());
     ProverkaOkna();
     model_.setSelectedExpenseRow(0);
-    SaveEdit();
+    if (!SaveEdit())
+        return;
+    left = true;
+    shownMonth_ = chosen;
     model_.reloadMonth(modal_.showing());
+    showSelectedRows();
     Data();
     offerNewYear();
 }
@@ -64,16 +85,23 @@ void TMainWin::Image8Click() {
     }
 }
 
-void TMainWin::SaveEdit() {
+bool TMainWin::SaveEdit() {
     const QString caption = QStringLiteral("Сохранение");
-    if (model_.page() == LedgerModel::ExpensePage && model_.dirty()) {
-        if (modal_.askYesNo(QStringLiteral("Сохранить изменения в таблице расходов?"), caption))
-            model_.SaveData();
-    } else if (model_.page() == LedgerModel::IncomePage && model_.dirty()) {
-        if (modal_.askYesNo(QStringLiteral("Сохранить изменения в таблице доходов?"), caption))
-            model_.SaveData2();
+    const bool expenses = model_.page() == LedgerModel::ExpensePage;
+    if ((expenses || model_.page() == LedgerModel::IncomePage) && model_.dirty()) {
+        const Answer answer = modal_.askYesNoCancel(
+            expenses ? QStringLiteral("Сохранить изменения в таблице расходов?")
+                     : QStringLiteral("Сохранить изменения в таблице доходов?"),
+            caption);
+        if (answer == Answer::Cancel)
+            return false;
+        if (answer == Answer::Yes && !kx::saveAskingOnOutsideChange(modal_, [this, expenses] {
+                expenses ? model_.SaveData() : model_.SaveData2();
+            }))
+            return false;
     }
     model_.setDirty(false);
+    return true;
 }
 
 // Closes the visible ledger's open panel, dropping what was typed, and tells the user so.
@@ -114,6 +142,7 @@ void TMainWin::reloadAfterDeletion() {
     panels_->hideExpensePanel();
     panels_->hideIncomePanel();
     model_.reloadAll(modal_.showing());
+    showSelectedRows();
 }
 
 // ---- Row commands ----

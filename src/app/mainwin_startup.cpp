@@ -33,6 +33,9 @@ public:
     bool askYesNo(const QString& text, const QString& caption) override {
         return modal_.askYesNo(text, caption);
     }
+    Answer askYesNoCancel(const QString& text, const QString& caption) override {
+        return modal_.askYesNoCancel(text, caption);
+    }
     void errorReport(const QString& text) override {
         if (reported_)
             return;

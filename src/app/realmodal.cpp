@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 void RealModal::showMessage(const QString& text) {
     if (messageWindow_) {
@@ -19,6 +20,24 @@ bool RealModal::askYesNo(const QString& text, const QString& caption) {
                     owner());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+// Escape and the window's close button press «Отмена»: they never answer No.
+kx::Modal::Answer RealModal::askYesNoCancel(const QString& text, const QString& caption) {
+    QMessageBox box(QMessageBox::Question, caption, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    // Yes and No read as in every other question; Cancel is named even without Qt's Russian.
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
 }
 
 void RealModal::errorReport(const QString& text) {

@@ -7,8 +7,8 @@
 class QWidget;
 class Terror;
 
-// The program's own modal seam: the message window, Yes/No message boxes, the general error
-// report and modal dialogs.
+// The program's own modal seam: the message window, Yes/No and Yes/No/Cancel message boxes,
+// the general error report and modal dialogs.
 class RealModal : public kx::Modal {
 public:
     // The main window owns the message boxes; the message window shows messages. Until the
@@ -18,6 +18,7 @@ public:
 
     void showMessage(const QString& text) override;
     bool askYesNo(const QString& text, const QString& caption) override;
+    Answer askYesNoCancel(const QString& text, const QString& caption) override;
     void errorReport(const QString& text) override;
     void runModal(QDialog* dialog) override;
     void notice(const QString& text) override;

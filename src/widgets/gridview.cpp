@@ -34,7 +34,7 @@ public:
 GridView::GridView(QWidget* parent) : QTableView(parent), model_(new TextGridModel(this)) {
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
     setShowGrid(true);
@@ -125,6 +125,16 @@ QColor GridView::fixColor() const {
     return model_->fixColor();
 }
 
+// Every move selects the row it moves to, and only that row: the toolkit's Ctrl+arrow moves
+// without selecting, Ctrl+click unselects, and a click below the rows would clear the
+// highlight while the current row stays.
+QItemSelectionModel::SelectionFlags GridView::selectionCommand(const QModelIndex& index,
+                                                               const QEvent*) const {
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (quiet_ || !current.isValid())
@@ -132,7 +142,30 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
     reportRow(current.row());
 }
 
+void GridView::dropHighlight() {
+    dropped_ = true;
+    quiet_ = true;
+    selectionModel()->clearSelection();
+    quiet_ = false;
+}
+
+void GridView::highlightCurrentRow() {
+    dropped_ = false;
+    TextGrid* g = grid();
+    if (!g || g->currentRow() < 1)
+        return;
+    const QModelIndex idx = model_->index(TextGridModel::viewRow(g->currentRow()),
+                                          std::max(currentIndex().column(), 0));
+    if (idx.isValid())
+        standOn(idx);
+}
+
 void GridView::reportRow(int viewRow) {
+    dropped_ = false;
+    // Whatever moved the view there, the row told to the grid is the highlighted one.
+    const QModelIndex idx = model_->index(viewRow, std::max(currentIndex().column(), 0));
+    if (idx.isValid() && !selectionModel()->isRowSelected(viewRow, {}))
+        standOn(idx);
     if (TextGrid* g = grid()) {
         fromView_ = true;
         reported_ = true;
@@ -144,6 +177,7 @@ void GridView::reportRow(int viewRow) {
 void GridView::onCurrentRowMoved(int row) {
     if (fromView_)
         return;
+    dropped_ = false;
     const QModelIndex idx =
         model_->index(TextGridModel::viewRow(row), std::max(currentIndex().column(), 0));
     if (!idx.isValid())
@@ -153,11 +187,15 @@ void GridView::onCurrentRowMoved(int row) {
 }
 
 // Makes the row of idx the view's current and only selected row without telling the grid,
-// which already stands there.
+// which already stands there; with the highlight dropped, the current row only.
 void GridView::standOn(const QModelIndex& idx) {
     quiet_ = true;
-    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
-                                               QItemSelectionModel::Rows);
+    if (dropped_) {
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::Clear);
+    } else {
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
+                                                   QItemSelectionModel::Rows);
+    }
     quiet_ = false;
 }
 

@@ -12,10 +12,11 @@ namespace kx {
 class TextGridModel;
 
 // The ledger grid: a table view over a TextGrid. The heading row and the number column are
-// its headers (fixed, not scrolling, not selectable; the corner shows cell (0,0)). Whole rows
-// are selected; the selection may span rows but only the current row counts. No cell is
-// edited in place. The current row follows the grid both ways: a click or a keyboard move
-// to a data row tells the grid, and the grid's own moves move the view and scroll to it.
+// its headers (fixed, not scrolling, not selectable; the corner shows cell (0,0)). The one
+// highlighted row is the current row, whatever key, click or drag moved it (the row commands
+// act on the current row, so no other row may look selected). No cell is edited in place.
+// The current row follows the grid both ways: a click or a keyboard move to a data row tells
+// the grid, and the grid's own moves move the view and scroll to it.
 class GridView : public QTableView {
     Q_OBJECT
 public:
@@ -43,7 +44,15 @@ public:
     // A ledger grid has no use for typed letters: no jumping to a row by its first letters.
     void keyboardSearch(const QString&) override {}
 
+    // The grid's current row is not the selected one (a month change unselected it): nothing
+    // is highlighted until the user or the grid moves to a row, also across reloads.
+    void dropHighlight();
+    // The grid's current row is the selected one again: highlighted.
+    void highlightCurrentRow();
+
 protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -66,6 +75,7 @@ private:
     bool fromView_ = false; // the view itself is telling the grid
     bool quiet_ = false;    // the view follows the grid: no report back
     bool reported_ = false; // the current press has told the grid already
+    bool dropped_ = false;  // the current row is not highlighted (dropHighlight)
 };
 
 } // namespace kx

@@ -16,11 +16,18 @@ namespace kx {
 // The real one lives with the windows; tests use a scripted one.
 class Modal {
 public:
+    enum class Answer { Yes, No, Cancel };
+
     virtual ~Modal() = default;
     // The message window: returns when the user has clicked it away.
     virtual void showMessage(const QString& text) = 0;
     // A Yes/No question with a question icon; true means Yes.
     virtual bool askYesNo(const QString& text, const QString& caption) = 0;
+    // A question whose action the user may still call off: Yes, No and Cancel, Escape being
+    // Cancel. A seam that cannot ask answers Cancel, so that nothing is done and nothing lost.
+    virtual Answer askYesNoCancel(const QString& /*text*/, const QString& /*caption*/) {
+        return Answer::Cancel;
+    }
     // The general error report: caption "Копилакс", error icon, OK.
     virtual void errorReport(const QString& text) = 0;
     // Shows a dialog modally and returns when it is closed.

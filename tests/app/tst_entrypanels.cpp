@@ -15,6 +15,7 @@
 #include "app/entrypanels.h"
 #include "ledgers/ledgermodel.h"
 #include "platform/cp1251.h"
+#include "storage/columns.h"
 #include "support/fakeclock.h"
 #include "support/scriptedmodal.h"
 #include "support/tempfolder.h"
@@ -161,6 +162,8 @@ private slots:
     void addUserCommand_data();
     void addUserCommand();
     void keyFilters();
+    void dotIsDecimalComma_data();
+    void dotIsDecimalComma();
     void enterActsAsOk_data();
     void enterActsAsOk();
     void cp1251Filter_data();
@@ -909,7 +912,7 @@ void TestEntryPanels::keyFilters() {
     QCOMPARE(price->text(), QStringLiteral("12,5"));
     QTest::keyClick(price, Qt::Key_Backspace);
     QTest::keyClicks(price, QStringLiteral(",.-7"));
-    QCOMPARE(price->text(), QStringLiteral("12,,7")); // any number of commas
+    QCOMPARE(price->text(), QStringLiteral("12,,,7")); // any number of commas; a dot is one
     QLineEdit* amount = t.edit(QStringLiteral("Edit1"));
     typeText(amount, QStringLiteral("1 000,5р"));
     QCOMPARE(amount->text(), QStringLiteral("1000,5"));
@@ -924,6 +927,61 @@ void TestEntryPanels::keyFilters() {
     // The other fields take anything.
     typeText(t.box(QStringLiteral("ComboBox1")), QStringLiteral("Сок, 1 л."));
     QCOMPARE(t.box(QStringLiteral("ComboBox1"))->currentText(), QStringLiteral("Сок, 1 л."));
+}
+
+void TestEntryPanels::dotIsDecimalComma_data() {
+    QTest::addColumn<LedgerModel::Page>("page");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("price typed") << LedgerModel::ExpensePage << true << "120.50"
+                                 << "120,50"
+                                 << "120,5";
+    QTest::newRow("price pasted") << LedgerModel::ExpensePage << false << "120.50"
+                                  << "120,50"
+                                  << "120,5";
+    QTest::newRow("amount typed") << LedgerModel::IncomePage << true << "99.9"
+                                  << "99,9"
+                                  << "99,9";
+    QTest::newRow("amount pasted") << LedgerModel::IncomePage << false << ".25"
+                                   << ",25"
+                                   << "0,25";
+}
+
+// "120.50" typed or pasted is 120,50, never 12050; what the field shows is what OK stores.
+void TestEntryPanels::dotIsDecimalComma() {
+    QFETCH(LedgerModel::Page, page);
+    QFETCH(bool, typed);
+    QFETCH(QString, input);
+    QFETCH(QString, shown);
+    QFETCH(QString, total);
+    Panels t;
+    t.model.setPage(page);
+    const bool expenses = page == LedgerModel::ExpensePage;
+    if (expenses) {
+        t.panels.BitBtn1Click();
+        t.fillExpense(QStringLiteral("Хлеб"), QStringLiteral("1"), QString(),
+                      QStringLiteral("Иван"));
+    } else {
+        t.panels.BitBtn8Click();
+        t.fillIncome(QStringLiteral("Зарплата"), QStringLiteral("Иван"), QString());
+    }
+    QLineEdit* field = t.edit(expenses ? QStringLiteral("Edit3") : QStringLiteral("Edit1"));
+    if (typed) {
+        QTest::keyClicks(field, input);
+    } else {
+        QGuiApplication::clipboard()->setText(input);
+        field->paste();
+    }
+    QCOMPARE(field->text(), shown);
+    t.click(expenses ? QStringLiteral("BitBtn4") : QStringLiteral("BitBtn14"));
+    QCOMPARE(expenses ? t.model.expenses().cell(kx::expense::Price, 1)
+                      : t.model.incomes().cell(kx::income::Amount, 1),
+             shown);
+    QCOMPARE(expenses ? t.model.expenseLabel() : t.model.incomeLabel(),
+             QStringLiteral("Всего: %1 руб.").arg(total));
+    QVERIFY(t.modal.log.isEmpty());
 }
 
 void TestEntryPanels::enterActsAsOk_data() {

@@ -51,6 +51,8 @@ private slots:
     void clickAwayEndsShowMessage();
     void askYesNo_data();
     void askYesNo();
+    void askYesNoCancel_data();
+    void askYesNoCancel();
     void errorReport();
     void runModalWaitsForTheDialog();
 };
@@ -165,6 +167,51 @@ void TestErrorWin::askYesNo() {
     QCOMPARE(text, QStringLiteral("Сохранить изменения в таблице доходов?"));
     QCOMPARE(icon, QMessageBox::Question);
     QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
+}
+
+void TestErrorWin::askYesNoCancel_data() {
+    QTest::addColumn<int>("key"); // 0: click the button
+    QTest::addColumn<QMessageBox::StandardButton>("button");
+    QTest::addColumn<kx::Modal::Answer>("answer");
+    QTest::newRow("Yes") << 0 << QMessageBox::Yes << kx::Modal::Answer::Yes;
+    QTest::newRow("No") << 0 << QMessageBox::No << kx::Modal::Answer::No;
+    QTest::newRow("Отмена") << 0 << QMessageBox::Cancel << kx::Modal::Answer::Cancel;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << QMessageBox::NoButton
+                            << kx::Modal::Answer::Cancel;
+}
+
+// Escape never answers No: it is «Отмена», which calls the action off.
+void TestErrorWin::askYesNoCancel() {
+    QFETCH(int, key);
+    QFETCH(QMessageBox::StandardButton, button);
+    QFETCH(kx::Modal::Answer, answer);
+    Windows w;
+    QString caption;
+    QString text;
+    QString cancelText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    whenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        cancelText = box->button(QMessageBox::Cancel)->text();
+        if (key)
+            QTest::keyClick(box, Qt::Key(key));
+        else
+            box->button(button)->click();
+    });
+    const kx::Modal::Answer got = w.modal.askYesNoCancel(
+        QStringLiteral("Сохранить изменения в таблице доходов?"), QStringLiteral("Сохранение"));
+    QCOMPARE(got, answer);
+    QCOMPARE(caption, QStringLiteral("Сохранение"));
+    QCOMPARE(text, QStringLiteral("Сохранить изменения в таблице доходов?"));
+    QCOMPARE(icon, QMessageBox::Question);
+    QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(cancelText, QStringLiteral("Отмена"));
 }
 
 void TestErrorWin::errorReport() {

@@ -136,7 +136,7 @@ void TestKeyboard::quitShortcutClosesAsTheWindowDoes() {
     Main m;
     QVERIFY(m.active());
     m.w->model().setDirty(true);
-    m.modal.answers << false;
+    m.modal.answer(false);
     m.keys(Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(m.modal.log, QStringList{QStringLiteral(
                               "question[Сохранение]: Сохранить изменения в таблице покупок?")});

@@ -686,8 +686,9 @@ void TestMainWin::rowCommands() {
     QCOMPARE(w.StringGrid1->model()->rowCount(), 1);
 }
 
-// After a month change the expense selected row is 0 while the grid still highlights its
-// current row; a click on that row selects it, and the row commands then act on it.
+// After a month change the expense selected row is 0 and the grid highlights nothing, though
+// it still stands on its current row; a click on that row selects it, and the row commands
+// then act on it.
 void TestMainWin::clickAfterMonthChangeSelectsHighlightedRow() {
     Main m;
     for (const char* month : {"march.kpx", "april.kpx"})

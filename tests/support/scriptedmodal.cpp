@@ -17,11 +17,28 @@ bool ScriptedModal::askYesNo(const QString& text, const QString& caption) {
     log.append(QStringLiteral("question[%1]: %2").arg(caption, text));
     if (onShown)
         onShown(text);
-    if (!answers.isEmpty())
-        return answers.takeFirst();
+    if (!answers.isEmpty()) {
+        const Answer a = answers.takeFirst();
+        if (a != Answer::Cancel)
+            return a == Answer::Yes;
+        unscripted(QStringLiteral("Cancel for a question without it [%1]: %2").arg(caption, text));
+        return false;
+    }
     // A question the test did not expect: No would hide it, so the test fails.
     unscripted(QStringLiteral("question [%1]: %2").arg(caption, text));
     return false;
+}
+
+Modal::Answer ScriptedModal::askYesNoCancel(const QString& text, const QString& caption) {
+    questions.append(text);
+    cancellable.append(text);
+    log.append(QStringLiteral("question[%1]: %2").arg(caption, text));
+    if (onShown)
+        onShown(text);
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    unscripted(QStringLiteral("question [%1]: %2").arg(caption, text));
+    return Answer::Cancel;
 }
 
 void ScriptedModal::unscripted(const QString& what) {

@@ -11,16 +11,19 @@
 namespace kx::test {
 
 // Records every message, question and error; questions take canned answers in order (a
-// question with none left fails the test and gets No), modal windows run a script callback
+// question with none left fails the test and gets No, or Cancel where it offers one; Cancel
+// scripted for a Yes/No question fails it too), modal windows run a script callback
 // (a window with no script fails the test, and so does one the script calls unscripted for).
 class ScriptedModal : public Modal {
 public:
     void showMessage(const QString& text) override;
     bool askYesNo(const QString& text, const QString& caption) override;
+    Answer askYesNoCancel(const QString& text, const QString& caption) override;
     void errorReport(const QString& text) override;
     void runModal(QDialog* window) override;
 
-    void answer(bool yes) { answers.append(yes); }
+    void answer(bool yes) { answers.append(yes ? Answer::Yes : Answer::No); }
+    void answer(Answer a) { answers.append(a); }
     // The next modal window is this one (by object name) and is closed as it opened, before
     // onModal is asked; expectations are met in order.
     void expectModal(const QString& objectName) { expectedModals.append(objectName); }
@@ -33,8 +36,10 @@ public:
     QStringList log;
     QStringList messages;
     QStringList questions;
+    // The questions that offered Cancel, also in questions and log.
+    QStringList cancellable;
     QStringList errors;
-    QList<bool> answers;
+    QList<Answer> answers;
     QStringList expectedModals;
     // Called for every message or question, before it returns (to look at state meanwhile).
     std::function<void(const QString&)> onShown;

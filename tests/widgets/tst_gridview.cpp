@@ -183,10 +183,12 @@ void TestGridView::userMovesReportToTheGrid() {
     QCOMPARE(grid.currentRow(), 5);
     QCOMPARE(moved.last().at(0).toInt(), 5);
 
-    // Extending the selection: the row clicked last is the current one.
+    // Shift extends nothing: the row clicked is the current row and the only one highlighted,
+    // since the row commands act on it alone.
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(view, 7, 1));
     QCOMPARE(grid.currentRow(), 8);
-    QCOMPARE(view.selectionModel()->selectedRows().size(), 4);
+    QCOMPARE(view.selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(view.selectionModel()->selectedRows().at(0).row(), 7);
 
     // Typed letters do not jump to a row whose text begins with them.
     moved.clear();
