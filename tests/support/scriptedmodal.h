@@ -19,6 +19,8 @@ public:
     bool askYesNo(const QString& text, const QString& caption) override;
     void errorReport(const QString& text) override;
     void runModal(QDialog* window) override;
+    // The information box: in `messages` too, logged apart from the message window.
+    void notice(const QString& text) override;
 
     void answer(bool yes) { answers.append(yes); }
     // The next modal window is this one (by object name) and is closed as it opened, before
@@ -29,11 +31,12 @@ public:
     void unscripted(QObject* window);
 
     // Everything shown, in order: "message: ...", "question[caption]: ...", "error: ...",
-    // "modal: <objectName>".
+    // "modal: <objectName>", "notice: ...".
     QStringList log;
     QStringList messages;
     QStringList questions;
     QStringList errors;
+    QStringList notices;
     QList<bool> answers;
     QStringList expectedModals;
     // Called for every message or question, before it returns (to look at state meanwhile).
