@@ -96,6 +96,7 @@ private slots:
     void archiveCommandWithoutFiles();
     void archiveCommandForTheYearInProgress_data();
     void archiveCommandForTheYearInProgress();
+    void archiveCommandTakesTheSavedShownMonth();
     void archiveCommandRefusesADataFolderInTheArchive();
     void archiveWindowChoosesAPastYear_data();
     void archiveWindowChoosesAPastYear();
@@ -424,8 +425,7 @@ void TestYears::archiveCommandWithoutFiles() {
     QCOMPARE(m.modal.log, QStringList{QStringLiteral("notice: Нет месяцев для переноса в архив.")});
 }
 
-// A year still in progress is asked about; after «Да» to the save question the shown month
-// goes with the rest: all 24 files.
+// A year still in progress is asked about first; «Нет» moves nothing.
 void TestYears::archiveCommandForTheYearInProgress_data() {
     QTest::addColumn<bool>("yes");
     QTest::newRow("yes") << true;
@@ -435,13 +435,8 @@ void TestYears::archiveCommandForTheYearInProgress_data() {
 void TestYears::archiveCommandForTheYearInProgress() {
     QFETCH(bool, yes);
     Main m;
-    m.clock.date = QDate(2026, 12, 31);
-    for (const kx::MonthInfo& month : kx::monthTable())
-        m.month(month.fileName.toLatin1().constData(), at(2026, 12, 1));
+    m.month("january.kpx", at(2026, 1, 20));
     TMainWin& w = m.start();
-    QCOMPARE(w.ComboBox6->currentText(), QStringLiteral("Декабрь"));
-    w.model().expenses().setCell(1, 1, QStringLiteral("Молоко"));
-    w.model().setDirty(true);
     int shown = 0;
     m.modal.onModal = [&](QObject* window) {
         auto* d = qobject_cast<Tarchive*>(window);
@@ -453,26 +448,46 @@ void TestYears::archiveCommandForTheYearInProgress() {
         }
     };
     m.modal.answer(yes);
-    if (yes)
-        m.modal.answer(true); // the save question
     w.NArchive->trigger();
-    QCOMPARE(m.modal.questions.value(0),
-             QStringLiteral("2026 год ещё не закончился, в его месяцы ещё будут добавляться "
-                            "записи. Перенести его месяцы в архив?"));
+    QCOMPARE(m.modal.questions,
+             QStringList{QStringLiteral("2026 год ещё не закончился, в его "
+                                        "месяцы ещё будут добавляться записи. Перенести его "
+                                        "месяцы в архив?")});
+    QCOMPARE(shown, yes ? 2 : 1);
+    QCOMPARE(QFileInfo::exists(m.ledger("charges", "january.kpx")), !yes);
+    QCOMPARE(QFileInfo::exists(m.archived(2026, "charges", "january.kpx")), yes);
+}
+
+// After «Да» to the save question the shown month goes with the rest of its year: all 24
+// files, the month just saved too.
+void TestYears::archiveCommandTakesTheSavedShownMonth() {
+    Main m;
+    for (const kx::MonthInfo& month : kx::monthTable())
+        m.month(month.fileName.toLatin1().constData(), at(2025, 12, 1));
+    TMainWin& w = m.start();
+    QCOMPARE(w.ComboBox6->currentText(), QStringLiteral("Март"));
+    w.model().expenses().setCell(1, 1, QStringLiteral("Молоко"));
+    w.model().setDirty(true);
+    int shown = 0;
+    m.modal.onModal = [&](QObject* window) {
+        auto* d = qobject_cast<Tarchive*>(window);
+        if (shown++ == 0) {
+            QCOMPARE(d->chosenYear(), 2025);
+            d->BitBtnOk->click();
+        } else {
+            d->accept();
+        }
+    };
+    m.modal.answer(true); // the save question
+    w.NArchive->trigger();
+    QCOMPARE(m.modal.questions,
+             QStringList{QStringLiteral("Сохранить изменения в таблице расходов?")});
     QCOMPARE(m.modal.errors, QStringList{});
-    if (!yes) {
-        QCOMPARE(m.modal.questions.size(), 1);
-        QCOMPARE(shown, 1);
-        QVERIFY(w.model().dirty());
-        QCOMPARE(kx::DataTrue(w.model().dataFolder()), 24);
-        return;
-    }
-    QCOMPARE(m.modal.questions.size(), 2);
     QCOMPARE(kx::DataTrue(w.model().dataFolder()), 0);
-    TextGrid december;
-    QCOMPARE(kx::readLedgerFile(m.archived(2026, "charges", "december.kpx"), december),
+    TextGrid march;
+    QCOMPARE(kx::readLedgerFile(m.archived(2025, "charges", "march.kpx"), march),
              kx::LedgerRead::Loaded);
-    QCOMPARE(december.cell(1, 1), QStringLiteral("Молоко"));
+    QCOMPARE(march.cell(1, 1), QStringLiteral("Молоко"));
 }
 
 // A data folder chosen inside the archive: nothing moves from one year's folder to another.
