@@ -22,6 +22,9 @@
 // "Архив..." moves a whole year.
 
 void TMainWin::installYears() {
+    // A save keeps the year of the month's records; it needs the program's today for that.
+    model_.setClock(&clock_);
+
     // The heading label moves right to make room; its text is never wider than the rest.
     LabelYear = new QLabel(Panel5);
     LabelYear->setObjectName(QStringLiteral("LabelYear"));
@@ -58,6 +61,31 @@ void TMainWin::updateYearLabel() {
     }
 }
 
+namespace {
+
+// The question names each ledger's year when the two differ, and which of them goes when one
+// of them is this year's.
+QString newYearQuestion(int month, const kx::NewYearOffer& offer) {
+    const QString name = kx::monthTable()[static_cast<size_t>(month - 1)].name;
+    const int expenses = offer.expenseYear, incomes = offer.incomeYear;
+    if (expenses == 0 || incomes == 0 || expenses == incomes)
+        return QStringLiteral("В месяце «%1» хранятся записи %2 года. Перенести их в архив и "
+                              "начать месяц заново?")
+            .arg(name)
+            .arg(offer.year);
+    const QString held = QStringLiteral("В месяце «%1» хранятся расходы %2 года и доходы %3 года.")
+                             .arg(name)
+                             .arg(expenses)
+                             .arg(incomes);
+    if (offer.files.size() > 1)
+        return held + QStringLiteral(" Перенести их в архив и начать месяц заново?");
+    return held + (expenses < incomes
+                       ? QStringLiteral(" Перенести в архив расходы %1 года?").arg(expenses)
+                       : QStringLiteral(" Перенести в архив доходы %1 года?").arg(incomes));
+}
+
+} // namespace
+
 // After the save prompt of a month change and never over an open entry panel: nothing typed
 // or unsaved can be lost. No is remembered until the month's files change.
 void TMainWin::offerNewYear() {
@@ -75,13 +103,7 @@ void TMainWin::offerNewYear() {
     kx::Settings stored = settings();
     if (stored.newYearOfferDeclined(month, offer.signature))
         return;
-    const QString name = kx::monthTable()[static_cast<size_t>(month - 1)].name;
-    const QString question =
-        QStringLiteral("В месяце «%1» хранятся записи %2 года. Перенести их в архив и начать "
-                       "месяц заново?")
-            .arg(name)
-            .arg(offer.year);
-    if (!modal_.askYesNo(question, QStringLiteral("Новый год"))) {
+    if (!modal_.askYesNo(newYearQuestion(month, offer), QStringLiteral("Новый год"))) {
         stored.rememberNewYearOfferDeclined(month, offer.signature);
         return;
     }
@@ -99,20 +121,36 @@ void TMainWin::NArchiveClick() {
         return;
     }
     kx::Archive archive(programFolder(), model_.dataFolder());
-    const QList<int> years = archive.yearsInDataFolder();
+    // Its months are archived already: a move would carry them into another year's folder.
+    if (archive.contains(model_.dataFolder())) {
+        modal_.showMessage(QStringLiteral("Папка данных находится в папке \"Архив\": её месяцы "
+                                          "уже в архиве."));
+        return;
+    }
+    const QDate today = clock_.today();
+    const QList<int> years = archive.yearsInDataFolder(today);
     if (years.isEmpty()) {
-        modal_.showMessage(QStringLiteral("Нет месяцев для переноса в архив."));
+        modal_.notice(QStringLiteral("Нет месяцев для переноса в архив."));
         return;
     }
     auto dialog = std::make_unique<Tarchive>(this);
-    dialog->setYears(years, clock_.today().year());
+    dialog->setYears(years, today.year());
     modal_.runModal(dialog.get());
     if (dialog->result() != QDialog::Accepted)
         return;
-    // Asked only now: a cancelled move leaves unsaved edits as they were.
+    const int year = dialog->chosenYear();
+    // Records may still come for a year in progress (and a later one is a clock set back).
+    if (year >= today.year() &&
+        !modal_.askYesNo(QStringLiteral("%1 год ещё не закончился, в его месяцы ещё будут "
+                                        "добавляться записи. Перенести его месяцы в архив?")
+                             .arg(year),
+                         QStringLiteral("Архив")))
+        return;
+    // Asked only now: a cancelled move leaves unsaved edits as they were. The save keeps the
+    // shown month's year, so the month goes with the others.
     if (!SaveEdit())
         return;
-    const kx::ArchiveOutcome outcome = archive.archiveYear(dialog->chosenYear());
+    const kx::ArchiveOutcome outcome = archive.archiveYear(year, today);
     model_.reloadMonth(modal_.showing());
     dialog->setResult(QDialog::Rejected);
     dialog->showSummary(outcome.summary());

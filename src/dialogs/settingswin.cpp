@@ -4,6 +4,7 @@
 #include "dialogs/dialogsupport.h"
 #include "ledgers/ledgermodel.h"
 #include "platform/cp1251.h"
+#include "storage/archive.h"
 #include "storage/password.h"
 #include "widgets/artwork.h"
 #include "widgets/colorpicker.h"
@@ -331,6 +332,14 @@ void Tsettings::Button1Click() {
             services_.modal.showMessage(QStringLiteral("Путь к источнику данных содержит "
                                                        "символы, которые нельзя сохранить в "
                                                        "настройках!"));
+            return;
+        }
+        // The archive's months are moved ones: a data folder there would mix them with new
+        // records and let "Архив..." move them from one year into another.
+        if (kx::Archive(services_.paths.folder(), {}).wouldContain(dataDir)) {
+            services_.modal.showMessage(QStringLiteral("Папка данных не может находиться в "
+                                                       "папке \"Архив\": укажите другую "
+                                                       "папку!"));
             return;
         }
         bool sizeOk = false;

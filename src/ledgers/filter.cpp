@@ -8,6 +8,7 @@
 #include "storage/columns.h"
 #include "storage/ledgerfile.h"
 #include "storage/months.h"
+#include "storage/monthyears.h"
 
 #include <QCollator>
 #include <QDir>
@@ -224,7 +225,7 @@ std::vector<MonthFile> RecordFilter::monthFiles(int kind) const {
         const QFileInfo info(path);
         if (!info.isFile())
             continue;
-        const int year = dataFileYear(m, info.lastModified().date());
+        const int year = monthFileYear(path, QDate::currentDate()).value_or(0);
         if (!inPeriod(year, m) || taken.count(monthKey(year, m)))
             continue;
         files.push_back({path, year, m, false});
@@ -253,10 +254,10 @@ QList<int> RecordFilter::knownYears() const {
     for (int kind : {FilterExpenses, FilterIncomes})
         for (int m = 1; m <= 12; ++m) {
             const QString& f = months[size_t(m - 1)].fileName;
-            const QFileInfo info(kind == FilterIncomes ? incomeLedgerPath(dataFolder_, f)
-                                                       : expenseLedgerPath(dataFolder_, f));
-            if (info.isFile())
-                years << dataFileYear(m, info.lastModified().date());
+            const QString path = kind == FilterIncomes ? incomeLedgerPath(dataFolder_, f)
+                                                       : expenseLedgerPath(dataFolder_, f);
+            if (const auto year = monthFileYear(path, QDate::currentDate()))
+                years << *year;
         }
     std::sort(years.begin(), years.end());
     years.erase(std::unique(years.begin(), years.end()), years.end());

@@ -2,10 +2,12 @@
 
 #include "ledgers/amount.h"
 #include "ledgers/preload.h"
+#include "platform/clock.h"
 #include "platform/error.h"
 #include "storage/ledgerfile.h"
 #include "storage/ledgerstamps.h"
 #include "storage/months.h"
+#include "storage/monthyears.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -442,14 +444,20 @@ Outcome LedgerModel::LoadData2() {
     return loadLedger(incomes_, incomePath_);
 }
 
+// The year goes with the month's records: the one they had (a declined new-year offer keeps
+// it), not the year of the save.
 void LedgerModel::SaveData() {
+    const int year = yearForSave(expensePath_, clock_ ? clock_->today() : QDate::currentDate());
     writeLedgerFile(expensePath_, expenses_);
     DelFreeFile();
+    recordYear(expensePath_, year);
 }
 
 void LedgerModel::SaveData2() {
+    const int year = yearForSave(incomePath_, clock_ ? clock_->today() : QDate::currentDate());
     writeLedgerFile(incomePath_, incomes_);
     DelFreeFile();
+    recordYear(incomePath_, year);
 }
 
 void LedgerModel::ClearData() {

@@ -16,6 +16,7 @@
 
 namespace kx {
 
+class Clock;
 class LedgerPreload;
 
 enum class LedgerRead;
@@ -53,6 +54,9 @@ public:
 
     const QString& dataFolder() const { return dataFolder_; }
     void setDataFolder(const QString& folder) { dataFolder_ = folder; }
+    // Today's date for the year a save records with the month (not owned); without one, the
+    // system's.
+    void setClock(const Clock* clock) { clock_ = clock; }
     const QString& expensePath() const { return expensePath_; }
     const QString& incomePath() const { return incomePath_; }
 
@@ -244,6 +248,7 @@ private:
     LastRead expenseRead_;
     LastRead incomeRead_;
     LedgerPreload* preload_ = nullptr;
+    const Clock* clock_ = nullptr;
     Page page_ = ExpensePage;
     QString month_ = QStringLiteral("Январь");
     QString dataFolder_;

@@ -4,6 +4,7 @@
 #include "ledgers/rowsums.h"
 #include "platform/error.h"
 #include "platform/textgrid.h"
+#include "storage/monthyears.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +39,7 @@ std::optional<LedgerKind> ledgerKindOf(const QString& path, int colCount) {
     return std::nullopt;
 }
 
-int viewedYear(const QString& path, int month) {
+int viewedYear(const QString& path, int /*month: its file name tells it*/) {
     const QFileInfo info(path);
     QDir dir = info.absoluteDir(); // charges or incomes
     if (dir.cdUp()) {
@@ -48,8 +49,7 @@ int viewedYear(const QString& path, int month) {
         if (ok && year > 0 && above.cdUp() && above.dirName() == kArchiveFolderName)
             return year;
     }
-    const QDate modified = info.lastModified().date();
-    return month >= 1 ? recordsYear(month, modified) : modified.year();
+    return monthFileYear(path, QDate::currentDate()).value_or(QDate::currentDate().year());
 }
 
 QString ledgerTotalText(const TextGrid& grid, LedgerKind kind, const QString& currency) {

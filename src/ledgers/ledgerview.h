@@ -20,7 +20,8 @@ class TextGrid;
 std::optional<LedgerKind> ledgerKindOf(const QString& path, int colCount);
 
 // The year a month file's records belong to: the year folder of an archived month
-// (Архив/<year>/charges/...), else the year of its last change as the archive counts it.
+// (Архив/<year>/charges/...), else the year kept with its folder's months, else the year of its
+// last change as the archive counts it.
 int viewedYear(const QString& path, int month);
 
 // "Всего: 25 руб." as the main window writes it for that ledger. A counted row whose number

@@ -4,6 +4,7 @@
 #include "platform/textgrid.h"
 #include "storage/ledgerstamps.h"
 #include "storage/months.h"
+#include "storage/monthyears.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -86,7 +87,7 @@ bool apply(TextGrid& grid, LedgerKind kind, const RecordChange& change) {
     return false;
 }
 
-Outcome applyMonth(const QString& path, const MonthChanges& month) {
+Outcome applyMonth(const QString& path, const MonthChanges& month, QDate today) {
     if (ledgerChangedOnDisk(path))
         return {Outcome::ChangedOutside, ledgerChangedQuestion(path)};
     TextGrid grid;
@@ -105,10 +106,13 @@ Outcome applyMonth(const QString& path, const MonthChanges& month) {
                     QStringLiteral("В месяце «%1» нет записи %2: ничего не изменено.")
                         .arg(monthTable()[static_cast<size_t>(month.month - 1)].name)
                         .arg(change.row)};
+    // The year the records had, asked before the write changes the file.
+    const int year = yearForSave(path, today);
     writeLedgerFile(path, grid);
     // A link the user made stays: its target now holds the empty table, which reads the same.
     if (!rows::anyRecord(grid) && !QFileInfo(path).isSymLink())
         QFile::remove(path);
+    recordYear(path, year);
     return {};
 }
 
@@ -151,7 +155,9 @@ MonthLedger readMonthLedger(const QString& dataFolder, int month, LedgerKind kin
 }
 
 std::vector<MonthApplied> applyMonthChanges(const QString& dataFolder,
-                                            const std::vector<MonthChanges>& months) {
+                                            const std::vector<MonthChanges>& months, QDate today) {
+    if (!today.isValid())
+        today = QDate::currentDate();
     std::vector<MonthApplied> out;
     out.reserve(months.size());
     for (const MonthChanges& m : months) {
@@ -160,8 +166,8 @@ std::vector<MonthApplied> applyMonthChanges(const QString& dataFolder,
         done.kind = m.kind;
         done.path = monthLedgerPath(dataFolder, m.month, m.kind);
         try {
-            done.outcome =
-                m.changes.empty() ? Outcome{Outcome::Unchanged, {}} : applyMonth(done.path, m);
+            done.outcome = m.changes.empty() ? Outcome{Outcome::Unchanged, {}}
+                                             : applyMonth(done.path, m, today);
         } catch (const LedgerChangedError& e) {
             done.outcome = {Outcome::ChangedOutside, ledgerChangedQuestion(e.path())};
         } catch (const Error& e) {

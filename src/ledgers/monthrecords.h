@@ -5,6 +5,7 @@
 #include "storage/columns.h"
 #include "storage/ledgerfile.h"
 
+#include <QDate>
 #include <QString>
 
 #include <vector>
@@ -63,8 +64,11 @@ struct MonthApplied {
 };
 
 // Each month on its own: one that fails keeps its file as it was and the others go on. A
-// ledger left without records loses its file, as a save of an empty ledger does.
+// ledger left without records loses its file, as a save of an empty ledger does. Each written
+// month keeps the year of its records, as a save does; `today` (the system's date when not
+// given) dates a month that had none.
 std::vector<MonthApplied> applyMonthChanges(const QString& dataFolder,
-                                            const std::vector<MonthChanges>& months);
+                                            const std::vector<MonthChanges>& months,
+                                            QDate today = {});
 
 } // namespace kx

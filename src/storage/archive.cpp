@@ -3,6 +3,7 @@
 #include "platform/atomicfile.h"
 #include "platform/error.h"
 #include "storage/months.h"
+#include "storage/monthyears.h"
 #include "storage/namelist.h"
 
 #include <QDir>
@@ -87,13 +88,6 @@ int recordsYear(int month, QDate modified) {
     return month > modified.month() ? modified.year() - 1 : modified.year();
 }
 
-std::optional<int> fileRecordsYear(const QString& path, int month) {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return std::nullopt;
-    return recordsYear(month, info.lastModified().date());
-}
-
 int occurrenceYear(int month, QDate today) {
     return month > today.month() ? today.year() - 1 : today.year();
 }
@@ -101,11 +95,7 @@ int occurrenceYear(int month, QDate today) {
 int shownYear(const QString& dataFolder, int month, QDate today) {
     if (!validMonth(month))
         return today.year();
-    std::optional<int> year;
-    for (LedgerKind kind : kKinds)
-        if (const auto y = fileRecordsYear(dataPath(dataFolder, kind, month), month))
-            year = std::max(year.value_or(*y), *y);
-    return year.value_or(today.year());
+    return monthRecordsYear(dataPath(dataFolder, LedgerKind::Expenses, month), today);
 }
 
 NewYearOffer newYearOffer(const QString& dataFolder, int month, QDate today) {
@@ -115,8 +105,13 @@ NewYearOffer newYearOffer(const QString& dataFolder, int month, QDate today) {
     const int current = occurrenceYear(month, today);
     for (LedgerKind kind : kKinds) {
         const QString path = dataPath(dataFolder, kind, month);
-        const auto year = fileRecordsYear(path, month);
-        if (!year || *year >= current)
+        if (!holdsRecords(path))
+            continue;
+        const auto year = monthFileYear(path, today);
+        if (!year)
+            continue;
+        (kind == LedgerKind::Expenses ? offer.expenseYear : offer.incomeYear) = *year;
+        if (*year >= current)
             continue;
         offer.offer = true;
         offer.year = std::max(offer.year, *year);
@@ -203,33 +198,48 @@ bool Archive::contains(const QString& path) const {
            (inside == root || inside.startsWith(root + QLatin1Char('/')));
 }
 
+bool Archive::wouldContain(const QString& path) const {
+    // Up to the nearest folder that exists; what is below it is made inside that one.
+    QFileInfo info(QFileInfo(path).absoluteFilePath());
+    while (!info.exists() && !info.isSymLink()) {
+        const QString parent = info.absolutePath();
+        if (parent == info.absoluteFilePath())
+            return false;
+        info = QFileInfo(parent);
+    }
+    return contains(info.absoluteFilePath());
+}
+
 ArchiveOutcome Archive::archiveMonth(int month, QDate today) {
     ArchiveOutcome outcome;
     if (!validMonth(month))
         return outcome;
     const int current = occurrenceYear(month, today);
     for (LedgerKind kind : kKinds) {
-        const auto year = fileRecordsYear(dataPath(dataFolder_, kind, month), month);
+        const QString path = dataPath(dataFolder_, kind, month);
+        if (!holdsRecords(path))
+            continue;
+        const auto year = monthFileYear(path, today);
         if (year && *year < current)
             outcome.files.append(moveFile(kind, month, *year, outcome));
     }
     return outcome;
 }
 
-ArchiveOutcome Archive::archiveYear(int year) {
+ArchiveOutcome Archive::archiveYear(int year, QDate today) {
     ArchiveOutcome outcome;
     for (int month = 1; month <= 12; ++month)
         for (LedgerKind kind : kKinds)
-            if (fileRecordsYear(dataPath(dataFolder_, kind, month), month) == year)
+            if (monthFileYear(dataPath(dataFolder_, kind, month), today) == year)
                 outcome.files.append(moveFile(kind, month, year, outcome));
     return outcome;
 }
 
-QList<int> Archive::yearsInDataFolder() const {
+QList<int> Archive::yearsInDataFolder(QDate today) const {
     std::set<int, std::greater<>> years;
     for (int month = 1; month <= 12; ++month)
         for (LedgerKind kind : kKinds)
-            if (const auto y = fileRecordsYear(dataPath(dataFolder_, kind, month), month))
+            if (const auto y = monthFileYear(dataPath(dataFolder_, kind, month), today))
                 years.insert(*y);
     return QList<int>(years.begin(), years.end());
 }
@@ -268,23 +278,26 @@ QList<ArchivedMonth> Archive::archivedMonths(int year) const {
     return months;
 }
 
-// A new year's folder gets the name lists as they are now; they are copies, the program's own
-// lists stay, so a list that cannot be copied costs nothing.
+// A year's folder gets the name lists as they are when it is made; one that lacks a list (its
+// copy failed, a folder made by hand) gets it on the next move, and a list there is never
+// replaced. They are copies, the program's own lists stay, so a list that cannot be copied
+// costs nothing.
 void Archive::ensureYearFolder(int year, ArchiveOutcome& outcome) {
     const QString folder = yearFolder(year);
-    if (QFileInfo(folder).isDir())
-        return;
-    if (!QDir().mkpath(folder))
-        return; // the copy into it fails next and says so
-    outcome.newYears.append(year);
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkpath(folder))
+            return; // the copy into it fails next and says so
+        outcome.newYears.append(year);
+    }
     for (const QString& list : {kUsersList, kChargesList, kIncomesList}) {
         const QString from = ProgramFolder(programFolder_).file(list);
+        const QString to = folder + QLatin1Char('/') + list;
         QString error;
-        if (!QFileInfo(from).isFile())
+        if (!QFileInfo(from).isFile() || QFileInfo::exists(to) || QFileInfo(to).isSymLink())
             continue;
         if (const auto bytes = readWhole(from, error)) {
             try {
-                writeCopy(folder + QLatin1Char('/') + list, *bytes);
+                writeCopy(to, *bytes);
             } catch (const Error&) {
             }
         }
@@ -301,6 +314,12 @@ MoveResult Archive::moveFile(LedgerKind kind, int month, int year, ArchiveOutcom
     r.year = year;
     r.from = dataPath(dataFolder_, kind, month);
 
+    // A data folder inside the archive: its months are archived already, and moving them would
+    // carry them from one year's folder into another's.
+    if (contains(r.from)) {
+        r.error = QStringLiteral("Файл %1 уже лежит в архиве").arg(r.from);
+        return r;
+    }
     const auto bytes = readWhole(r.from, r.error);
     if (!bytes)
         return r;
@@ -355,15 +374,26 @@ MoveResult Archive::moveFile(LedgerKind kind, int month, int year, ArchiveOutcom
                 QFile::remove(r.to);
             return r;
         }
-        // The copy keeps the time of the last change: that is when its records were made.
-        QFile copyFile(r.to);
-        if (copyFile.open(QIODevice::ReadWrite))
-            copyFile.setFileTime(modified, QFileDevice::FileModificationTime);
+    }
+    // The copy keeps the time of the last change, that is when its records were made; also the
+    // copy an interrupted move left, which took the time of that move.
+    QFile copyFile(r.to);
+    if (copyFile.open(QIODevice::ReadWrite))
+        copyFile.setFileTime(modified, QFileDevice::FileModificationTime);
+    copyFile.close();
+    // The year goes along; the year's folder tells it too, so a refused record costs nothing.
+    try {
+        recordYear(r.to, year);
+    } catch (const Error&) {
     }
 
     if (!QFile::remove(r.from)) {
         r.error = QStringLiteral("Не удалось удалить %1 (копия в архиве сохранена)").arg(r.from);
         return r;
+    }
+    try {
+        forgetYear(r.from);
+    } catch (const Error&) {
     }
     r.moved = true;
     return r;

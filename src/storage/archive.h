@@ -30,29 +30,32 @@ QString ledgerFolderName(LedgerKind kind);
 // beside the first); 0 when it is none.
 int monthOfFileName(const QString& fileName);
 
-// The year of a month file's records: the year of its last change, one less when the month
-// lies later in the year than that change (December entered on 2 January is last December).
+// The year of a month file's records by a change made on `modified`: that year, one less when
+// the month lies later in the year than that change (December entered on 2 January is last
+// December). Only for files without a recorded year (storage/monthyears.h).
 int recordsYear(int month, QDate modified);
-// The same from the file's modification time; nothing when no file is there.
-std::optional<int> fileRecordsYear(const QString& path, int month);
 
 // The year of the latest occurrence of a month up to today: this year for this month and
 // those before it, last year for the months after it.
 int occurrenceYear(int month, QDate today);
 
-// The year a month of the data folder shows: the latest records year of its files, or the
-// current year when it has none.
+// The year a month of the data folder shows: the latest year of its files' records, or the
+// year of its latest occurrence when it holds none (the year a save would give them).
 int shownYear(const QString& dataFolder, int month, QDate today);
 
 struct NewYearOffer {
     bool offer = false;
-    int year = 0;      // the records' year, where they go
-    QStringList files; // the month files that hold that earlier year
+    int year = 0;      // the newest year of the files that go
+    QStringList files; // the month files that hold an earlier year
     QString signature; // what the files are now; a declined offer remembers it
+    // The year of each ledger's records, 0 for a ledger without records.
+    int expenseYear = 0;
+    int incomeYear = 0;
 };
 
 // Whether to offer moving a month's files to the archive: yes when a file of the month holds
-// records of an earlier year than the month's latest occurrence up to today.
+// records of an earlier year than the month's latest occurrence up to today. Files without
+// records are no reason and do not go.
 NewYearOffer newYearOffer(const QString& dataFolder, int month, QDate today);
 
 // Size and modification time of both files of a month, "-" for a missing one.
@@ -97,14 +100,16 @@ public:
     // Whether the folder or file lies in the archive (links followed): a data folder chosen
     // there holds archived months.
     bool contains(const QString& path) const;
+    // The same for a folder that may not exist yet: the part of the path that does decides.
+    bool wouldContain(const QString& path) const;
 
     // Moves the month's files whose records belong to an earlier year than the month's latest
-    // occurrence, each into its records' year.
+    // occurrence, each into its records' year. A file already in the archive never moves.
     ArchiveOutcome archiveMonth(int month, QDate today);
     // Moves every month file whose records belong to the year.
-    ArchiveOutcome archiveYear(int year);
+    ArchiveOutcome archiveYear(int year, QDate today);
     // The years that month files of the data folder hold, newest first.
-    QList<int> yearsInDataFolder() const;
+    QList<int> yearsInDataFolder(QDate today) const;
 
     // Archived years, newest first, and a year's month files in month order.
     QList<int> archivedYears() const;

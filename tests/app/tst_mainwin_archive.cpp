@@ -13,6 +13,8 @@
 #include "platform/textgrid.h"
 #include "storage/archive.h"
 #include "storage/ledgerfile.h"
+#include "storage/months.h"
+#include "storage/monthyears.h"
 #include "support/files.h"
 #include "support/mainwinfixture.h"
 
@@ -79,7 +81,11 @@ private slots:
     void offerYesArchivesAndEmptiesMonth();
     void offerNoKeepsAndIsNotAskedAgain();
     void offerYesOnAFailingDiskLosesNothing();
-    void yearFollowsASave();
+    void saveAfterNoKeepsTheYear();
+    void saveKeepsTheShownYear_data();
+    void saveKeepsTheShownYear();
+    void offerNamesTheYears_data();
+    void offerNamesTheYears();
     void offerComesAfterSavePrompt_data();
     void offerComesAfterSavePrompt();
     void noOfferOverOpenPanel();
@@ -88,6 +94,10 @@ private slots:
     void archiveCommandMovesChosenYear();
     void archiveCommandCancelledMovesNothing();
     void archiveCommandWithoutFiles();
+    void archiveCommandForTheYearInProgress_data();
+    void archiveCommandForTheYearInProgress();
+    void archiveCommandTakesTheSavedShownMonth();
+    void archiveCommandRefusesADataFolderInTheArchive();
     void archiveWindowChoosesAPastYear_data();
     void archiveWindowChoosesAPastYear();
     void archiveCommandKeepsAnOpenPanel();
@@ -106,8 +116,8 @@ void TestYears::yearBesideMonthSelector() {
     QVERIFY(!w.LabelYear->geometry().intersects(w.Label15->geometry()));
     m.pickMonth(1); // February, no files: this year
     QCOMPARE(w.LabelYear->text(), QStringLiteral("2026"));
-    m.pickMonth(10); // November, no files: the current year too
-    QCOMPARE(w.LabelYear->text(), QStringLiteral("2026"));
+    m.pickMonth(10); // November, no files: last November, the one a save would date
+    QCOMPARE(w.LabelYear->text(), QStringLiteral("2025"));
     m.modal.answer(false);
     m.pickMonth(5);
     QCOMPARE(m.modal.questions.size(), 1);
@@ -185,8 +195,9 @@ void TestYears::offerYesOnAFailingDiskLosesNothing() {
     QCOMPARE(w.LabelYear->text(), QStringLiteral("2025"));
 }
 
-// Saving last year's month makes it this year's: the label follows the ledger folder.
-void TestYears::yearFollowsASave() {
+// A save after «Нет» keeps last year's records last year's: the file's new time does not
+// re-date them, neither for the label, nor for the next offer, nor for «Архив...».
+void TestYears::saveAfterNoKeepsTheYear() {
     Main m;
     m.month("january.kpx", at(2025, 1, 20), false);
     TMainWin& w = m.start();
@@ -196,8 +207,84 @@ void TestYears::yearFollowsASave() {
     w.model().expenses().setCell(1, 1, QStringLiteral("Молоко"));
     w.model().NoSpace();
     w.Image8Click();
-    // The file now carries the real time of the save.
-    QTRY_COMPARE(w.LabelYear->text(), QString::number(kx::recordsYear(1, QDate::currentDate())));
+    QCOMPARE(m.modal.errors, QStringList{});
+    QCOMPARE(w.LabelYear->text(), QStringLiteral("2025"));
+    QCOMPARE(kx::recordedYear(m.ledger("charges", "january.kpx")), 2025);
+    // The saved file changed: the offer comes again, for the same year.
+    m.modal.answer(false);
+    m.pickMonth(2);
+    m.pickMonth(0);
+    QCOMPARE(m.modal.log.last(), offerText("Январь", 2025));
+    QCOMPARE(kx::Archive(m.folder.path(), w.model().dataFolder()).yearsInDataFolder(m.clock.date),
+             QList<int>{2025});
+}
+
+// December edited on 2 January: its records stay last December's; a new month's records get
+// the year of the month's latest occurrence, whatever the file's time says later.
+void TestYears::saveKeepsTheShownYear_data() {
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("december with records") << true;
+    QTest::newRow("a december begun now") << false;
+}
+
+void TestYears::saveKeepsTheShownYear() {
+    QFETCH(bool, existing);
+    Main m;
+    m.clock.date = QDate(2026, 1, 2);
+    if (existing)
+        m.month("december.kpx", at(2025, 12, 30), false);
+    TMainWin& w = m.start();
+    m.pickMonth(11);
+    QCOMPARE(m.modal.questions, QStringList{});
+    QCOMPARE(w.LabelYear->text(), QStringLiteral("2025"));
+    w.model().expenses().setCell(1, 1, QStringLiteral("Молоко"));
+    w.model().NoSpace();
+    w.Image8Click();
+    QCOMPARE(kx::recordedYear(m.ledger("charges", "december.kpx")), 2025);
+    // A copy without times: the file now looks as if made today, in 2026.
+    setModified(m.ledger("charges", "december.kpx"), at(2026, 1, 2));
+    w.updateYearLabel();
+    QCOMPARE(w.LabelYear->text(), QStringLiteral("2025"));
+}
+
+// The offer names each ledger's year when the two differ, and only for records.
+void TestYears::offerNamesTheYears_data() {
+    QTest::addColumn<QDateTime>("expenses");
+    QTest::addColumn<QDateTime>("incomes");
+    QTest::addColumn<bool>("emptyExpenses");
+    QTest::addColumn<QString>("question"); // empty: no offer
+    QTest::newRow("both last year")
+        << at(2025, 1, 20) << at(2025, 1, 21) << false
+        << QStringLiteral("В месяце «Январь» хранятся записи 2025 года. Перенести их в архив и "
+                          "начать месяц заново?");
+    QTest::newRow("two years")
+        << at(2024, 1, 20) << at(2025, 1, 21) << false
+        << QStringLiteral("В месяце «Январь» хранятся расходы 2024 года и доходы 2025 года. "
+                          "Перенести их в архив и начать месяц заново?");
+    QTest::newRow("incomes of this year")
+        << at(2025, 1, 20) << at(2026, 1, 21) << false
+        << QStringLiteral("В месяце «Январь» хранятся расходы 2025 года и доходы 2026 года. "
+                          "Перенести в архив расходы 2025 года?");
+    QTest::newRow("old expenses without records")
+        << at(2025, 1, 20) << at(2026, 1, 21) << true << QString();
+}
+
+void TestYears::offerNamesTheYears() {
+    QFETCH(QDateTime, expenses);
+    QFETCH(QDateTime, incomes);
+    QFETCH(bool, emptyExpenses);
+    QFETCH(QString, question);
+    Main m;
+    if (emptyExpenses)
+        kx::test::writeLedger(m.ledger("charges", "january.kpx"), 8, {}, expenses);
+    else
+        writeLedger(m.ledger("charges", "january.kpx"), 8, QStringLiteral("Хлеб"), expenses);
+    writeLedger(m.ledger("incomes", "january.kpx"), 6, QStringLiteral("Зарплата"), incomes);
+    m.start();
+    if (!question.isEmpty())
+        m.modal.answer(false);
+    m.pickMonth(0);
+    QCOMPARE(m.modal.questions, question.isEmpty() ? QStringList{} : QStringList{question});
 }
 
 // Unsaved edits of the month being left are asked about first; the offer for the new month
@@ -335,8 +422,88 @@ void TestYears::archiveCommandWithoutFiles() {
     Main m;
     TMainWin& w = m.start();
     w.NArchive->trigger();
-    QCOMPARE(m.modal.log,
-             QStringList{QStringLiteral("message: Нет месяцев для переноса в архив.")});
+    QCOMPARE(m.modal.log, QStringList{QStringLiteral("notice: Нет месяцев для переноса в архив.")});
+}
+
+// A year still in progress is asked about first; «Нет» moves nothing.
+void TestYears::archiveCommandForTheYearInProgress_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void TestYears::archiveCommandForTheYearInProgress() {
+    QFETCH(bool, yes);
+    Main m;
+    m.month("january.kpx", at(2026, 1, 20));
+    TMainWin& w = m.start();
+    int shown = 0;
+    m.modal.onModal = [&](QObject* window) {
+        auto* d = qobject_cast<Tarchive*>(window);
+        if (shown++ == 0) {
+            QCOMPARE(d->chosenYear(), 2026);
+            d->BitBtnOk->click();
+        } else {
+            d->accept();
+        }
+    };
+    m.modal.answer(yes);
+    w.NArchive->trigger();
+    QCOMPARE(m.modal.questions,
+             QStringList{QStringLiteral("2026 год ещё не закончился, в его "
+                                        "месяцы ещё будут добавляться записи. Перенести его "
+                                        "месяцы в архив?")});
+    QCOMPARE(shown, yes ? 2 : 1);
+    QCOMPARE(QFileInfo::exists(m.ledger("charges", "january.kpx")), !yes);
+    QCOMPARE(QFileInfo::exists(m.archived(2026, "charges", "january.kpx")), yes);
+}
+
+// After «Да» to the save question the shown month goes with the rest of its year: all 24
+// files, the month just saved too.
+void TestYears::archiveCommandTakesTheSavedShownMonth() {
+    Main m;
+    for (const kx::MonthInfo& month : kx::monthTable())
+        m.month(month.fileName.toLatin1().constData(), at(2025, 12, 1));
+    TMainWin& w = m.start();
+    QCOMPARE(w.ComboBox6->currentText(), QStringLiteral("Март"));
+    w.model().expenses().setCell(1, 1, QStringLiteral("Молоко"));
+    w.model().setDirty(true);
+    int shown = 0;
+    m.modal.onModal = [&](QObject* window) {
+        auto* d = qobject_cast<Tarchive*>(window);
+        if (shown++ == 0) {
+            QCOMPARE(d->chosenYear(), 2025);
+            d->BitBtnOk->click();
+        } else {
+            d->accept();
+        }
+    };
+    m.modal.answer(true); // the save question
+    w.NArchive->trigger();
+    QCOMPARE(m.modal.questions,
+             QStringList{QStringLiteral("Сохранить изменения в таблице расходов?")});
+    QCOMPARE(m.modal.errors, QStringList{});
+    QCOMPARE(kx::DataTrue(w.model().dataFolder()), 0);
+    TextGrid march;
+    QCOMPARE(kx::readLedgerFile(m.archived(2025, "charges", "march.kpx"), march),
+             kx::LedgerRead::Loaded);
+    QCOMPARE(march.cell(1, 1), QStringLiteral("Молоко"));
+}
+
+// A data folder chosen inside the archive: nothing moves from one year's folder to another.
+void TestYears::archiveCommandRefusesADataFolderInTheArchive() {
+    Main m;
+    TMainWin& w = m.start();
+    const QString year = m.folder.file(QStringLiteral("Архив/2024"));
+    writeLedger(year + QStringLiteral("/charges/may.kpx"), 8, QStringLiteral("Хлеб"),
+                at(2025, 5, 1));
+    w.model().setDataFolder(year);
+    w.NArchive->trigger();
+    QCOMPARE(m.modal.log, QStringList{QStringLiteral(
+                              "message: Папка данных находится в папке \"Архив\": её месяцы "
+                              "уже в архиве.")});
+    QVERIFY(QFileInfo::exists(year + QStringLiteral("/charges/may.kpx")));
+    QVERIFY(!QFileInfo::exists(m.folder.file(QStringLiteral("Архив/2025"))));
 }
 
 // A record being typed is not dropped for the archive: the command waits for the panel.

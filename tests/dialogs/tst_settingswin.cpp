@@ -105,6 +105,8 @@ private slots:
     void browseKeepsTextOnCancel();
     void changedFolderRestarts();
     void folderCp1251CannotHoldIsRefused();
+    void folderInsideTheArchiveIsRefused_data();
+    void folderInsideTheArchiveIsRefused();
     void hideBoxTogglesEcho();
     void clickOnBoxTextOpensList_data();
     void clickOnBoxTextOpensList();
@@ -449,6 +451,34 @@ void TestSettings::folderCp1251CannotHoldIsRefused() {
                                         "нельзя сохранить в настройках!")});
     QVERIFY(!f.folder.exists(keys::kSettingsFile));
     QVERIFY(f.notices.isEmpty());
+    QVERIFY(f.calls.isEmpty());
+    QVERIFY(f.w.isVisible());
+}
+
+// The archive holds moved months: a data folder there, made or still to be made, is refused.
+void TestSettings::folderInsideTheArchiveIsRefused_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("a year") << QStringLiteral("Архив/2025") << true;
+    QTest::newRow("the archive") << QStringLiteral("Архив") << true;
+    QTest::newRow("a folder still to make") << QStringLiteral("Архив/2025/данные") << false;
+}
+
+void TestSettings::folderInsideTheArchiveIsRefused() {
+    QFETCH(QString, folder);
+    QFETCH(bool, made);
+    Fixture f;
+    QVERIFY(QDir().mkpath(f.folder.file(QStringLiteral("Архив/2025"))));
+    const QString chosen = f.folder.file(folder);
+    if (made)
+        QVERIFY(QDir().mkpath(chosen));
+    f.w.show();
+    f.w.Edit2->setText(chosen);
+    f.w.Button1Click();
+    QCOMPARE(f.fakes.modal.messages,
+             QStringList{QStringLiteral(
+                 "Папка данных не может находиться в папке \"Архив\": укажите другую папку!")});
+    QVERIFY(!f.folder.exists(keys::kSettingsFile));
     QVERIFY(f.calls.isEmpty());
     QVERIFY(f.w.isVisible());
 }

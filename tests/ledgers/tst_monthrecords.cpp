@@ -4,6 +4,7 @@
 #include "platform/textgrid.h"
 #include "storage/ledgerfile.h"
 #include "storage/ledgerstamps.h"
+#include "storage/monthyears.h"
 #include "support/files.h"
 #include "support/tempfolder.h"
 
@@ -76,6 +77,7 @@ private slots:
     void changesWriteWhatASaveWrites_data();
     void changesWriteWhatASaveWrites();
     void lastRecordRemovedTakesTheFile();
+    void changesKeepTheMonthsYear();
     void refusesWithoutWriting_data();
     void refusesWithoutWriting();
     void incomesKeepTheirColumns();
@@ -130,6 +132,33 @@ void TestMonthRecords::lastRecordRemovedTakesTheFile() {
     QCOMPARE(done[0].outcome, Outcome{});
     QVERIFY(!QFile::exists(m.path));
     QCOMPARE(readMonthLedger(m.data, 3, LedgerKind::Expenses).status, LedgerRead::NoFile);
+}
+
+// A change to last year's March keeps it last year's; a month begun here gets the year of its
+// latest occurrence; a month that loses its file loses its year too.
+void TestMonthRecords::changesKeepTheMonthsYear() {
+    Month m;
+    recordYear(m.path, 2025);
+    const QDate today(2026, 2, 1);
+    applyMonthChanges(m.data, {{3, LedgerKind::Expenses, {change(RecordChange::Remove, 1)}}},
+                      today);
+    QCOMPARE(recordedYear(m.path), 2025);
+    applyMonthChanges(
+        m.data, {{5, LedgerKind::Expenses, {change(RecordChange::Add, 0, bought("Чай", "90"))}}},
+        today);
+    QCOMPARE(recordedYear(monthLedgerPath(m.data, 5, LedgerKind::Expenses)), 2025);
+    applyMonthChanges(
+        m.data, {{1, LedgerKind::Expenses, {change(RecordChange::Add, 0, bought("Чай", "90"))}}},
+        today);
+    QCOMPARE(recordedYear(monthLedgerPath(m.data, 1, LedgerKind::Expenses)), 2026);
+    applyMonthChanges(m.data,
+                      {{3,
+                        LedgerKind::Expenses,
+                        {change(RecordChange::Remove, 1), change(RecordChange::Remove, 1)}}},
+                      today);
+    QVERIFY(!QFile::exists(m.path));
+    writeAll(m.path, readAll(monthLedgerPath(m.data, 1, LedgerKind::Expenses)));
+    QCOMPARE(recordedYear(m.path), std::nullopt);
 }
 
 void TestMonthRecords::refusesWithoutWriting_data() {

@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "storage/archive.h"
 #include "storage/months.h"
+#include "storage/monthyears.h"
 #include "storage/settings.h"
 #include "support/files.h"
 #include "support/tempfolder.h"
@@ -53,8 +54,13 @@ struct Folder {
     Archive archive() const { return Archive(dir.path(), data()); }
 };
 
-const QByteArray kJanExpenses = "8\r\n2\r\n№\r\n1\r\nbread\r\n";
-const QByteArray kJanIncomes = "6\r\n2\r\n№\r\n1\r\npay\r\n";
+// One record each: a name in row 1.
+const QByteArray kJanExpenses =
+    "8\r\n2\r\nN\r\n1\r\nname\r\nbread\r\n" + QByteArray("\r\n").repeated(12);
+const QByteArray kJanIncomes =
+    "6\r\n2\r\nN\r\n1\r\nname\r\npay\r\n" + QByteArray("\r\n").repeated(8);
+// The headings alone: a month without records.
+const QByteArray kNoRecords = "8\r\n1\r\nN\r\nname\r\n" + QByteArray("\r\n").repeated(6);
 
 } // namespace
 
@@ -84,6 +90,11 @@ private slots:
     void listing();
     void contains_data();
     void contains();
+    void yearKeptWithTheData_data();
+    void yearKeptWithTheData();
+    void yearFileTravelsAndIsNoMonth();
+    void emptyMonthIsNotOffered();
+    void noMoveBetweenArchiveYears();
 };
 
 void TestArchive::recordsYear_data() {
@@ -175,12 +186,14 @@ void TestArchive::shownYear() {
     const QDate today(2026, 3, 15);
     f.month("charges", "january.kpx", kJanExpenses, at(2025, 1, 3));
     f.month("incomes", "january.kpx", kJanIncomes, at(2026, 1, 3));
-    // The newer of the two files; a month without files, the current year, even one later in
-    // the year than today's month.
+    // The newer of the two files; a month without records, the year of its latest occurrence,
+    // which a save would give them: last year for a month later in the year than today's.
     QCOMPARE(kx::shownYear(f.data(), 1, today), 2026);
     QCOMPARE(kx::shownYear(f.data(), 3, today), 2026);
-    QCOMPARE(kx::shownYear(f.data(), 11, today), 2026);
+    QCOMPARE(kx::shownYear(f.data(), 11, today), 2025);
     f.month("charges", "november.kpx", kJanExpenses, at(2024, 12, 3));
+    QCOMPARE(kx::shownYear(f.data(), 11, today), 2024);
+    f.month("incomes", "november.kpx", kNoRecords, at(2025, 12, 3));
     QCOMPARE(kx::shownYear(f.data(), 11, today), 2024);
 }
 
@@ -262,8 +275,10 @@ void TestArchive::existingArchiveFileNeverReplaced() {
              QByteArray("old too\r\n"));
     QCOMPARE(f.dir.read(QStringLiteral("Архив/2025/charges/january (3).kpx")), kJanExpenses);
     QVERIFY(out.summary().contains(QStringLiteral("january (3).kpx")));
-    // The year's folder was there: its lists are not made now.
-    QVERIFY(!f.dir.exists(QStringLiteral("Архив/2025/users.kpx")));
+    // The year's folder was there without its lists: it gets them now, yet it is no new year.
+    QVERIFY(out.newYears.isEmpty());
+    QCOMPARE(f.dir.read(QStringLiteral("Архив/2025/users.kpx")), QByteArray("Mama\r\n"));
+    QCOMPARE(f.dir.read(QStringLiteral("Архив/2025/list_incomes.kpx")), QByteArray("Pay\r\n"));
 }
 
 void TestArchive::equalArchiveFileFinishesAnEarlierMove() {
@@ -276,6 +291,8 @@ void TestArchive::equalArchiveFileFinishesAnEarlierMove() {
     QVERIFY(!out.files[0].renamed);
     QVERIFY(!QFileInfo::exists(f.ledger("charges", "january.kpx")));
     QVERIFY(!f.dir.exists(QStringLiteral("Архив/2025/charges/january (2).kpx")));
+    // The copy the interrupted move left took the time of that move; it gets the original's.
+    QCOMPARE(QFileInfo(f.archived(2025, "charges", "january.kpx")).lastModified(), at(2025, 1, 20));
 }
 
 // A disk that refuses the copy, or one that stores it damaged: the originals stay whole and no
@@ -359,7 +376,8 @@ void TestArchive::monthFileAlreadyInTheArchiveStays() {
     setModified(month, at(2025, 1, 20));
 
     Archive a(f.dir.path(), data);
-    for (const ArchiveOutcome& out : {a.archiveMonth(1, QDate(2026, 1, 5)), a.archiveYear(2025)}) {
+    for (const ArchiveOutcome& out :
+         {a.archiveMonth(1, QDate(2026, 1, 5)), a.archiveYear(2025, QDate(2026, 1, 5))}) {
         QCOMPARE(out.movedCount(), 0);
         QCOMPARE(out.errors().size(), 1);
         QCOMPARE(kx::test::readAll(month), kJanExpenses);
@@ -385,9 +403,10 @@ void TestArchive::yearMovesItsMonthsOnly() {
     f.month("charges", "december.kpx", kJanExpenses, at(2026, 1, 2)); // December 2025
     f.month("charges", "february.kpx", kJanExpenses, at(2026, 2, 2));
     Archive a = f.archive();
-    QCOMPARE(a.yearsInDataFolder(), (QList<int>{2026, 2025, 2024}));
+    const QDate today(2026, 3, 1);
+    QCOMPARE(a.yearsInDataFolder(today), (QList<int>{2026, 2025, 2024}));
 
-    const ArchiveOutcome out = a.archiveYear(2025);
+    const ArchiveOutcome out = a.archiveYear(2025, today);
     QVERIFY(out.ok());
     QCOMPARE(out.movedCount(), 3);
     QVERIFY(QFileInfo::exists(f.archived(2025, "charges", "march.kpx")));
@@ -396,7 +415,7 @@ void TestArchive::yearMovesItsMonthsOnly() {
     QVERIFY(QFileInfo::exists(f.ledger("charges", "january.kpx")));
     QVERIFY(QFileInfo::exists(f.ledger("charges", "february.kpx")));
     QVERIFY(!f.dir.exists(QStringLiteral("Архив/2024")));
-    QCOMPARE(a.yearsInDataFolder(), (QList<int>{2026, 2024}));
+    QCOMPARE(a.yearsInDataFolder(today), (QList<int>{2026, 2024}));
     QVERIFY(out.summary().startsWith(QStringLiteral("Перенесено в архив файлов: 3.")));
 }
 
@@ -424,26 +443,139 @@ void TestArchive::listing() {
     QVERIFY(a.archivedMonths(2025).isEmpty());
 }
 
+// inside: the path lies in the archive; made: it would, once its missing folders are made.
 void TestArchive::contains_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("inside");
-    QTest::newRow("the archive") << "Архив" << true;
-    QTest::newRow("a year") << "Архив/2025" << true;
-    QTest::newRow("a link to a year") << "link" << true;
-    QTest::newRow("the data folder") << "data" << false;
-    QTest::newRow("a name that starts alike") << "Архив2025" << false;
-    QTest::newRow("missing") << "Архив/1999" << false;
+    QTest::addColumn<bool>("made");
+    QTest::newRow("the archive") << "Архив" << true << true;
+    QTest::newRow("a year") << "Архив/2025" << true << true;
+    QTest::newRow("a link to a year") << "link" << true << true;
+    QTest::newRow("the data folder") << "data" << false << false;
+    QTest::newRow("a name that starts alike") << "Архив2025" << false << false;
+    QTest::newRow("missing") << "Архив/1999" << false << true;
+    QTest::newRow("missing below a link") << "link/new/data" << false << true;
+    QTest::newRow("missing elsewhere") << "other/Архив" << false << false;
+    QTest::newRow("dots back out") << "Архив/../data" << false << false;
 }
 
 void TestArchive::contains() {
     QFETCH(QString, path);
     QFETCH(bool, inside);
+    QFETCH(bool, made);
     Folder f;
     f.dir.write(QStringLiteral("Архив/2025/charges/.keep"), {});
     f.dir.write(QStringLiteral("Архив2025/.keep"), {});
     QVERIFY(
         QFile::link(f.dir.file(QStringLiteral("Архив/2025")), f.dir.file(QStringLiteral("link"))));
     QCOMPARE(f.archive().contains(f.dir.file(path)), inside);
+    QCOMPARE(f.archive().wouldContain(f.dir.file(path)), made);
+}
+
+// The year recorded with the data decides; the file time only stands in for a month that has
+// none, and never for a year after today.
+void TestArchive::yearKeptWithTheData_data() {
+    QTest::addColumn<int>("recorded"); // 0: none
+    QTest::addColumn<QDateTime>("modified");
+    QTest::addColumn<bool>("resized"); // the file changed outside after the year was recorded
+    QTest::addColumn<int>("year");
+    QTest::addColumn<bool>("offer");
+    QTest::newRow("recorded beats a copy's new time")
+        << 2025 << at(2026, 2, 9) << false << 2025 << true;
+    QTest::newRow("recorded this year beats an old time")
+        << 2026 << at(2025, 2, 9) << false << 2026 << false;
+    QTest::newRow("none: the file time") << 0 << at(2025, 2, 9) << false << 2025 << true;
+    QTest::newRow("none: a future time is this year")
+        << 0 << at(2027, 2, 5) << false << 2026 << false;
+    QTest::newRow("none: a future time in a later month")
+        << 0 << at(2027, 5, 5) << false << 2026 << false;
+    QTest::newRow("a replaced file: the file time")
+        << 2024 << at(2026, 2, 9) << true << 2026 << false;
+}
+
+void TestArchive::yearKeptWithTheData() {
+    QFETCH(int, recorded);
+    QFETCH(QDateTime, modified);
+    QFETCH(bool, resized);
+    const QDate today(2026, 2, 10);
+    Folder f;
+    const QString path = f.ledger("charges", "february.kpx");
+    kx::test::writeAll(path, kJanExpenses);
+    if (recorded)
+        kx::recordYear(path, recorded);
+    if (resized)
+        kx::test::writeAll(path, kJanExpenses + "more\r\n");
+    setModified(path, modified);
+
+    QTEST(kx::monthFileYear(path, today).value(), "year");
+    QTEST(kx::shownYear(f.data(), 2, today), "year");
+    QTEST(kx::newYearOffer(f.data(), 2, today).offer, "offer");
+    QTEST(f.archive().yearsInDataFolder(today).value(0), "year");
+    // The month files' bytes stay as they were.
+    QCOMPARE(kx::test::readAll(path).left(kJanExpenses.size()), kJanExpenses);
+    QVERIFY(!kx::monthFileYear(f.ledger("incomes", "february.kpx"), today));
+}
+
+// The year file lies beside charges/ and incomes/: no lister of month files takes it for one,
+// it goes with a move into the year's folder, and the data folder forgets the moved month.
+void TestArchive::yearFileTravelsAndIsNoMonth() {
+    Folder f;
+    const QString jan = f.ledger("charges", "january.kpx");
+    f.month("charges", "january.kpx", kJanExpenses, at(2026, 1, 20)); // a copy without times
+    kx::recordYear(jan, 2025);
+    f.month("charges", "march.kpx", kJanExpenses, at(2026, 3, 2));
+    kx::recordYear(f.ledger("charges", "march.kpx"), 2026);
+    QVERIFY(f.dir.exists(QStringLiteral("data/") + kx::kYearsFileName));
+    QCOMPARE(kx::DataTrue(f.data()), 2);
+    QCOMPARE(kx::monthOfFileName(kx::kYearsFileName), 0);
+
+    Archive a = f.archive();
+    const QDate today(2026, 3, 5);
+    QCOMPARE(a.yearsInDataFolder(today), (QList<int>{2026, 2025}));
+    const ArchiveOutcome out = a.archiveYear(2025, today);
+    QCOMPARE(out.movedCount(), 1);
+    QVERIFY(QFileInfo::exists(f.archived(2025, "charges", "january.kpx")));
+    QCOMPARE(kx::recordedYear(f.archived(2025, "charges", "january.kpx")), 2025);
+    QVERIFY(f.dir.exists(QStringLiteral("Архив/2025/") + kx::kYearsFileName));
+    QCOMPARE(a.archivedYears(), QList<int>{2025});
+    QCOMPARE(a.archivedMonths(2025).size(), 1);
+    // A new January is not taken for the moved one.
+    f.month("charges", "january.kpx", kJanExpenses, at(2026, 3, 5));
+    QVERIFY(!kx::recordedYear(jan));
+    QCOMPARE(a.yearsInDataFolder(today), QList<int>{2026});
+    QCOMPARE(kx::DataTrue(f.data()), 2);
+}
+
+// A month whose files hold no records has nothing to move: no offer, nothing moved, and its
+// file does not name a year for the other ledger.
+void TestArchive::emptyMonthIsNotOffered() {
+    Folder f;
+    f.month("charges", "january.kpx", kNoRecords, at(2025, 1, 20));
+    f.month("incomes", "january.kpx", kJanIncomes, at(2026, 1, 3));
+    const QDate today(2026, 2, 1);
+    const kx::NewYearOffer o = kx::newYearOffer(f.data(), 1, today);
+    QVERIFY(!o.offer);
+    QCOMPARE(o.expenseYear, 0);
+    QCOMPARE(o.incomeYear, 2026);
+    QVERIFY(f.archive().archiveMonth(1, today).files.isEmpty());
+    QVERIFY(QFileInfo::exists(f.ledger("charges", "january.kpx")));
+}
+
+// A data folder chosen inside the archive: "Архив..." must not carry its months from their
+// year's folder into another one.
+void TestArchive::noMoveBetweenArchiveYears() {
+    Folder f;
+    const QString data = f.dir.file(QStringLiteral("Архив/2024"));
+    f.dir.write(QStringLiteral("Архив/2024/charges/may.kpx"), kJanExpenses);
+    const QString may = data + QStringLiteral("/charges/may.kpx");
+    setModified(may, at(2025, 6, 1)); // its time says 2025
+    Archive a(f.dir.path(), data);
+    const QDate today(2026, 3, 1);
+    const ArchiveOutcome out = a.archiveYear(2025, today);
+    QCOMPARE(out.movedCount(), 0);
+    QCOMPARE(out.errors().size(), 1);
+    QCOMPARE(kx::test::readAll(may), kJanExpenses);
+    QVERIFY(!f.dir.exists(QStringLiteral("Архив/2025")));
 }
 
 QTEST_GUILESS_MAIN(TestArchive)

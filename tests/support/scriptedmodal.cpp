@@ -12,6 +12,14 @@ void ScriptedModal::showMessage(const QString& text) {
         onShown(text);
 }
 
+void ScriptedModal::notice(const QString& text) {
+    messages.append(text);
+    notices.append(text);
+    log.append(QStringLiteral("notice: ") + text);
+    if (onShown)
+        onShown(text);
+}
+
 bool ScriptedModal::askYesNo(const QString& text, const QString& caption) {
     questions.append(text);
     log.append(QStringLiteral("question[%1]: %2").arg(caption, text));

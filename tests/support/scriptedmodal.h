@@ -21,6 +21,8 @@ public:
     Answer askYesNoCancel(const QString& text, const QString& caption) override;
     void errorReport(const QString& text) override;
     void runModal(QDialog* window) override;
+    // The information box: in `messages` too, logged apart from the message window.
+    void notice(const QString& text) override;
 
     void answer(bool yes) { answers.append(yes ? Answer::Yes : Answer::No); }
     void answer(Answer a) { answers.append(a); }
@@ -32,13 +34,14 @@ public:
     void unscripted(QObject* window);
 
     // Everything shown, in order: "message: ...", "question[caption]: ...", "error: ...",
-    // "modal: <objectName>".
+    // "modal: <objectName>", "notice: ...".
     QStringList log;
     QStringList messages;
     QStringList questions;
     // The questions that offered Cancel, also in questions and log.
     QStringList cancellable;
     QStringList errors;
+    QStringList notices;
     QList<Answer> answers;
     QStringList expectedModals;
     // Called for every message or question, before it returns (to look at state meanwhile).
