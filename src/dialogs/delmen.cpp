@@ -2,6 +2,9 @@
 
 #include "dialogs/dialogsupport.h"
 #include "ledgers/ledgermodel.h"
+#include "ledgers/ledgerview.h"
+#include "ledgers/monthrecords.h"
+#include "platform/error.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
 #include "widgets/artwork.h"
@@ -10,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +23,8 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <map>
 
 namespace {
 
@@ -59,6 +65,51 @@ QGroupBox* monthGroup(const QString& title, const QString& name, std::array<QChe
 void tickAll(const std::array<QCheckBox*, 12>& boxes, bool on) {
     for (QCheckBox* b : boxes)
         b->setChecked(on);
+}
+
+QString recordsText(int n) {
+    const int tens = n % 100;
+    const int ones = n % 10;
+    const char* word = (tens >= 11 && tens <= 14) ? "записей"
+                       : ones == 1                ? "запись"
+                       : (ones >= 2 && ones <= 4) ? "записи"
+                                                  : "записей";
+    return QString::number(n) + u' ' + QString::fromUtf8(word);
+}
+
+// One ledger's ticked months that have a file, by year: "март, апрель 2026 (12 записей)".
+QString monthsText(const QString& dataDir, kx::LedgerKind kind,
+                   const std::array<QCheckBox*, 12>& boxes, QStringList& paths) {
+    struct Year {
+        QStringList months;
+        int records = 0;
+    };
+    std::map<int, Year> years;
+    const auto& table = kx::monthTable();
+    for (int m = 1; m <= 12; ++m) {
+        if (!boxes[static_cast<size_t>(m - 1)]->isChecked())
+            continue;
+        const QString path = kx::monthLedgerPath(dataDir, m, kind);
+        if (!QFileInfo(path).isFile())
+            continue;
+        paths << path;
+        Year& y = years[kx::viewedYear(path, m)];
+        QString name = table[static_cast<size_t>(m - 1)].name.toLower();
+        try {
+            const kx::MonthLedger l = kx::readMonthLedger(dataDir, m, kind);
+            if (l.status == kx::LedgerRead::BadFormat)
+                name += QStringLiteral(" (файл повреждён)");
+            y.records += static_cast<int>(l.expenses.size() + l.incomes.size());
+        } catch (const kx::Error&) {
+            name += QStringLiteral(" (файл не читается)");
+        }
+        y.months << name;
+    }
+    QStringList parts;
+    for (const auto& [year, y] : years)
+        parts << y.months.join(QStringLiteral(", ")) + u' ' + QString::number(year) +
+                     QStringLiteral(" (") + recordsText(y.records) + u')';
+    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -128,8 +179,41 @@ Tdelmenager::Tdelmenager(kx::LedgerModel& model, const kx::Services& services, Q
 
 void Tdelmenager::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         kx::centreOver(this, services_.mainWindow);
+        // Ticks left from the last time would delete at one click what was meant then.
+        for (QCheckBox* b : findChildren<QCheckBox*>())
+            b->setChecked(false);
+    }
+}
+
+QString Tdelmenager::removalText(QStringList& paths) const {
+    paths.clear();
+    QStringList parts;
+    const std::pair<QCheckBox*, const QString*> lists[] = {{CheckBox1, &kx::kUsersList},
+                                                           {CheckBox2, &kx::kIncomesList},
+                                                           {CheckBox3, &kx::kChargesList}};
+    const QString listNames[] = {QStringLiteral("список пользователей"),
+                                 QStringLiteral("список доходов"),
+                                 QStringLiteral("список расходов")};
+    for (size_t i = 0; i < 3; ++i) {
+        const QString path = services_.paths.file(*lists[i].second);
+        if (lists[i].first->isChecked() && QFileInfo(path).isFile()) {
+            paths << path;
+            parts << listNames[i];
+        }
+    }
+    const QString dataDir = model_.dataFolder();
+    const QString expenses = monthsText(dataDir, kx::LedgerKind::Expenses, expenseMonths, paths);
+    if (!expenses.isEmpty())
+        parts << QStringLiteral("расходы за ") + expenses;
+    const QString incomes = monthsText(dataDir, kx::LedgerKind::Incomes, incomeMonths, paths);
+    if (!incomes.isEmpty())
+        parts << QStringLiteral("доходы за ") + incomes;
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral("Будут удалены: ") + parts.join(QStringLiteral("; ")) +
+           QStringLiteral(".\nУдалить безвозвратно?");
 }
 
 void Tdelmenager::Button5Click() {
@@ -150,24 +234,14 @@ void Tdelmenager::Button3Click() {
 
 void Tdelmenager::Button1Click() {
     kx::guarded(services_.modal, [this] {
-        // Missing or undeletable files are passed over without a word.
-        auto remove = [](const QString& path) { QFile::remove(path); };
-        if (CheckBox1->isChecked())
-            remove(services_.paths.file(kx::kUsersList));
-        if (CheckBox2->isChecked())
-            remove(services_.paths.file(kx::kIncomesList));
-        if (CheckBox3->isChecked())
-            remove(services_.paths.file(kx::kChargesList));
-        const QString dataDir = model_.dataFolder();
-        const auto& months = kx::monthTable();
-        for (size_t m = 0; m < 12; ++m) {
-            if (expenseMonths[m]->isChecked())
-                remove(kx::expenseLedgerPath(dataDir, months[m].fileName));
-        }
-        for (size_t m = 0; m < 12; ++m) {
-            if (incomeMonths[m]->isChecked())
-                remove(kx::incomeLedgerPath(dataDir, months[m].fileName));
-        }
+        QStringList paths;
+        const QString question = removalText(paths);
+        if (!paths.isEmpty() &&
+            !services_.modal.askYesNo(question, QStringLiteral("Удаление данных")))
+            return;
+        // A file that cannot be removed is passed over without a word.
+        for (const QString& path : paths)
+            QFile::remove(path);
         accept();
         emit dataDeleted();
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 
@@ -14,9 +15,9 @@ namespace kx {
 class LedgerModel;
 }
 
-// The deletion wizard: removes the ticked name-list files and month files for good, then
-// tells that data was deleted (the main window reloads the selected month). The boxes keep
-// their ticks between openings.
+// The deletion wizard: names the ticked name lists and month files that are there (months,
+// years, records), asks once, then removes them for good and tells that data was deleted
+// (the main window reloads the selected month). Every opening starts with no box ticked.
 class Tdelmenager : public QDialog {
     Q_OBJECT
 public:
@@ -44,6 +45,10 @@ public:
     void Button2Click();
     void Button3Click();
     void Button1Click();
+
+    // The question for what is ticked, "Будут удалены: ..."; paths gets the files it names.
+    // Empty when no ticked file is there.
+    QString removalText(QStringList& paths) const;
 
 signals:
     // The files are gone and the wizard is closed.

@@ -5,10 +5,19 @@
 
 namespace kx {
 
-// Replaces the whole file: the bytes go to a temporary file that takes the file's place only
-// when complete, so a failed or killed write leaves the earlier file whole. A refused write
-// throws kx::Error naming the file, and so does a path that is neither a regular file nor a
-// link to one. A link to a regular file stays; its target takes the bytes.
+// Replaces the whole file: the bytes go to a temporary file beside it that takes the file's
+// place only when complete and flushed to disk, so a failed or killed write leaves the earlier
+// file whole. A refused write throws kx::Error naming the file, and so does a path that is
+// neither a regular file nor a link to one. A link to a regular file stays; its target takes
+// the bytes. The file keeps its permissions; a new one gets 0666 less the umask.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// The temporary a save of fileName writes: ".<fileName>.kopilax-save-" and six ASCII letters
+// or digits. A killed save leaves it behind; no user names a file like that.
+inline constexpr char kSaveTemporaryMarker[] = ".kopilax-save-";
+inline constexpr int kSaveTemporaryRandomChars = 6;
+QString saveTemporaryName(const QString& fileName);
+// True for a name that saveTemporaryName(fileName) may give.
+bool isSaveTemporaryOf(const QString& name, const QString& fileName);
 
 } // namespace kx

@@ -119,6 +119,17 @@ int TextGrid::firstEmptyRow(int col, int row) const {
     return row;
 }
 
+int TextGrid::filledColCount() const {
+    for (int col = std::min(static_cast<int>(columns_.size()), cols_); col-- > 0;) {
+        const Column& c = columns_[static_cast<size_t>(col)];
+        const size_t filled = std::min(c.spans.size(), static_cast<size_t>(rows_));
+        for (size_t r = 0; r < filled; ++r)
+            if (!emptySpan(c, c.spans[r]))
+                return col + 1;
+    }
+    return 0;
+}
+
 bool TextGrid::cellBytes(int col, int row, QByteArrayView& bytes) const {
     bytes = {};
     const Column* stored = inside(col, row) ? this->stored(col) : nullptr;

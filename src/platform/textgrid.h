@@ -39,6 +39,9 @@ public:
     bool isEmpty(int col, int row) const;
     // The first row from row on whose cell of col is empty (rowCount() when none is).
     int firstEmptyRow(int col, int row) const;
+    // One past the last column with a filled cell (0 when every cell is empty): the columns
+    // after it hold nothing, however many the table claims.
+    int filledColCount() const;
 
     // The cell's cp1251 bytes, valid until the grid next changes. False (and the view left
     // empty) for a text that cp1251 cannot hold.

@@ -1,5 +1,6 @@
 #include "storage/leftovers.h"
 
+#include "platform/atomicfile.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
 
@@ -13,11 +14,6 @@
 namespace kx {
 
 namespace {
-
-bool isAsciiAlnum(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
-}
 
 // Our own temporary: a plain file (not a link) of our own user.
 bool ownRegularFile(const QString& path) {
@@ -44,12 +40,7 @@ void removeIn(const QString& folder, const QStringList& bases, QStringList& remo
 } // namespace
 
 bool isLeftoverName(const QString& name, const QString& base) {
-    if (name.size() != base.size() + 7 || !name.startsWith(base) || name[base.size()] != u'.')
-        return false;
-    for (qsizetype i = base.size() + 1; i < name.size(); ++i)
-        if (!isAsciiAlnum(name[i]))
-            return false;
-    return true;
+    return isSaveTemporaryOf(name, base);
 }
 
 QStringList removeLeftovers(const QString& programFolder, const QString& dataFolder) {

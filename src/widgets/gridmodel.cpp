@@ -47,8 +47,18 @@ int TextGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 void TextGridModel::takeShape() {
-    rows_ = grid_ ? std::max(grid_->rowCount() - 1, 0) : 0;
-    cols_ = grid_ ? std::max(grid_->colCount() - 1, 0) : 0;
+    rows_ = gridRows();
+    cols_ = gridCols();
+}
+
+int TextGridModel::gridRows() const {
+    return grid_ ? std::max(grid_->rowCount() - 1, 0) : 0;
+}
+
+// Up to the last column with a heading or a cell: a file may claim millions of empty
+// columns, and a view builds a header section for every column it is told of.
+int TextGridModel::gridCols() const {
+    return grid_ ? std::max(grid_->filledColCount() - 1, 0) : 0;
 }
 
 QVariant TextGridModel::data(const QModelIndex& index, int role) const {
@@ -90,6 +100,14 @@ Qt::ItemFlags TextGridModel::flags(const QModelIndex& index) const {
 void TextGridModel::onCellChanged(int col, int row) {
     if (col == 0 && row == 0) {
         emit cornerChanged();
+    } else if (col > cols_) {
+        // A column past the shown ones comes into view once it holds something; one that
+        // empties stays until the next change of shape.
+        if (grid_ && col < grid_->colCount() && !grid_->isEmpty(col, row)) {
+            beginInsertColumns({}, cols_, col - 1);
+            cols_ = col;
+            endInsertColumns();
+        }
     } else if (row == 0) {
         emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
     } else if (col == 0) {
@@ -120,15 +138,15 @@ void TextGridModel::onRowsResized(int oldRows, int newRows) {
 }
 
 void TextGridModel::onShapeChanged() {
-    const int rows = grid_ ? std::max(grid_->rowCount() - 1, 0) : 0;
-    const int cols = grid_ ? std::max(grid_->colCount() - 1, 0) : 0;
+    const int rows = gridRows();
+    const int cols = gridCols();
     if (rows != rows_ || cols != cols_)
         onReset();
 }
 
 void TextGridModel::onGridReset() {
-    const int rows = grid_ ? std::max(grid_->rowCount() - 1, 0) : 0;
-    const int cols = grid_ ? std::max(grid_->colCount() - 1, 0) : 0;
+    const int rows = gridRows();
+    const int cols = gridCols();
     if (rows != rows_ || cols != cols_ || rows == 0 || cols == 0) {
         onReset();
         return;

@@ -10,7 +10,8 @@ namespace kx {
 
 // A TextGrid seen by a table view: grid row 0 (the headings) is the horizontal header and
 // grid column 0 (the row numbers) the vertical header; the view's table holds the cells of
-// rows 1.. and columns 1... A grid with the heading row alone shows the header and no row.
+// rows 1.. and columns 1.. up to the last column with a heading or a cell (the empty columns
+// after it are not shown). A grid with the heading row alone shows the header and no row.
 // Cell writes become dataChanged/headerDataChanged; rows added or cut at the end become row
 // inserts or removals; a change of columns or a bulk load that changed the row count becomes
 // one model reset, so loading a big ledger costs one pass of the view, not one per row. A bulk
@@ -53,6 +54,8 @@ private:
     void onGridReset();
     void onReset();
     void takeShape();
+    int gridRows() const;
+    int gridCols() const;
 
     QPointer<TextGrid> grid_;
     // What the view was last told; rows and columns of the view, not of the grid.

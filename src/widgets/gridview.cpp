@@ -78,6 +78,13 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new TextGridMod
 
     connect(model_, &QAbstractItemModel::modelReset, this, &GridView::afterReset);
     connect(model_, &TextGridModel::cellsRefreshed, this, &GridView::afterReset);
+    // A column that comes into view as it fills gets its width as after a load.
+    connect(model_, &QAbstractItemModel::columnsInserted, this, [this] {
+        QHeaderView* header = horizontalHeader();
+        for (int i = sections_; i < header->count(); ++i)
+            header->resizeSection(i, widthFor(i + 1));
+        sections_ = header->count();
+    });
     connect(model_, &TextGridModel::cornerChanged, this, [this] {
         if (corner_)
             corner_->update();

@@ -891,8 +891,12 @@ void TestMainWin::wizardReloadClosesPanels() {
         (page == 0 ? wizard->expenseMonths : wizard->incomeMonths)[2]->setChecked(true);
         wizard->Button1->click();
     };
+    m.modal.answer(true);
     w.N3->trigger();
-    QCOMPARE(m.modal.log, QStringList{QStringLiteral("modal: Tdelmenager")});
+    QCOMPARE(m.modal.log.size(), 2);
+    QCOMPARE(m.modal.log[0], QStringLiteral("modal: Tdelmenager"));
+    QVERIFY(
+        m.modal.log[1].startsWith(QStringLiteral("question[Удаление данных]: Будут удалены: ")));
     QVERIFY(w.Panel1->isHidden());
     QVERIFY(w.Panel4->isHidden());
     QCOMPARE(w.model().page(), int(LedgerModel::ExpensePage));
@@ -1415,13 +1419,14 @@ void TestMainWin::deletionReloadsMonth() {
     QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 250 руб."));
     Tdelmenager* d = w.delmenager();
     d->expenseMonths[2]->setChecked(true);
+    m.modal.answer(true);
     d->Button1Click();
     QVERIFY(!QFileInfo::exists(m.charges("march.kpx")));
     QCOMPARE(w.model().page(), int(LedgerModel::ExpensePage));
     QCOMPARE(w.PageControl1->currentIndex(), 0);
     QCOMPARE(w.Label11->text(), QStringLiteral("Всего: 0 руб."));
     QCOMPARE(w.Label16->text(), QStringLiteral("Всего: 100 руб."));
-    QVERIFY(m.modal.log.isEmpty());
+    QCOMPARE(m.modal.questions.size(), 1);
 }
 
 QTEST_MAIN(TestMainWin)

@@ -520,11 +520,15 @@ void TestStartup::settingsThatIsNoFile() {
 
 void TestStartup::leftoversRemovedAtStart() {
     TempProgramFolder folder;
-    const QStringList ours = {QStringLiteral("settings.ini.AbCdEf"),
-                              QStringLiteral("users.kpx.Qw3rTy"),
-                              QStringLiteral("data/charges/march.kpx.zXcVbN"),
-                              QStringLiteral("data/incomes/december.kpx.MnBvCx")};
+    const QStringList ours = {QStringLiteral(".settings.ini.kopilax-save-AbCdEf"),
+                              QStringLiteral(".users.kpx.kopilax-save-Qw3rTy"),
+                              QStringLiteral("data/charges/.march.kpx.kopilax-save-zXcVbN"),
+                              QStringLiteral("data/incomes/.december.kpx.kopilax-save-MnBvCx")};
     const QStringList theirs = {QStringLiteral("settings.ini.old"),
+                                QStringLiteral("settings.ini.backup"),
+                                QStringLiteral("users.kpx.backup"),
+                                QStringLiteral("list_charges.kpx.old123"),
+                                QStringLiteral("data/charges/march.kpx.Copy01"),
                                 QStringLiteral("data/charges/march.kpx.copy1"),
                                 QStringLiteral("data/charges/march.kpx.bak")};
     for (const QString& f : ours + theirs)

@@ -3,6 +3,7 @@
 #include "storage/months.h"
 #include "storage/namelist.h"
 #include "support/fakeservices.h"
+#include "support/ledgerbuilder.h"
 #include "support/tempfolder.h"
 
 #include <QCheckBox>
@@ -93,6 +94,8 @@ private slots:
     void groupButtonsChangeOnlyTheirGroup();
     void shownMonthDeletedBeforeReload();
     void missingFilesPassedOver();
+    void questionNamesMonthsYearsAndRecords();
+    void noRemovesNothing();
 };
 
 void TestDelmenager::boxesNamedAndPlaced() {
@@ -135,19 +138,20 @@ void TestDelmenager::onlyJanuaryExpenses() {
     Fixture f;
     f.w.show();
     f.w.expenseMonths[0]->setChecked(true);
+    f.w.CheckBox2->setChecked(true);
+    f.fakes.modal.answer(true);
     f.w.Button1Click();
-    QCOMPARE(f.missing(), QStringList{QStringLiteral("charges/january.kpx")});
+    QCOMPARE(f.missing(), (QStringList{kIncomesList, QStringLiteral("charges/january.kpx")}));
     QCOMPARE(f.calls, QStringList{QStringLiteral("dataDeleted")});
     QVERIFY(!f.w.isVisible());
     QCOMPARE(f.w.result(), int(QDialog::Accepted));
+    QCOMPARE(f.fakes.modal.questions.size(), 1);
 
-    // Opened again, the boxes are as they were left.
+    // Opened again, no box is ticked: a second click deletes nothing meant the first time.
     f.w.show();
-    QList<bool> expected = all(false);
-    expected[0] = true;
-    QCOMPARE(f.ticks(f.w.expenseMonths), expected);
+    QCOMPARE(f.ticks(f.w.expenseMonths), all(false));
     QCOMPARE(f.ticks(f.w.incomeMonths), all(false));
-    QVERIFY(f.fakes.modal.log.isEmpty());
+    QCOMPARE(f.listTicks(), (QList<bool>{false, false, false}));
 }
 
 void TestDelmenager::listsAndMonthsTogether() {
@@ -157,6 +161,7 @@ void TestDelmenager::listsAndMonthsTogether() {
     f.w.expenseMonths[2]->setChecked(true);  // March: CheckBox18
     f.w.expenseMonths[11]->setChecked(true); // December: CheckBox27
     f.w.incomeMonths[1]->setChecked(true);
+    f.fakes.modal.answer(true);
     f.w.Button1Click();
     QCOMPARE(f.missing(),
              (QStringList{kUsersList, kChargesList, QStringLiteral("charges/march.kpx"),
@@ -212,6 +217,7 @@ void TestDelmenager::shownMonthDeletedBeforeReload() {
     f.w.incomeMonths[4]->setChecked(true);
     QStringList atReload;
     f.onDeleted = [&] { atReload = f.missing(); };
+    f.fakes.modal.answer(true);
     f.w.Button1Click();
     QCOMPARE(atReload,
              (QStringList{QStringLiteral("charges/may.kpx"), QStringLiteral("incomes/may.kpx")}));
@@ -224,11 +230,78 @@ void TestDelmenager::missingFilesPassedOver() {
     f.w.CheckBox1->setChecked(true);
     f.w.expenseMonths[0]->setChecked(true);
     f.w.incomeMonths[0]->setChecked(true);
+    f.fakes.modal.answer(true);
     f.w.Button1Click();
     QCOMPARE(f.missing(), (QStringList{kUsersList, QStringLiteral("charges/january.kpx"),
                                        QStringLiteral("incomes/january.kpx")}));
-    QVERIFY(f.fakes.modal.log.isEmpty());
+    // The question names only what is there to remove.
+    QCOMPARE(f.fakes.modal.log,
+             QStringList{QStringLiteral("question[Удаление данных]: Будут удалены: доходы за "
+                                        "январь %1 (0 записей).\nУдалить безвозвратно?")
+                             .arg(QDate::currentDate().year())});
     QCOMPARE(f.calls, QStringList{QStringLiteral("dataDeleted")});
+}
+
+// Before anything goes, the one question says what: lists, months by year, their records.
+void TestDelmenager::questionNamesMonthsYearsAndRecords() {
+    Fixture f;
+    auto records = [](int n) {
+        QList<QStringList> out;
+        for (int i = 0; i < n; ++i)
+            out.append({QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10")});
+        return out;
+    };
+    LedgerBuilder(8)
+        .headings(expenseHeadings())
+        .records(records(2))
+        .write(f.expense(2), QDateTime(QDate(2026, 3, 20), QTime(12, 0)));
+    LedgerBuilder(8)
+        .headings(expenseHeadings())
+        .records(records(10))
+        .write(f.expense(3), QDateTime(QDate(2026, 4, 30), QTime(12, 0)));
+    // Last year's December, still in the data folder in January.
+    LedgerBuilder(8)
+        .headings(expenseHeadings())
+        .records(records(1))
+        .write(f.expense(11), QDateTime(QDate(2026, 1, 5), QTime(12, 0)));
+    f.folder.write(QStringLiteral("data/incomes/february.kpx"), "8\r\nnonsense\r\n");
+    LedgerBuilder(6)
+        .headings(incomeHeadings())
+        .records(records(3))
+        .write(f.income(4), QDateTime(QDate(2026, 5, 31), QTime(12, 0)));
+    for (int m : {2, 3, 11})
+        f.w.expenseMonths[size_t(m)]->setChecked(true);
+    f.w.incomeMonths[1]->setChecked(true);
+    f.w.incomeMonths[4]->setChecked(true);
+    f.w.CheckBox1->setChecked(true);
+    f.w.CheckBox3->setChecked(true);
+    QStringList atQuestion;
+    f.fakes.modal.onShown = [&](const QString&) { atQuestion = f.missing(); };
+    f.fakes.modal.answer(true);
+    f.w.Button1Click();
+    QCOMPARE(f.fakes.modal.questions,
+             QStringList{QStringLiteral(
+                 "Будут удалены: список пользователей; список расходов; расходы за декабрь 2025 "
+                 "(1 запись), март, апрель 2026 (12 записей); доходы за февраль (файл "
+                 "повреждён), май 2026 (3 записи).\nУдалить безвозвратно?")});
+    QVERIFY2(atQuestion.isEmpty(), qPrintable(atQuestion.join(u',')));
+    QCOMPARE(f.missing().size(), 7);
+}
+
+void TestDelmenager::noRemovesNothing() {
+    Fixture f;
+    f.w.show();
+    f.w.CheckBox1->setChecked(true);
+    f.w.expenseMonths[5]->setChecked(true);
+    f.fakes.modal.answer(false);
+    f.w.Button1Click();
+    QCOMPARE(f.fakes.modal.questions.size(), 1);
+    QVERIFY(f.missing().isEmpty());
+    QVERIFY(f.calls.isEmpty());
+    // Still open, as ticked: the user may change the ticks and click again.
+    QVERIFY(f.w.isVisible());
+    QVERIFY(f.w.CheckBox1->isChecked());
+    QVERIFY(f.w.expenseMonths[5]->isChecked());
 }
 
 QTEST_MAIN(TestDelmenager)

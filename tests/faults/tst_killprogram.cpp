@@ -25,8 +25,10 @@ namespace {
 const QStringList kLists = {QStringLiteral("users.kpx"), QStringLiteral("list_charges.kpx"),
                             QStringLiteral("list_incomes.kpx")};
 
+// The temporaries of our saves.
 QStringList leftovers(const QString& folder) {
-    return QDir(folder).entryList({QStringLiteral("*.??????")}, QDir::Files | QDir::Hidden);
+    return QDir(folder).entryList({QStringLiteral(".*.kopilax-save-??????")},
+                                  QDir::Files | QDir::Hidden);
 }
 
 struct Program {
@@ -114,9 +116,11 @@ void KillProgram::killedStartLeavesWholeFiles() {
             QVERIFY2(!fi.exists() || fi.size() == 0, qPrintable(l));
         }
         left += int(leftovers(folder).size());
-        // The next start removes what the kill left, and a planted one too.
-        writeAll(folder + QStringLiteral("/settings.ini.PlAnTd"), "x");
+        // The next start removes what the kill left, and a planted one too, but no copy the
+        // user made.
+        writeAll(folder + QStringLiteral("/.settings.ini.kopilax-save-PlAnTd"), "x");
         writeAll(folder + QStringLiteral("/settings.ini.keep"), "x");
+        writeAll(folder + QStringLiteral("/settings.ini.backup"), "x");
         if (i % 10 == 0 || !leftovers(folder).isEmpty()) {
             Program p(folder, priv);
             p.process.start(QStringLiteral(KOPILAX_EXE), {});
@@ -127,8 +131,9 @@ void KillProgram::killedStartLeavesWholeFiles() {
                 QTest::qWait(50);
             QCOMPARE(leftovers(folder), QStringList());
             QVERIFY(QFileInfo::exists(folder + QStringLiteral("/settings.ini.keep")));
+            QVERIFY(QFileInfo::exists(folder + QStringLiteral("/settings.ini.backup")));
         }
-        QFile::remove(folder + QStringLiteral("/settings.ini.PlAnTd"));
+        QFile::remove(folder + QStringLiteral("/.settings.ini.kopilax-save-PlAnTd"));
     }
     qInfo("%d kills of the program: settings.ini found %d times as it was, %d/%d/%d times after "
           "the first/second/third rewrite; %d temporaries left behind, all removed by the next "

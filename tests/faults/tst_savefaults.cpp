@@ -2,6 +2,7 @@
 #include "platform/error.h"
 #include "storage/inifile.h"
 #include "storage/ledgerfile.h"
+#include "storage/leftovers.h"
 #include "storage/namelist.h"
 #include "support/unprivileged.h"
 
@@ -74,7 +75,9 @@ private slots:
 
 void SaveFaults::killedSaveLeavesOldOrNewWhole() {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("march.kpx"));
+    const QString charges = dir.filePath(QStringLiteral("data/charges"));
+    QVERIFY(QDir().mkpath(charges));
+    const QString path = charges + QStringLiteral("/march.kpx");
     const int records = 4000;
     kx::TextGrid a;
     kx::TextGrid b;
@@ -87,6 +90,7 @@ void SaveFaults::killedSaveLeavesOldOrNewWhole() {
     auto* rng = QRandomGenerator::global();
     int sawA = 0;
     int sawB = 0;
+    int left = 0;
     for (int i = 0; i < 200; ++i) {
         QProcess saver;
         saver.start(QStringLiteral(FAULT_SAVER), {path, QString::number(records)});
@@ -99,8 +103,20 @@ void SaveFaults::killedSaveLeavesOldOrNewWhole() {
         QVERIFY2(now == bytesA || now == bytesB,
                  qPrintable(QStringLiteral("kill %1 left %2 bytes").arg(i).arg(now.size())));
         (now == bytesA ? sawA : sawB)++;
+        // Whatever else the kill left is a temporary of ours, and the start-up's clean-up
+        // takes it.
+        const QStringList others = QDir(charges).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& name : others)
+            QVERIFY2(name == QLatin1String("march.kpx") ||
+                         kx::isLeftoverName(name, QStringLiteral("march.kpx")),
+                     qPrintable(name));
+        left += int(others.size()) - 1;
+        kx::removeLeftovers(dir.path(), dir.filePath(QStringLiteral("data")));
+        QCOMPARE(QDir(charges).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("march.kpx")});
     }
-    qInfo("after 200 kills: %d times the first ledger, %d times the second", sawA, sawB);
+    qInfo("after 200 kills: %d times the first ledger, %d times the second, %d temporaries left",
+          sawA, sawB, left);
 }
 
 void SaveFaults::refusedSaveKeepsEarlierFile_data() {

@@ -1,6 +1,15 @@
+#include "platform/atomicfile.h"
+#include "platform/error.h"
 #include "platform/safefile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kx;
 
@@ -30,6 +39,75 @@ private slots:
                 QVERIFY(!sameContent(base, stampOfBytes(swapped, 1)));
             }
         }
+    }
+
+    // A save replaces the bytes and nothing else: the file's permissions stay, a new file gets
+    // what the umask leaves of 0666, and no temporary is left beside it.
+    void atomicWriteKeepsModeAndLeavesNothing_data() {
+        QTest::addColumn<int>("before"); // -1: no file yet
+        QTest::newRow("new file") << -1;
+        QTest::newRow("private file") << 0600;
+        QTest::newRow("shared file") << 0644;
+        QTest::newRow("group file") << 0640;
+    }
+    void atomicWriteKeepsModeAndLeavesNothing() {
+        QFETCH(int, before);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("march.kpx"));
+        const QByteArray name = QFile::encodeName(path);
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        if (before >= 0) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier bytes, longer than the new ones");
+            f.close();
+            QCOMPARE(::chmod(name.constData(), mode_t(before)), 0);
+        }
+        writeFileAtomically(path, QByteArray("8\r\n1\r\n"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("8\r\n1\r\n"));
+        struct stat st {};
+        QCOMPARE(::stat(name.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), before >= 0 ? before : int(0666 & ~mask));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{QStringLiteral("march.kpx")});
+    }
+
+    // A killed save leaves its temporary under a name of ours alone, never one a user gives.
+    void saveTemporaryNamesAreOurs_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ours");
+        QTest::newRow("made") << saveTemporaryName(QStringLiteral("users.kpx")) << true;
+        QTest::newRow("digits") << ".users.kpx.kopilax-save-0a1B2c" << true;
+        QTest::newRow("user's copy") << "users.kpx.backup" << false;
+        QTest::newRow("user's numbered copy") << "users.kpx.Copy01" << false;
+        QTest::newRow("another file's") << ".march.kpx.kopilax-save-0a1B2c" << false;
+        QTest::newRow("short") << ".users.kpx.kopilax-save-0a1B2" << false;
+        QTest::newRow("long") << ".users.kpx.kopilax-save-0a1B2cd" << false;
+        QTest::newRow("not a letter") << ".users.kpx.kopilax-save-0a1B-c" << false;
+        QTest::newRow("not ASCII") << ".users.kpx.kopilax-save-0a1Bжc" << false;
+    }
+    void saveTemporaryNamesAreOurs() {
+        QFETCH(QString, name);
+        QFETCH(bool, ours);
+        QCOMPARE(isSaveTemporaryOf(name, QStringLiteral("users.kpx")), ours);
+    }
+
+    // The temporary goes where the file is: a folder that refuses it refuses the save, named
+    // by the path given.
+    void atomicWriteIntoMissingFolderNamesThePath() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("gone/march.kpx"));
+        try {
+            writeFileAtomically(path, "x");
+            QFAIL("written");
+        } catch (const Error& e) {
+            QCOMPARE(e.text(), fileErrorText(FileOp::Write, path, ENOENT));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
     }
 };
 

@@ -378,31 +378,37 @@ void TestFileRules::leftoversOfOurOwnOnly() {
     QVERIFY(QDir().mkpath(data + QStringLiteral("/charges")));
     QVERIFY(QDir().mkpath(data + QStringLiteral("/incomes")));
     const QStringList ours = {
-        program + QStringLiteral("/settings.ini.AbCdEf"),
-        program + QStringLiteral("/users.kpx.k9ZzQ1"),
-        program + QStringLiteral("/list_charges.kpx.aaaaaa"),
-        program + QStringLiteral("/list_incomes.kpx.ZZZZZZ"),
-        data + QStringLiteral("/charges/december.kpx.Qw3rTy"),
-        data + QStringLiteral("/incomes/january.kpx.xYzAbC"),
+        program + QStringLiteral("/.settings.ini.kopilax-save-AbCdEf"),
+        program + QStringLiteral("/.users.kpx.kopilax-save-k9ZzQ1"),
+        program + QStringLiteral("/.list_charges.kpx.kopilax-save-aaaaaa"),
+        program + QStringLiteral("/.list_incomes.kpx.kopilax-save-ZZZZZZ"),
+        data + QStringLiteral("/charges/.december.kpx.kopilax-save-Qw3rTy"),
+        data + QStringLiteral("/incomes/.january.kpx.kopilax-save-xYzAbC"),
     };
     const QStringList theirs = {
         program + QStringLiteral("/settings.ini"),
-        program + QStringLiteral("/settings.ini.bak"),     // five letters
-        program + QStringLiteral("/settings.ini.backup1"), // seven
-        program + QStringLiteral("/users.kpx.abc-ef"),     // not a letter
-        program + QStringLiteral("/notes.txt.AbCdEf"),     // not one of ours
-        program + QStringLiteral("/December.kpx.AbCdEf"),  // a month name, but not beside them
+        // Copies users keep: six letters or digits after a dot are no mark of ours.
+        program + QStringLiteral("/users.kpx.backup"),
+        program + QStringLiteral("/settings.ini.backup"),
+        program + QStringLiteral("/list_charges.kpx.old123"),
+        data + QStringLiteral("/charges/march.kpx.Copy01"),
+        program + QStringLiteral("/settings.ini.AbCdEf"),
+        program + QStringLiteral("/settings.ini.bak"),
+        program + QStringLiteral("/.settings.ini.kopilax-save-AbCdE"),   // five
+        program + QStringLiteral("/.settings.ini.kopilax-save-AbCdEf1"), // seven
+        program + QStringLiteral("/.users.kpx.kopilax-save-abc-ef"),     // not a letter
+        program + QStringLiteral("/settings.ini.kopilax-save-AbCdEf"),   // no dot before
+        program + QStringLiteral("/.notes.txt.kopilax-save-AbCdEf"),     // not one of ours
+        program + QStringLiteral("/.december.kpx.kopilax-save-AbCdEf"),  // not beside them
         data + QStringLiteral("/charges/december.kpx"),
-        data + QStringLiteral("/charges/december.kpx.старое"),
-        data + QStringLiteral("/charges/DECEMBER.KPX.AbCdEf"),
-        data + QStringLiteral("/december.kpx.AbCdEf"), // not in a ledger folder
-        data + QStringLiteral("/incomes/march.kpx.orig12.x"),
+        data + QStringLiteral("/charges/.DECEMBER.KPX.kopilax-save-AbCdEf"),
+        data + QStringLiteral("/.december.kpx.kopilax-save-AbCdEf"), // not in a ledger folder
     };
     for (const QString& p : ours + theirs)
         writeAll(p, "x");
     // A link of that name is no temporary of ours: it and what it names stay.
-    const QString link = data + QStringLiteral("/charges/march.kpx.LiNkEd");
-    QVERIFY(QFile::link(program + QStringLiteral("/notes.txt.AbCdEf"), link));
+    const QString link = data + QStringLiteral("/charges/.march.kpx.kopilax-save-LiNkEd");
+    QVERIFY(QFile::link(program + QStringLiteral("/.notes.txt.kopilax-save-AbCdEf"), link));
 
     QStringList removed = removeLeftovers(program, data);
     removed.sort();

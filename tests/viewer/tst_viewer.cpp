@@ -1,4 +1,5 @@
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QTreeWidget>
@@ -11,6 +12,7 @@
 #include "storage/ledgerfile.h"
 #include "support/files.h"
 #include "support/ledgerbuilder.h"
+#include "support/peakmemory.h"
 #include "support/scriptedmodal.h"
 #include "support/tempfolder.h"
 #include "viewer/viewercmd.h"
@@ -132,6 +134,7 @@ private slots:
     void writesNothing();
     void programWritesNothing_data();
     void programWritesNothing();
+    void hugeColumnCountStaysSmall();
 };
 
 void TestViewer::commandLine_data() {
@@ -418,6 +421,67 @@ void TestViewer::programWritesNothing() {
     p.kill();
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(snapshot(a.dir.path()), before);
+}
+
+namespace {
+
+// The peak resident size of a running process, in KiB.
+long peakKbOf(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// kopixview showing the file: its peak once the peak has stopped rising.
+long viewerPeakKb(const QString& file) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KOPIXVIEW_EXE), {file});
+    if (!p.waitForStarted(10000))
+        return -1;
+    long peak = -1;
+    QElapsedTimer steady;
+    steady.start();
+    QElapsedTimer total;
+    total.start();
+    while (total.elapsed() < 10000 && (total.elapsed() < 1000 || steady.elapsed() < 700)) {
+        if (p.waitForFinished(50))
+            return -1; // it ended on its own: it never showed the file
+        const long now = peakKbOf(p.processId());
+        if (now > peak) {
+            peak = now;
+            steady.restart();
+        }
+    }
+    p.kill();
+    p.waitForFinished(10000);
+    return peak;
+}
+
+} // namespace
+
+// "10000000\r\n1\r\n" claims ten million columns in 14 bytes: the viewer shows it at the cost
+// of an ordinary month, not of a header section per column.
+void TestViewer::hugeColumnCountStaysSmall() {
+#ifdef KX_PEAK_MEMORY_MEANINGLESS
+    QSKIP("the sanitizer's allocator makes the memory figure meaningless");
+#endif
+    TempProgramFolder dir;
+    dir.write(QStringLiteral("huge.kpx"), "10000000\r\n1\r\n");
+    dir.write(QStringLiteral("small.kpx"), "8\r\n1\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+    const long small = viewerPeakKb(dir.file(QStringLiteral("small.kpx")));
+    const long huge = viewerPeakKb(dir.file(QStringLiteral("huge.kpx")));
+    qInfo("kopixview at its peak: %ld KiB for ten million columns, %ld KiB for eight", huge, small);
+    QVERIFY(small > 0);
+    QVERIFY(huge > 0);
+    QVERIFY2(huge < 100 * 1024, qPrintable(QString::number(huge)));
+    QVERIFY2(huge - small < 8 * 1024, qPrintable(QString::number(huge)));
 }
 
 QTEST_MAIN(TestViewer)

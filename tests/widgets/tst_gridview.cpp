@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "platform/textgrid.h"
+#include "support/peakmemory.h"
 #include "widgets/gridmodel.h"
 #include "widgets/gridview.h"
 
@@ -53,6 +54,8 @@ private slots:
     void widthsSurviveReloadsAndNewColumnsGet80();
     void fixColourPaintsHeaders();
     void bigLedgerLoadsAsOneReset();
+    void hugeColumnCountCostsNothing_data();
+    void hugeColumnCountCostsNothing();
 };
 
 void TestGridView::modelIsConsistentThroughChanges() {
@@ -320,11 +323,26 @@ void TestGridView::widthsSurviveReloadsAndNewColumnsGet80() {
     grid.endBulk();
     QCOMPARE(view.gridColumnWidth(1), 200);
     QCOMPARE(view.gridColumnWidth(2), 42);
-    // A file with more columns: the further ones are 80 wide.
-    grid.setColCount(10);
+    // A file with more columns: empty ones are not shown; once one holds something, it and
+    // those before it come into view 80 wide.
+    grid.setColCount(11);
+    QCOMPARE(view.model()->columnCount(), 7);
+    QCOMPARE(view.gridColumnWidth(8), 0);
+    grid.setCell(9, 2, QString());
+    QCOMPARE(view.model()->columnCount(), 7);
+    grid.setCell(9, 2, QStringLiteral("x"));
+    QCOMPARE(view.model()->columnCount(), 9);
+    QCOMPARE(view.model()->index(1, 8).data().toString(), QStringLiteral("x"));
     QCOMPARE(view.gridColumnWidth(1), 200);
     QCOMPARE(view.gridColumnWidth(8), 80);
     QCOMPARE(view.gridColumnWidth(9), 80);
+    // A load of that shape shows the same.
+    grid.beginBulk();
+    grid.setCell(10, 0, QStringLiteral("Доп."));
+    grid.endBulk();
+    QCOMPARE(view.model()->columnCount(), 10);
+    QCOMPARE(view.gridColumnWidth(10), 80);
+    QCOMPARE(view.gridColumnWidth(1), 200);
 }
 
 void TestGridView::fixColourPaintsHeaders() {
@@ -369,6 +387,46 @@ void TestGridView::bigLedgerLoadsAsOneReset() {
     view.scrollToBottom();
     QVERIFY(grid.setCurrentRow(100000));
     QCOMPARE(view.currentIndex().row(), 99999);
+}
+
+// A 14-byte month file may claim ten million columns ("10000000\r\n1\r\n"); shown, it must
+// cost what the same records cost in an honest file, not a header section per column.
+void TestGridView::hugeColumnCountCostsNothing_data() {
+    QTest::addColumn<int>("records"); // -1: no cell at all, 0: the heading row alone
+    QTest::newRow("no cell") << -1;
+    QTest::newRow("headings") << 0;
+    QTest::newRow("three records") << 3;
+}
+
+void TestGridView::hugeColumnCountCostsNothing() {
+#ifdef KX_PEAK_MEMORY_MEANINGLESS
+    QSKIP("the sanitizer's allocator makes the memory figure meaningless");
+#endif
+    QFETCH(int, records);
+    if (const QString claimed = kx::test::measuring(); !claimed.isEmpty()) {
+        TextGrid grid;
+        if (records >= 0)
+            fill(grid, records);
+        grid.setColCount(claimed.toInt());
+        grid.setRowCount(std::max(records, 0) + 1);
+        GridView view;
+        view.setColumnWidths({28, 169, 42, 56, 80, 34, 41, 113});
+        view.setGrid(&grid);
+        view.resize(860, 420);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        kx::test::reportPeak(view.model()->columnCount() == (records >= 0 ? 7 : 0));
+        return;
+    }
+    const kx::test::PeakMemory honest = kx::test::peakMemoryOf(QStringLiteral("8"));
+    const kx::test::PeakMemory huge = kx::test::peakMemoryOf(QStringLiteral("10000000"));
+    QVERIFY(honest.ran);
+    QVERIFY2(huge.ran, "the view did not show the filled columns alone");
+    qInfo("ten million columns: %ld KiB at the peak, eight: %ld KiB", huge.peakKb, honest.peakKb);
+    QVERIFY2(huge.peakKb - honest.peakKb < 8 * 1024, qPrintable(QString::number(huge.peakKb)));
+    QVERIFY2(huge.peakKb < 100 * 1024, qPrintable(QString::number(huge.peakKb)));
 }
 
 QTEST_MAIN(TestGridView)
