@@ -366,10 +366,10 @@ QString readCopy(const QString& archivePath, BackupContents& found,
     ArchiveReader reader;
     archive_read_support_filter_gzip(reader.a);
     archive_read_support_format_tar(reader.a);
+    // libarchive's own texts are English: the user reads what it means.
     const auto libraryError = [&] {
-        const char* why = archive_error_string(reader.a);
-        return damaged(archivePath,
-                       why ? QString::fromLocal8Bit(why) : QStringLiteral("файл не дочитывается."));
+        return damaged(archivePath, QStringLiteral("архив обрезан, испорчен или не в формате "
+                                                   "tar.gz."));
     };
     if (archive_read_open_fd(reader.a, fd.get(), 64 * 1024) != ARCHIVE_OK)
         return libraryError();
