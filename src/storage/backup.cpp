@@ -36,8 +36,8 @@ const QString kBackupSuffix = QStringLiteral(".tar.gz");
 const QString kBackupTemporary = kOwnTemporaryPrefix + QStringLiteral("backup-");
 const QString kRestoreTemporary = kOwnTemporaryPrefix + QStringLiteral("restore-");
 
-// gzip at level 3: the copy of 150 large month files stays under a second, and month files
-// shrink almost as well as at the default level.
+// gzip at level 3: 144 month files of 10,000 records (91 MiB) take 0.6 s where the default
+// level 6 takes 1.0 s, for a copy only 7% larger (bench/bench_backup).
 constexpr int kGzipLevel = 3;
 // A copy is outside input: what one entry may hold, and what the whole copy may unpack to.
 constexpr qint64 kMaxEntryBytes = 256LL * 1024 * 1024;
