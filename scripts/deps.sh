@@ -3,9 +3,9 @@
 # (only those missing); with "test", also those of the tests and the package checks.
 set -euo pipefail
 # Building and running: compiler and tools, Qt with its Russian translations, libsodium,
-# the icon converter of the build, the fonts.
+# libarchive, the icon converter of the build, the fonts.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-          qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev libsodium-dev libfontconfig-dev librsvg2-bin
+          qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev libsodium-dev libarchive-dev libfontconfig-dev librsvg2-bin
           fonts-dejavu-core fonts-liberation2)
 if [ "${1:-}" = test ]; then
     # The tests under a virtual display and a window manager, the fuzzers, the report
