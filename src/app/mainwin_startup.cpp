@@ -55,6 +55,20 @@ void TMainWin::FormActivate() {
     setWindowTitle(kx::mainWindowTitle(shortVersion()));
     kx::Settings stored = settings();
 
+    // A settings.ini that is there but cannot be read may hold a password: nothing is shown,
+    // and nothing written, until the user has mended it.
+    if (const QString failure = stored.readFailure(); !failure.isEmpty()) {
+        modal_.errorReport(failure +
+                           QStringLiteral(" Пока его нельзя прочитать, записи не показываются. "
+                                          "Проверьте права доступа к файлу и его размер (не "
+                                          "больше 16 МБ) или восстановите его из копии и "
+                                          "запустите программу снова."));
+        skipCloseHandling = true;
+        close();
+        QCoreApplication::quit();
+        return;
+    }
+
     // The file type goes to the desktop once, on the first start in this folder.
     if (!stored.fileExists())
         kx::registerDataFileType(programFolder());

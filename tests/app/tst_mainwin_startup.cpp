@@ -125,6 +125,7 @@ private slots:
     void firstStart();
     void secondStart();
     void removedListComesBackEmpty();
+    void unreadableSettingsShowsNothing();
     void passwordGate_data();
     void passwordGate();
     void todaysMonth_data();
@@ -233,6 +234,33 @@ void TestStartup::removedListComesBackEmpty() {
     QVERIFY(folder.exists(QStringLiteral("list_incomes.kpx")));
     QCOMPARE(folder.read(QStringLiteral("list_incomes.kpx")), QByteArray());
     QCOMPARE(folder.read(QStringLiteral("users.kpx")), QByteArray("Маша\r\n"));
+}
+
+// settings.ini is there but cannot be read: it may hold a password, so the start shows no
+// record, asks nothing, tells why and what to do naming the file, and ends without writing.
+void TestStartup::unreadableSettingsShowsNothing() {
+    TempProgramFolder folder;
+    folder.write(QStringLiteral("data/charges/march.kpx"), ledgerWith(8, QStringLiteral("Хлеб")));
+    makeExecutable(folder, QStringLiteral("encrypt.exe"), true);
+    folder.write(keys::kSettingsFile, QByteArray(17 * 1024 * 1024, ';'));
+    const auto before = listing(folder.path());
+
+    Start s;
+    s.run();
+
+    QCOMPARE(s.modal.errors.size(), 1);
+    const QString path = folder.file(keys::kSettingsFile);
+    QVERIFY(s.modal.errors[0].startsWith(
+        QStringLiteral("Не удалось прочитать файл \"%1\". Файл слишком велик.").arg(path)));
+    QVERIFY(s.modal.errors[0].contains(QStringLiteral("записи не показываются")));
+    QCOMPARE(s.shown(QStringLiteral("Tenter")), 0);
+    QCOMPARE(s.shown(QStringLiteral("Taboutform")), 0);
+    QVERIFY(s.win->skipCloseHandling);
+    QVERIFY(!s.win->isVisible());
+    QCOMPARE(listing(folder.path()), before);
+    QVERIFY(s.shell.started.isEmpty());
+    QVERIFY(s.win->model().expensePath().isEmpty());
+    QCOMPARE(s.win->model().expenses().cell(1, 1), QString());
 }
 
 void TestStartup::passwordGate_data() {
@@ -491,11 +519,9 @@ void TestStartup::settingsThatIsNoFile_data() {
     QTest::newRow("pipe") << "pipe"
                           << "Не удалось записать файл \"%1\". Это не обычный файл, а папка, "
                              "канал или устройство.";
-    QTest::newRow("too large") << "large"
-                               << "Не удалось прочитать файл \"%1\". Файл слишком велик.";
 }
 
-// The start goes on past a settings.ini it cannot use, says so once in Russian, and never
+// The start goes on past a settings.ini that is no file, says so once in Russian, and never
 // waits on a pipe.
 void TestStartup::settingsThatIsNoFile() {
     QFETCH(QString, kind);
@@ -507,8 +533,6 @@ void TestStartup::settingsThatIsNoFile() {
         QVERIFY(QDir(folder.path()).mkdir(keys::kSettingsFile));
     else if (kind == QLatin1String("pipe"))
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    else
-        folder.write(keys::kSettingsFile, QByteArray(17 * 1024 * 1024, ';'));
     ::alarm(60); // a hang ends the test program
     Start s;
     s.run();
