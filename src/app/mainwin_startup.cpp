@@ -5,6 +5,7 @@
 #include "dialogs/enterwin.h"
 #include "platform/clock.h"
 #include "platform/filetype.h"
+#include "platform/privatefiles.h"
 #include "platform/shell.h"
 #include "platform/version.h"
 #include "storage/leftovers.h"
@@ -88,6 +89,9 @@ void TMainWin::FormActivate() {
             return;
         }
     }
+
+    // Guarded accounts stay the user's alone whatever the umask.
+    kx::setPrivateFiles(stored.passwordRequired());
 
     StartupErrors errors(modal_);
     Data();

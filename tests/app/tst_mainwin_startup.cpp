@@ -17,6 +17,7 @@
 #include "app/realmodal.h"
 #include "dialogs/enterwin.h"
 #include "platform/filetype.h"
+#include "platform/privatefiles.h"
 #include "storage/inifile.h"
 #include "storage/ledgerfile.h"
 #include "storage/password.h"
@@ -315,6 +316,11 @@ void TestStartup::passwordGate() {
         QCOMPARE(s.shell.started.size(), 1);
         QCOMPARE(s.win->model().expenses().cell(1, 1), QStringLiteral("Хлеб"));
         QVERIFY(listing(folder.path()) != before);
+        // With a password what the start writes is the user's alone.
+        QCOMPARE(kx::privateFiles(), asked);
+        const auto open = QFile::permissions(folder.file(keys::kSettingsFile)) &
+                          (QFile::ReadGroup | QFile::ReadOther);
+        QCOMPARE(open == QFileDevice::Permissions(), asked);
     } else {
         // Ended on the spot: nothing written, created, started or read.
         QVERIFY(s.win->skipCloseHandling);
