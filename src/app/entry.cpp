@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFont>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
@@ -110,10 +111,20 @@ int runKopilax(int argc, char** argv, const EntryOptions& options) {
     initResources();
 
     // A running instance of this user with this title comes to the front instead; no
-    // window is made and no file touched here.
+    // window is made and no file touched here. Without a place of our own two instances
+    // could write the same files, so none starts.
     const QString title = mainWindowTitle(shortVersionText(readFileVersion()));
-    if (SingleInstance::contact(title, SingleInstance::Request::Raise))
+    SingleInstance server;
+    switch (server.claim(title)) {
+    case SingleInstance::Claim::Won:
+        break;
+    case SingleInstance::Claim::Running:
         return 0;
+    case SingleInstance::Claim::NoPrivatePlace:
+        QMessageBox::critical(nullptr, QStringLiteral("Копилакс"),
+                              SingleInstance::noPrivatePlaceText());
+        return 1;
+    }
     // The month's ledgers are read while the windows are built; the start-up takes them over
     // only if they are what it would have read itself.
     preload.start(QDir::currentPath(), QDate::currentDate().month() - 1);
@@ -129,7 +140,6 @@ int runKopilax(int argc, char** argv, const EntryOptions& options) {
     SystemClock clock;
     SystemShell shell;
     SystemFolderChooser chooser;
-    SingleInstance server;
 
     int rc = 0;
     bool restart = false;
@@ -148,8 +158,8 @@ int runKopilax(int argc, char** argv, const EntryOptions& options) {
             quitOnceStarted(&window);
         window.show();
         rc = app.exec();
-        // The new instance must not find this one.
-        server.close();
+        // The new instance must neither find this one nor lose the election to it.
+        server.release();
         restart = window.restartRequested();
         folder = window.programFolder();
     }

@@ -5,6 +5,7 @@
 #include "dialogs/enterwin.h"
 #include "platform/clock.h"
 #include "platform/filetype.h"
+#include "platform/privatefiles.h"
 #include "platform/shell.h"
 #include "platform/version.h"
 #include "storage/leftovers.h"
@@ -58,6 +59,20 @@ void TMainWin::FormActivate() {
     setWindowTitle(kx::mainWindowTitle(shortVersion()));
     kx::Settings stored = settings();
 
+    // A settings.ini that is there but cannot be read may hold a password: nothing is shown,
+    // and nothing written, until the user has mended it.
+    if (const QString failure = stored.readFailure(); !failure.isEmpty()) {
+        modal_.errorReport(failure +
+                           QStringLiteral(" Пока его нельзя прочитать, записи не показываются. "
+                                          "Проверьте права доступа к файлу и его размер (не "
+                                          "больше 16 МБ) или восстановите его из копии и "
+                                          "запустите программу снова."));
+        skipCloseHandling = true;
+        close();
+        QCoreApplication::quit();
+        return;
+    }
+
     // The file type goes to the desktop once, on the first start in this folder.
     if (!stored.fileExists())
         kx::registerDataFileType();
@@ -77,6 +92,9 @@ void TMainWin::FormActivate() {
             return;
         }
     }
+
+    // Guarded accounts stay the user's alone whatever the umask.
+    kx::setPrivateFiles(stored.passwordRequired());
 
     StartupErrors errors(modal_);
     Data();

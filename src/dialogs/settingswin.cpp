@@ -5,6 +5,7 @@
 #include "ledgers/ledgermodel.h"
 #include "platform/cp1251.h"
 #include "storage/archive.h"
+#include "platform/privatefiles.h"
 #include "storage/password.h"
 #include "widgets/artwork.h"
 #include "widgets/colorpicker.h"
@@ -353,10 +354,19 @@ void Tsettings::Button1Click() {
         stored.setCurrency(ComboBox3->currentText());
         if (CheckBox2->isChecked()) {
             // A blank field keeps the stored password.
-            if (!kx::LedgerModel::trimmed(Edit1->text()).isEmpty())
-                stored.setStoredPassword(kx::ScramblePassword(Edit1->text()));
+            if (!kx::LedgerModel::trimmed(Edit1->text()).isEmpty()) {
+                const QString scrambled = kx::ScramblePassword(Edit1->text());
+                // Closed first, so the file that holds the password is never open to others.
+                if (!kx::protectAccounts(services_.paths.current(), stored.dataFolder()))
+                    services_.modal.showMessage(
+                        QStringLiteral("Не все файлы и папки программы удалось закрыть от "
+                                       "других пользователей. Проверьте, кому они "
+                                       "принадлежат."));
+                stored.setStoredPassword(scrambled);
+            }
         } else {
             stored.removePassword();
+            kx::setPrivateFiles(false);
         }
         stored.setDataFolder(dataDir);
 

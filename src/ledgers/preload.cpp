@@ -14,8 +14,10 @@ void LedgerPreload::start(const QString& programFolder, int month) {
         const Settings settings{ProgramFolder(programFolder)};
         if (!settings.fileExists())
             return; // the first start writes it and chooses the folders
+        // Nothing of the records is read before the password, nor while settings.ini, which
+        // may hold one, cannot be read.
         if (settings.passwordRequired())
-            return; // nothing of the records is read before the password
+            return;
         const QString dataFolder = settings.dataFolder();
         const QString& fileName = monthTable()[static_cast<size_t>(month)].fileName;
         ledgers_[0].path = expenseLedgerPath(dataFolder, fileName);

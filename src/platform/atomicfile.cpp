@@ -1,6 +1,7 @@
 #include "platform/atomicfile.h"
 
 #include "platform/error.h"
+#include "platform/privatefiles.h"
 #include "platform/safefile.h"
 
 #include <QFile>
@@ -122,11 +123,19 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes) {
             fail(errno);
     }
     Temporary tmp(fd, name);
+    // Closed to others before a byte is written when the accounts are private.
+    if (!applyPrivateMode(tmp.fd()))
+        fail(errno);
 
     if (const int err = writeAll(tmp.fd(), bytes))
         fail(err);
-    if (exists && ::fchmod(tmp.fd(), existing.st_mode & 07777) != 0)
+    // The old file's mode, unless the accounts are private: then 0600 whatever it was.
+    if (privateFiles()) {
+        if (!applyPrivateMode(tmp.fd()))
+            fail(errno);
+    } else if (exists && ::fchmod(tmp.fd(), existing.st_mode & 07777) != 0) {
         fail(errno);
+    }
     if (::fsync(tmp.fd()) != 0 && !syncUnsupported(errno))
         fail(errno);
     if (const int err = tmp.close())

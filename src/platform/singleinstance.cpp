@@ -6,10 +6,15 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QTimer>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace kx {
@@ -21,12 +26,17 @@ const QByteArray kRaise = QByteArrayLiteral("raise\n");
 const QByteArray kOk = QByteArrayLiteral("ok\n");
 constexpr int kPeerTimeoutMs = 3000;
 
+QStringList& testPlaces() {
+    static QStringList places;
+    return places;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
 SingleInstance::~SingleInstance() {
-    close();
+    release();
 }
 
 bool SingleInstance::isPrivateFolder(const QString& path) {
@@ -35,20 +45,44 @@ bool SingleInstance::isPrivateFolder(const QString& path) {
            S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
+QStringList SingleInstance::places() {
+    if (!testPlaces().isEmpty())
+        return testPlaces();
+    const QString uid = QString::number(::getuid());
+    return {QStringLiteral("/run/user/") + uid, QStringLiteral("/tmp/kopilax-") + uid};
+}
+
+void SingleInstance::setPlacesForTesting(const QStringList& places) {
+    testPlaces() = places;
+}
+
+QString SingleInstance::noPrivatePlaceText() {
+    return QStringLiteral("Не удалось создать личную папку программы \"%1\": она уже есть, но "
+                          "принадлежит другому пользователю или открыта для других. Без неё "
+                          "нельзя проверить, не запущена ли программа уже. Удалите или "
+                          "переименуйте эту папку (или попросите об этом администратора) и "
+                          "запустите программу снова.")
+        .arg(places().constLast());
+}
+
 QString SingleInstance::socketFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (isPrivateFolder(runtime))
-        return runtime;
-    // No runtime folder of our own: one in the home folder, which no one else can make.
-    const QString cache = QDir::homePath() + QStringLiteral("/.cache");
-    const QString folder = cache + QStringLiteral("/kopilax");
-    QDir().mkpath(cache);
-    const QByteArray name = QFile::encodeName(folder);
-    ::mkdir(name.constData(), 0700);
-    struct stat st {};
-    if (::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
-        ::chmod(name.constData(), 0700);
-    return isPrivateFolder(folder) ? folder : QString();
+    const QStringList all = places();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QString& folder = all[i];
+        // The session's own folder is only used when the system made it; the last place is
+        // made here, closed to others, and taken only when it is then ours alone.
+        if (i + 1 == all.size()) {
+            const QByteArray name = QFile::encodeName(folder);
+            ::mkdir(name.constData(), 0700);
+            struct stat st {};
+            if (::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+                st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+                ::chmod(name.constData(), 0700);
+        }
+        if (isPrivateFolder(folder))
+            return folder;
+    }
+    return {};
 }
 
 QString SingleInstance::serverName(const QString& title) {
@@ -57,7 +91,49 @@ QString SingleInstance::serverName(const QString& title) {
         return {};
     const QByteArray hash =
         QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    return folder + QStringLiteral("/kopilax-") + QString::fromLatin1(hash);
+    const QString name = folder + QStringLiteral("/kopilax-") + QString::fromLatin1(hash);
+    // Room for the lock file's suffix too; a socket path is cut at sun_path's size.
+    if (QFile::encodeName(name).size() + 5 >= qsizetype(sizeof(sockaddr_un::sun_path)))
+        return {};
+    return name;
+}
+
+SingleInstance::Claim SingleInstance::claim(const QString& title, int timeoutMs) {
+    if (lockFd_ >= 0 && claimedTitle_ == title)
+        return Claim::Won;
+    release();
+    const QString name = serverName(title);
+    if (name.isEmpty())
+        return Claim::NoPrivatePlace;
+    const QByteArray lockName = QFile::encodeName(name + QStringLiteral(".lock"));
+    const int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return Claim::NoPrivatePlace;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        lockFd_ = fd;
+        claimedTitle_ = title;
+        return Claim::Won;
+    }
+    const bool busy = errno == EWOULDBLOCK;
+    ::close(fd);
+    if (!busy)
+        return Claim::NoPrivatePlace;
+    // The holder may have won a moment ago and not listen yet; it runs whether or not it
+    // answers in time.
+    QElapsedTimer timer;
+    timer.start();
+    while (!contact(title, Request::Raise, 500) && timer.elapsed() < timeoutMs)
+        QThread::msleep(50);
+    return Claim::Running;
+}
+
+void SingleInstance::release() {
+    close();
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
+    claimedTitle_.clear();
 }
 
 qint64 SingleInstance::peerUid(qintptr socketDescriptor) {
@@ -111,9 +187,11 @@ bool SingleInstance::listen(const QString& title) {
         return false;
     server_ = new QLocalServer(this);
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
+    // Holding the claim, no one else may be listening: a socket file there was left by a
+    // crash. Without it, only a file no one answers on may go.
+    if (lockFd_ >= 0 && claimedTitle_ == title)
+        QLocalServer::removeServer(name);
     bool ok = server_->listen(name);
-    // A socket file left by a crashed instance: no one answers on it, and only our user can
-    // have put it in our folder, so it may go.
     if (!ok && server_->serverError() == QAbstractSocket::AddressInUseError &&
         !contact(title, Request::Ping, 500)) {
         QLocalServer::removeServer(name);

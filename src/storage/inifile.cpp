@@ -272,6 +272,15 @@ std::optional<int> parseInteger(QStringView s) {
 
 } // namespace
 
+QString IniFile::readFailure() const {
+    try {
+        Document::load(path_, true);
+    } catch (const Error& e) {
+        return e.text();
+    }
+    return {};
+}
+
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {
     const auto doc = Document::load(path_, false);
     if (!doc)

@@ -13,6 +13,10 @@ public:
     explicit IniFile(QString path) : path_(std::move(path)) {}
     const QString& path() const { return path_; }
 
+    // Why the file cannot be read while it is there (too large, no permission): the Russian
+    // text naming it. Empty when it reads, or when no regular file is there.
+    QString readFailure() const;
+
     QString readString(const QString& section, const QString& key, const QString& def) const;
     // Signed decimal, or hexadecimal after 0x/0X; anything else gives the default.
     int readInteger(const QString& section, const QString& key, int def) const;

@@ -1,5 +1,7 @@
 #include "storage/months.h"
 
+#include "platform/privatefiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -59,7 +61,7 @@ bool ensureFolderPath(const QString& path) {
     // Every missing folder along the path, from the first one down.
     for (qsizetype i = p.indexOf(u'/', 1);; i = p.indexOf(u'/', i + 1)) {
         const QString part = i < 0 ? p : p.first(i);
-        if (!QFileInfo(part).isDir() && !QDir().mkdir(part))
+        if (!QFileInfo(part).isDir() && !(QDir().mkdir(part) && applyPrivateFolderMode(part)))
             return false;
         if (i < 0)
             break;

@@ -2,7 +2,9 @@
 
 #include "platform/cp1251.h"
 #include "platform/error.h"
+#include "platform/privatefiles.h"
 
+#include <QDir>
 #include <QList>
 
 #include <sodium.h>
@@ -107,6 +109,19 @@ bool checkPassword(const QString& typed, const QString& stored) {
     initSodium();
     return crypto_pwhash_str_verify(hash.data(), bytes.constData(),
                                     static_cast<unsigned long long>(bytes.size())) == 0;
+}
+
+bool protectAccounts(const ProgramFolder& folder, const QString& dataFolder) {
+    setPrivateFiles(true);
+    bool ok = true;
+    const QDir top(folder.path());
+    for (const QString& name : top.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        ok = makePrivate(top.filePath(name), false) && ok;
+    for (const QString& each :
+         {dataFolder, dataFolder + QStringLiteral("/charges"),
+          dataFolder + QStringLiteral("/incomes"), folder.reportsFolder(), folder.archiveFolder()})
+        ok = makePrivate(each, true) && ok;
+    return ok;
 }
 
 bool isStoredPasswordValid(const QString& stored) {

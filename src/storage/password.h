@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "storage/programfolder.h"
+
 namespace kx {
 
 // The stored form of the start-up password: the code text ("#36#97...") of the bytes of an
@@ -22,5 +24,11 @@ QString ScramblePassword(const QString& password);
 bool checkPassword(const QString& typed, const QString& stored);
 // True when the stored value decodes to a hash string of ours.
 bool isStoredPasswordValid(const QString& stored);
+
+// With a password the accounts are the user's alone: from now on whatever the program writes
+// is private, and what is there already is closed to others (the program folder's own files,
+// the data folder with charges and incomes, Отчеты, Архив). False when something could not be
+// closed.
+bool protectAccounts(const ProgramFolder& folder, const QString& dataFolder);
 
 } // namespace kx

@@ -58,6 +58,9 @@ public:
     const QString& path() const { return ini_.path(); }
     // A regular file: a folder or device in its place counts as none.
     bool fileExists() const;
+    // Why the file that is there cannot be read (the Russian text naming it); empty when it
+    // reads or is not there. Whatever it guards stays shut while this is not empty.
+    QString readFailure() const { return ini_.readFailure(); }
 
     // One key, with its default when it is missing or (for numbers) holds no number.
     QString string(Key key) const;
@@ -90,7 +93,10 @@ public:
 
     // The stored form of the start-up password, keys::kNoPassword when there is none.
     QString storedPassword() const;
-    bool passwordRequired() const { return storedPassword() != keys::kNoPassword; }
+    // Also true for a file that is there but cannot be read: it may hold one.
+    bool passwordRequired() const {
+        return storedPassword() != keys::kNoPassword || !readFailure().isEmpty();
+    }
     void setStoredPassword(const QString& stored);
     void removePassword();
 

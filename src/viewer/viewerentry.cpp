@@ -1,12 +1,15 @@
 #include "viewer/viewerentry.h"
 
 #include "viewer/viewercmd.h"
+#include "viewer/viewerlock.h"
 #include "viewer/viewerwin.h"
 #include "widgets/modal.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -50,8 +53,22 @@ int runKopixview(int argc, char** argv) {
     const bool folder = target.isDir();
     // A file is seen in the light of the folder the viewer was started in (its currency).
     ViewerModal modal;
-    ViewerWindow window(modal,
-                        viewerFolders(folder ? target.absoluteFilePath() : QDir::currentPath()));
+    const ViewerFolders folders =
+        viewerFolders(folder ? target.absoluteFilePath() : QDir::currentPath());
+    // Guarded accounts are shown only to whoever knows their password.
+    const auto ask = [](const QString& accounts) -> std::optional<QString> {
+        bool ok = false;
+        const QString typed =
+            QInputDialog::getText(nullptr, QStringLiteral("Копилакс 3: вход"),
+                                  QStringLiteral("Для входа введите пароль:\n%1").arg(accounts),
+                                  QLineEdit::Password, QString(), &ok);
+        return ok ? std::optional<QString>(typed) : std::nullopt;
+    };
+    if (unlockFolders(guardingFolders(target.absoluteFilePath(), folder, folders.programFolder,
+                                      folders.dataFolder),
+                      ask, modal) != Unlock::Open)
+        return 1;
+    ViewerWindow window(modal, folders);
     window.showBrowser(folder);
     window.show();
     if (!folder)

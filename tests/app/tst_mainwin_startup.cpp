@@ -17,6 +17,7 @@
 #include "app/realmodal.h"
 #include "dialogs/enterwin.h"
 #include "platform/filetype.h"
+#include "platform/privatefiles.h"
 #include "storage/inifile.h"
 #include "storage/ledgerfile.h"
 #include "storage/password.h"
@@ -125,6 +126,7 @@ private slots:
     void firstStart();
     void secondStart();
     void removedListComesBackEmpty();
+    void unreadableSettingsShowsNothing();
     void passwordGate_data();
     void passwordGate();
     void todaysMonth_data();
@@ -235,6 +237,33 @@ void TestStartup::removedListComesBackEmpty() {
     QCOMPARE(folder.read(QStringLiteral("users.kpx")), QByteArray("Маша\r\n"));
 }
 
+// settings.ini is there but cannot be read: it may hold a password, so the start shows no
+// record, asks nothing, tells why and what to do naming the file, and ends without writing.
+void TestStartup::unreadableSettingsShowsNothing() {
+    TempProgramFolder folder;
+    folder.write(QStringLiteral("data/charges/march.kpx"), ledgerWith(8, QStringLiteral("Хлеб")));
+    makeExecutable(folder, QStringLiteral("encrypt.exe"), true);
+    folder.write(keys::kSettingsFile, QByteArray(17 * 1024 * 1024, ';'));
+    const auto before = listing(folder.path());
+
+    Start s;
+    s.run();
+
+    QCOMPARE(s.modal.errors.size(), 1);
+    const QString path = folder.file(keys::kSettingsFile);
+    QVERIFY(s.modal.errors[0].startsWith(
+        QStringLiteral("Не удалось прочитать файл \"%1\". Файл слишком велик.").arg(path)));
+    QVERIFY(s.modal.errors[0].contains(QStringLiteral("записи не показываются")));
+    QCOMPARE(s.shown(QStringLiteral("Tenter")), 0);
+    QCOMPARE(s.shown(QStringLiteral("Taboutform")), 0);
+    QVERIFY(s.win->skipCloseHandling);
+    QVERIFY(!s.win->isVisible());
+    QCOMPARE(listing(folder.path()), before);
+    QVERIFY(s.shell.started.isEmpty());
+    QVERIFY(s.win->model().expensePath().isEmpty());
+    QCOMPARE(s.win->model().expenses().cell(1, 1), QString());
+}
+
 void TestStartup::passwordGate_data() {
     QTest::addColumn<QByteArray>("password"); // the Password line, or empty for none
     QTest::addColumn<QStringList>("typed");
@@ -287,6 +316,11 @@ void TestStartup::passwordGate() {
         QCOMPARE(s.shell.started.size(), 1);
         QCOMPARE(s.win->model().expenses().cell(1, 1), QStringLiteral("Хлеб"));
         QVERIFY(listing(folder.path()) != before);
+        // With a password what the start writes is the user's alone.
+        QCOMPARE(kx::privateFiles(), asked);
+        const auto open = QFile::permissions(folder.file(keys::kSettingsFile)) &
+                          (QFile::ReadGroup | QFile::ReadOther);
+        QCOMPARE(open == QFileDevice::Permissions(), asked);
     } else {
         // Ended on the spot: nothing written, created, started or read.
         QVERIFY(s.win->skipCloseHandling);
@@ -491,11 +525,9 @@ void TestStartup::settingsThatIsNoFile_data() {
     QTest::newRow("pipe") << "pipe"
                           << "Не удалось записать файл \"%1\". Это не обычный файл, а папка, "
                              "канал или устройство.";
-    QTest::newRow("too large") << "large"
-                               << "Не удалось прочитать файл \"%1\". Файл слишком велик.";
 }
 
-// The start goes on past a settings.ini it cannot use, says so once in Russian, and never
+// The start goes on past a settings.ini that is no file, says so once in Russian, and never
 // waits on a pipe.
 void TestStartup::settingsThatIsNoFile() {
     QFETCH(QString, kind);
@@ -507,8 +539,6 @@ void TestStartup::settingsThatIsNoFile() {
         QVERIFY(QDir(folder.path()).mkdir(keys::kSettingsFile));
     else if (kind == QLatin1String("pipe"))
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    else
-        folder.write(keys::kSettingsFile, QByteArray(17 * 1024 * 1024, ';'));
     ::alarm(60); // a hang ends the test program
     Start s;
     s.run();

@@ -121,6 +121,10 @@ private slots:
         QTest::newRow("a password: nothing read ahead")
             << expenses(QStringLiteral("1"), QStringLiteral("3")) << true
             << plain + QStringLiteral("Password=$argon2id$x\r\n") << 0;
+        // It may hold a password; 17 MiB is over what settings.ini may be.
+        QTest::newRow("unreadable settings.ini: nothing read ahead")
+            << expenses(QStringLiteral("1"), QStringLiteral("3")) << true
+            << plain + QString(17 * 1024 * 1024, u';') << 0;
         QTest::newRow("no settings.ini: nothing read ahead")
             << expenses(QStringLiteral("1"), QStringLiteral("3")) << true << QString() << 0;
     }

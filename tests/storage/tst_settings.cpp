@@ -1,6 +1,7 @@
 #include "platform/error.h"
 #include "storage/settings.h"
 #include "support/files.h"
+#include "support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -271,6 +272,33 @@ private slots:
         // No signature (no month) is never declined, even when one was stored empty.
         s.rememberNewYearOfferDeclined(5, QString());
         QVERIFY(!s.newYearOfferDeclined(5, QString()));
+    }
+
+    // A file that is there but cannot be read may hold a password: it is told, and counts as
+    // guarded. One that reads, or none, is not.
+    void unreadableFileIsGuarded() {
+        Settings s = settings();
+        QVERIFY(s.readFailure().isEmpty());
+        QVERIFY(!s.passwordRequired());
+        writeAll(path(), "[Kopix]\r\nPassword=nil\r\n");
+        QVERIFY(s.readFailure().isEmpty());
+        QVERIFY(!s.passwordRequired());
+
+        writeAll(path(), QByteArray(17 * 1024 * 1024, ';'));
+        QCOMPARE(
+            s.readFailure(),
+            QStringLiteral("Не удалось прочитать файл \"%1\". Файл слишком велик.").arg(path()));
+        QVERIFY(s.passwordRequired());
+
+        writeAll(path(), "[Kopix]\r\nPassword=nil\r\n");
+        QVERIFY(QFile::setPermissions(path(), QFile::WriteOwner));
+        QVERIFY(kx::test::handOver(dir_.path()));
+        QVERIFY(kx::test::runUnprivileged([&] {
+            QCOMPARE(
+                s.readFailure(),
+                QStringLiteral("Не удалось прочитать файл \"%1\". Нет прав доступа.").arg(path()));
+            QVERIFY(s.passwordRequired());
+        }));
     }
 
     // A folder where the file should be: reads give the defaults, writes are refused.
