@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,14 +34,27 @@ QString stampOf(const QDateTime& t) {
     return t.date().toString(kStampFormatDate) + u' ' + t.time().toString(kStampFormatTime);
 }
 
-std::optional<QDateTime> parseStamp(QStringView s) {
-    if (s.size() != kStampLength || s[10] != u' ')
+// "yyyy-MM-dd HH-mm-ss.zzz" read by hand: a keep reads every name of the file's folder.
+std::optional<std::pair<QDate, QTime>> parseStamp(QStringView s) {
+    static constexpr char kShape[] = "dddd-dd-dd dd-dd-dd.ddd";
+    if (s.size() != kStampLength)
         return std::nullopt;
-    const QDate d = QDate::fromString(s.left(10).toString(), kStampFormatDate);
-    const QTime t = QTime::fromString(s.mid(11).toString(), kStampFormatTime);
+    for (qsizetype i = 0; i < kStampLength; ++i) {
+        const char16_t c = s[i].unicode();
+        if (kShape[i] == 'd' ? !(c >= '0' && c <= '9') : c != char16_t(kShape[i]))
+            return std::nullopt;
+    }
+    auto num = [&](qsizetype at, qsizetype len) {
+        int v = 0;
+        for (qsizetype i = at; i < at + len; ++i)
+            v = v * 10 + (s[i].unicode() - '0');
+        return v;
+    };
+    const QDate d(num(0, 4), num(5, 2), num(8, 2));
+    const QTime t(num(11, 2), num(14, 2), num(17, 2), num(20, 3));
     if (!d.isValid() || !t.isValid())
         return std::nullopt;
-    return QDateTime(d, t);
+    return std::pair(d, t);
 }
 
 bool validComputer(QStringView c) {
@@ -186,11 +200,44 @@ QString notKeptText(const QString& path) {
 
 } // namespace
 
-struct History::Kept {
-    QString stamp; // sorts as the time does
-    QDateTime when;
-    QString name;
-};
+namespace {
+
+const QString& stampOfKept(const History::Kept& k) {
+    return k.stamp;
+}
+const QString& stampOfKept(const QString& s) {
+    return s;
+}
+bool byStamp(const History::Kept& a, const History::Kept& b) {
+    return a.stamp != b.stamp ? a.stamp < b.stamp : a.name < b.name;
+}
+
+std::optional<qint64> folderTime(const QString& dir) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(dir).constData(), &st) != 0)
+        return std::nullopt;
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+} // namespace
+
+// A keep reads its folder again only when something else changed it since: a save is then
+// no slower for a long history.
+QList<History::Kept> History::cachedList(const QString& dir) {
+    const auto time = folderTime(dir);
+    const auto it = cache_.find(dir);
+    if (time && it != cache_.end() && it->second.timeNs == *time)
+        return it->second.list;
+    cache_.erase(dir);
+    return listFolder(dir);
+}
+
+void History::remember(const QString& dir, QList<Kept> list) {
+    if (const auto time = folderTime(dir))
+        cache_[dir] = {*time, std::move(list)};
+    else
+        cache_.erase(dir);
+}
 
 QString historyComputerName(const QString& hostName) {
     QString out;
@@ -234,21 +281,30 @@ QString History::versionsFolder(const QString& path) const {
 // The versions in one folder by their names alone, oldest first.
 QList<History::Kept> History::listFolder(const QString& dir) const {
     QList<Kept> list;
-    const QStringList names = QDir(dir).entryList(QDir::Files | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
+    DIR* d = ::opendir(encoded(dir).constData());
+    if (!d)
+        return list;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN)
+            continue;
+        const QString name = QFile::decodeName(e->d_name);
         const auto when = parseStamp(QStringView(name).left(kStampLength));
         if (!when)
             continue;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::lstat(encoded(dir + u'/' + name).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+        }
         QStringView rest = QStringView(name).mid(kStampLength);
         const qsizetype dot = rest.lastIndexOf(u'.');
         const QStringView tail = dot >= 0 ? rest.left(dot) : rest;
         if (!tail.isEmpty() && !(tail.startsWith(u' ') && validComputer(tail.mid(1))))
             continue;
-        list.append({name.left(kStampLength), *when, name});
+        list.append({name.left(kStampLength), when->first, when->second, name});
     }
-    std::sort(list.begin(), list.end(), [](const Kept& a, const Kept& b) {
-        return a.stamp != b.stamp ? a.stamp < b.stamp : a.name < b.name;
-    });
+    ::closedir(d);
+    std::sort(list.begin(), list.end(), byStamp);
     return list;
 }
 
@@ -261,7 +317,7 @@ qint64 History::applyAgeRule(const QString& dir, QList<Kept>& list, QString* err
     QSet<QString> taken;
     qint64 freed = 0;
     for (qsizetype i = list.size() - 1; i >= 0; --i) {
-        const QDate d = list[i].when.date();
+        const QDate d = list[i].date;
         if (d >= allFrom)
             continue;
         // The newest of each day for a year, of each month before that.
@@ -307,7 +363,7 @@ Outcome History::keep(const QString& path) {
     if (!S_ISREG(st.st_mode))
         return {Outcome::Unchanged, {}};
 
-    QList<Kept> list = listFolder(dir);
+    QList<Kept> list = cachedList(dir);
     if (!list.isEmpty()) {
         const QString newest = dir + u'/' + list.back().name;
         struct stat nst {};
@@ -326,12 +382,16 @@ Outcome History::keep(const QString& path) {
     const QString suffix = QFileInfo(path).suffix();
     const QString tail = (computer_.isEmpty() ? QString() : u' ' + computer_) +
                          (suffix.isEmpty() ? QString() : u'.' + suffix);
-    QSet<QString> stamps;
-    for (const Kept& k : list)
-        stamps.insert(k.stamp);
+    QSet<QString> stamps; // names found taken on the way
+    auto taken = [&](const QString& stamp) {
+        return stamps.contains(stamp) ||
+               std::binary_search(
+                   list.cbegin(), list.cend(), stamp,
+                   [](const auto& a, const auto& b) { return stampOfKept(a) < stampOfKept(b); });
+    };
     QDateTime when = now();
     auto nextFree = [&] {
-        while (stamps.contains(stampOf(when)))
+        while (taken(stampOf(when)))
             when = when.addMSecs(1);
     };
     nextFree();
@@ -372,10 +432,12 @@ Outcome History::keep(const QString& path) {
                         fileErrorText(FileOp::Write, dir + u'/' + stampOf(when) + tail, err)};
         }
     }
-    list.append({stampOf(when), when, stampOf(when) + tail});
+    const Kept added{stampOf(when), when.date(), when.time(), stampOf(when) + tail};
+    list.insert(std::upper_bound(list.begin(), list.end(), added, byStamp), added);
 
     QString error;
     const qint64 freed = applyAgeRule(dir, list, &error);
+    remember(dir, std::move(list));
     if (total_)
         *total_ += qint64(st.st_size) - freed;
     if (!total_ || *total_ > maxBytes_) {
@@ -400,7 +462,7 @@ QList<FileVersion> History::versions(const QString& path) const {
         if (::lstat(encoded(file).constData(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
         FileVersion v;
-        v.when = it->when;
+        v.when = QDateTime(it->date, it->time);
         const QStringView rest = QStringView(it->name).mid(kStampLength);
         const qsizetype dot = rest.lastIndexOf(u'.');
         const QStringView tail = dot >= 0 ? rest.left(dot) : rest;
@@ -426,6 +488,7 @@ QByteArray History::bytes(const FileVersion& version) const {
 }
 
 Outcome History::prune() {
+    cache_.clear();
     const QString root = folder();
     QHash<QString, QList<Kept>> folders;
     QString error;

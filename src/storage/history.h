@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <map>
 #include <optional>
 
 namespace kx {
@@ -68,9 +69,22 @@ public:
     // false: always copy, as on a file system without hard links.
     void setLinksAllowed(bool allowed) { linksAllowed_ = allowed; }
 
+    // A version's name, read.
+    struct Kept {
+        QString stamp; // sorts as the time does
+        QDate date;
+        QTime time;
+        QString name;
+    };
+
 private:
-    struct Kept;
+    struct Cached {
+        qint64 timeNs = 0; // the folder's modification time
+        QList<Kept> list;
+    };
     QList<Kept> listFolder(const QString& dir) const;
+    QList<Kept> cachedList(const QString& dir);
+    void remember(const QString& dir, QList<Kept> list);
     qint64 applyAgeRule(const QString& dir, QList<Kept>& list, QString* error);
     QDateTime now() const;
 
@@ -79,7 +93,8 @@ private:
     qint64 maxBytes_;
     QString computer_;
     bool linksAllowed_ = true;
-    std::optional<qint64> total_; // all versions' bytes, once counted
+    std::optional<qint64> total_;     // all versions' bytes, once counted
+    std::map<QString, Cached> cache_; // each folder's versions as this object last left it
 };
 
 // The part of a version's name that says which computer kept it: letters, digits, '-' and

@@ -96,6 +96,7 @@ private slots:
     void copiedWhereLinksFail_data();
     void copiedWhereLinksFail();
     void sameContentKeptOnce();
+    void versionsOfAnotherProgramSeen();
     void nothingToKeep_data();
     void nothingToKeep();
     void foreignNamesAreNoVersions();
@@ -205,6 +206,25 @@ void HistoryTest::sameContentKeptOnce() {
     for (const FileVersion& v : h.versions(path))
         kept << h.bytes(v);
     QCOMPARE(kept, (QList<QByteArray>{a, b, a}));
+}
+
+// Another computer's program keeps versions in the same folder: the newest is still the one
+// compared with.
+void HistoryTest::versionsOfAnotherProgramSeen() {
+    QTemporaryDir dir;
+    FakeClock clock;
+    History here(ProgramFolder(dir.path()), clock);
+    History there(ProgramFolder(dir.path()), clock);
+    const QString path = dir.filePath(QStringLiteral("users.kpx"));
+    writeAll(path, content(1));
+    QCOMPARE(here.keep(path).kind, Outcome::Done);
+    kx::writeFileAtomically(path, content(2));
+    QCOMPARE(here.keep(path).kind, Outcome::Done);
+    kx::writeFileAtomically(path, content(3));
+    clock.time = clock.time.addSecs(60);
+    QCOMPARE(there.keep(path).kind, Outcome::Done);
+    QCOMPARE(here.keep(path).kind, Outcome::Unchanged);
+    QCOMPARE(here.versions(path).size(), 3);
 }
 
 void HistoryTest::nothingToKeep_data() {
