@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/programfolder.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -15,7 +17,6 @@ namespace kx {
 // from its time). Not in it: the history, the reports and the program's own temporaries.
 // Nothing here shows a window: a refused operation throws kx::Error with the user's text.
 
-inline const QString kHistoryFolderName = QStringLiteral("История");
 // Every temporary the program leaves beside a file begins so; none is ever backed up.
 inline const QString kOwnTemporaryPrefix = QStringLiteral(".kopilax-");
 inline constexpr int kBackupsKept = 7;

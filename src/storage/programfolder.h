@@ -14,6 +14,8 @@ inline const QString kIncomesList = QStringLiteral("list_incomes.kpx");
 inline const QString kDataFolderName = QStringLiteral("data");
 inline const QString kReportsFolderName = QStringLiteral("Отчеты");
 inline const QString kArchiveFolderName = QStringLiteral("Архив");
+// Earlier versions of the files the program replaced; never data.
+inline const QString kHistoryFolderName = QStringLiteral("История");
 inline const QString kEncryptProgram = QStringLiteral("encrypt.exe");
 
 // The program folder and the paths of what lies in it: the one place they are joined.
