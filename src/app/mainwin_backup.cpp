@@ -207,6 +207,9 @@ void TMainWin::restoreOverCurrent(const QString& archivePath) {
 
     const bool settingsReplaced =
         changes.replaced.contains(kx::kSettingsFile) || changes.removed.contains(kx::kSettingsFile);
+    // Where copies go and how many stay there belong to this computer's disks, not to the
+    // accounts: the restored settings keep them.
+    const kx::BackupSettings backups = settings().backup();
     QStringList failed;
     for (const QStringList* list : {&changes.replaced, &changes.added})
         for (const QString& relative : *list) {
@@ -231,8 +234,9 @@ void TMainWin::restoreOverCurrent(const QString& archivePath) {
     refreshUserBoxes();
     refreshChargesBox();
     refreshIncomesBox();
-    const kx::Settings stored = settings();
+    kx::Settings stored = settings();
     if (settingsReplaced) {
+        stored.setBackup(backups);
         const kx::MainLook look = stored.look();
         setFormColor(look.formColor);
         setMainFont(look.fontFamily, look.fontSize);
