@@ -121,6 +121,7 @@ TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::Fol
 
     installHotKeys();
     installYears();
+    installBackups();
     kx::installKeyboardAccess(*this);
 
     adjustSize();

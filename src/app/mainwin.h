@@ -212,6 +212,15 @@ public:
     QLabel* LabelYear = nullptr;
     QFileSystemWatcher* yearWatcher_ = nullptr; // the ledger folders behind LabelYear
     QAction* NArchive = nullptr;
+    // Backups (mainwin_backup.cpp): «Резервная копия...» and «Восстановить из копии...» in
+    // Инструменты; installBackups() runs once in the constructor, backupAtClose() at the end
+    // of a close that goes ahead.
+    void installBackups();
+    void NBackupClick();
+    void NRestoreBackupClick();
+    void backupAtClose();
+    QAction* NBackup = nullptr;
+    QAction* NRestoreBackup = nullptr;
 
     // ---- What the other windows are given, and what they make happen ----
     kx::LedgerModel& model() { return model_; }
@@ -359,7 +368,9 @@ private:
     void applyHeadingFont();
     void updateInstanceServer();
     void startStartup();
-    void buildReports(); // mainwin_reports.cpp
+    void buildReports();                                   // mainwin_reports.cpp
+    void restoreIntoNewFolder(const QString& archivePath); // mainwin_backup.cpp
+    void restoreOverCurrent(const QString& archivePath);
 
     kx::Modal& modal_;
     kx::Clock& clock_;

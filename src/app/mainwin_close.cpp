@@ -29,7 +29,8 @@ Answer askAboutVisible(kx::Modal& modal, const LedgerModel& model, const QString
 
 // The close asks about the visible ledger and stores the window's place and translucency.
 // Cancel stops the close before anything is written; a save or settings write that fails
-// throws: the window then stays open with its changes.
+// throws: the window then stays open with its changes. Then the day's backup, if it is on: it
+// never keeps the window open.
 bool TMainWin::FormClose() {
     const Answer answer = askAboutVisible(modal_, model_, QStringLiteral("Сохранение"));
     if (answer == Answer::Cancel)
@@ -39,6 +40,7 @@ bool TMainWin::FormClose() {
     kx::Settings stored = settings();
     stored.setPosition(pos());
     stored.setTranslucency(kx::Translucency{alphaBlend_, alphaBlendValue_});
+    backupAtClose();
     return true;
 }
 

@@ -4,12 +4,13 @@
 #include "dialogs/dialogsupport.h"
 #include "ledgers/ledgermodel.h"
 #include "platform/cp1251.h"
-#include "storage/archive.h"
 #include "platform/privatefiles.h"
+#include "storage/archive.h"
 #include "storage/password.h"
 #include "widgets/artwork.h"
 #include "widgets/colorpicker.h"
 #include "widgets/controls.h"
+#include "widgets/folderchooser.h"
 #include "widgets/modal.h"
 
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -128,8 +130,34 @@ Tsettings::Tsettings(kx::LedgerModel& model, const kx::Services& services,
     g1->addWidget(label2, 1, 0);
     g1->addWidget(Edit2, 1, 1);
     g1->addWidget(Button5, 1, 2);
-    g1->setRowStretch(2, 1);
-    g1->addWidget(Button4, 3, 2, Qt::AlignRight);
+    CheckBoxBackup = kx::named(new QCheckBox(QStringLiteral("Резервная копия при выходе"), main1),
+                               "CheckBoxBackup");
+    CheckBoxBackup->setToolTip(QStringLiteral("Раз в день при выходе из программы сохранять "
+                                              "копию всех данных в папку копий."));
+    EditBackupFolder = kx::named(new QLineEdit(main1), "EditBackupFolder");
+    EditBackupFolder->setReadOnly(true);
+    ButtonBackupFolder =
+        kx::named(new QPushButton(QStringLiteral("Обзор..."), main1), "ButtonBackupFolder");
+    SpinBoxBackupKeep = kx::named(new QSpinBox(main1), "SpinBoxBackupKeep");
+    SpinBoxBackupKeep->setRange(1, 999);
+    SpinBoxBackupKeep->setValue(kx::kBackupsKept);
+    SpinBoxBackupKeep->setFixedWidth(60);
+    auto* labelFolder =
+        kx::named(new QLabel(QStringLiteral("Папка копий:"), main1), "LabelBackupFolder");
+    auto* labelKeep =
+        kx::named(new QLabel(QStringLiteral("Хранить копий:"), main1), "LabelBackupKeep");
+    EditBackupFolder->setAccessibleName(QStringLiteral("Папка копий"));
+    SpinBoxBackupKeep->setAccessibleName(QStringLiteral("Хранить копий"));
+    labelFolder->setBuddy(EditBackupFolder);
+    labelKeep->setBuddy(SpinBoxBackupKeep);
+    g1->addWidget(CheckBoxBackup, 2, 0, 1, 3);
+    g1->addWidget(labelFolder, 3, 0);
+    g1->addWidget(EditBackupFolder, 3, 1);
+    g1->addWidget(ButtonBackupFolder, 3, 2);
+    g1->addWidget(labelKeep, 4, 0);
+    g1->addWidget(SpinBoxBackupKeep, 4, 1, 1, 2, Qt::AlignLeft);
+    g1->setRowStretch(5, 1);
+    g1->addWidget(Button4, 6, 2, Qt::AlignRight);
     g1->setColumnStretch(1, 1);
     PageControl1->addTab(main1, QStringLiteral("Главные"));
 
@@ -207,6 +235,7 @@ Tsettings::Tsettings(kx::LedgerModel& model, const kx::Services& services,
     connect(CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
     connect(CheckBox3, &QCheckBox::clicked, this, [this] { CheckBox3Click(); });
     connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    connect(ButtonBackupFolder, &QPushButton::clicked, this, [this] { ButtonBackupFolderClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
@@ -258,6 +287,10 @@ void Tsettings::FormActivate() {
 
         const kx::Settings stored = settings();
         Edit2->setText(stored.dataFolder());
+        const kx::BackupSettings backup = stored.backup();
+        CheckBoxBackup->setChecked(backup.atClose);
+        EditBackupFolder->setText(backup.folder);
+        SpinBoxBackupKeep->setValue(backup.keep);
         // The stored form cannot give the password back: the box is ticked, the field empty.
         if (kx::isStoredPasswordValid(stored.storedPassword())) {
             CheckBox2->setChecked(true);
@@ -316,6 +349,15 @@ void Tsettings::Button5Click() {
     });
 }
 
+void Tsettings::ButtonBackupFolderClick() {
+    kx::guarded(services_.modal, [this] {
+        const QString chosen = services_.folderChooser.chooseFolder(
+            QStringLiteral("Укажите папку для резервных копий:"), services_.mainWindow);
+        if (!chosen.isEmpty())
+            EditBackupFolder->setText(chosen);
+    });
+}
+
 void Tsettings::Button1Click() {
     kx::guarded(services_.modal, [this] {
         const QString font = kx::LedgerModel::trimmed(ComboBox1->currentText());
@@ -341,6 +383,19 @@ void Tsettings::Button1Click() {
             services_.modal.showMessage(QStringLiteral("Папка данных не может находиться в "
                                                        "папке \"Архив\": укажите другую "
                                                        "папку!"));
+            return;
+        }
+        const kx::BackupSettings backup{EditBackupFolder->text(), CheckBoxBackup->isChecked(),
+                                        SpinBoxBackupKeep->value()};
+        if (backup.atClose && backup.folder.isEmpty()) {
+            services_.modal.showMessage(
+                QStringLiteral("Укажите папку для резервных копий при выходе!"));
+            return;
+        }
+        if (!kx::cp1251::canEncode(backup.folder)) {
+            services_.modal.showMessage(QStringLiteral("Путь к папке копий содержит символы, "
+                                                       "которые нельзя сохранить в "
+                                                       "настройках!"));
             return;
         }
         bool sizeOk = false;
@@ -369,6 +424,7 @@ void Tsettings::Button1Click() {
             kx::setPrivateFiles(false);
         }
         stored.setDataFolder(dataDir);
+        stored.setBackup(backup);
 
         if (Edit2->text() != dataDirAtOpening_) {
             // The system's box, not the message window: it tells, it does not refuse.

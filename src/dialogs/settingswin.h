@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class TBrowseFolderDlg;
 
@@ -21,10 +22,10 @@ class ColorPicker;
 class LedgerModel;
 } // namespace kx
 
-// The settings dialog: currency, data folder, the main window's look and the start-up
-// password. Save writes settings.ini, then asks for a restart when the data folder changed and
-// hands the stored look to the main window. The current look comes from `currentLook` at
-// each activation.
+// The settings dialog: currency, data folder, backups at close, the main window's look and
+// the start-up password. Save writes settings.ini, then asks for a restart when the data folder
+// changed and hands the stored look to the main window. The current look comes from `currentLook`
+// at each activation.
 class Tsettings : public QDialog {
     Q_OBJECT
 public:
@@ -33,10 +34,14 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     // "Главные"
-    QComboBox* ComboBox3 = nullptr; // currency
-    QLineEdit* Edit2 = nullptr;     // data folder
-    QPushButton* Button5 = nullptr; // "Обзор..."
-    QPushButton* Button4 = nullptr; // "восстан."
+    QComboBox* ComboBox3 = nullptr;            // currency
+    QLineEdit* Edit2 = nullptr;                // data folder
+    QPushButton* Button5 = nullptr;            // "Обзор..."
+    QPushButton* Button4 = nullptr;            // "восстан."
+    QCheckBox* CheckBoxBackup = nullptr;       // a backup at close, once a day
+    QLineEdit* EditBackupFolder = nullptr;     // where backups go
+    QPushButton* ButtonBackupFolder = nullptr; // "Обзор..."
+    QSpinBox* SpinBoxBackupKeep = nullptr;     // how many are kept there
     // "Интерфейс"
     kx::ColorPicker* ColorBox1 = nullptr; // main window colour
     kx::ColorPicker* ColorBox2 = nullptr; // grid heading colour
@@ -64,6 +69,7 @@ public:
     void CheckBox2Click();
     void CheckBox3Click();
     void Button5Click();
+    void ButtonBackupFolderClick();
     void Button1Click();
     void Button2Click();
 

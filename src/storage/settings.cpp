@@ -24,7 +24,7 @@ struct KeyInfo {
 
 const KeyInfo& info(Key key) {
     using namespace keys;
-    static const std::array<KeyInfo, 14> table{{
+    static const std::array<KeyInfo, 17> table{{
         {Key::Version, Kopix, Version, {}, 0},
         {Key::Dir, Kopix, Dir, {}, 0},
         {Key::Password, Kopix, Password, kNoPassword, 0},
@@ -39,6 +39,9 @@ const KeyInfo& info(Key key) {
         {Key::AlphaBlendValue, Style, AlphaBlendValue, {}, 0},
         {Key::X, Position, X, {}, 0},
         {Key::Y, Position, Y, {}, 0},
+        {Key::BackupFolder, Backup, BackupFolder, {}, 0},
+        {Key::BackupAuto, Backup, BackupAuto, {}, 0},
+        {Key::BackupKeep, Backup, BackupKeep, {}, kBackupsKept},
     }};
     const KeyInfo& i = table[static_cast<size_t>(key)];
     Q_ASSERT(i.key == key);
@@ -181,6 +184,21 @@ bool Settings::encryptionDone() const {
 
 void Settings::setEncryptionDone() {
     setBoolean(Key::Encryption, true);
+}
+
+BackupSettings Settings::backup() const {
+    return BackupSettings{string(Key::BackupFolder), boolean(Key::BackupAuto),
+                          std::max(1, integer(Key::BackupKeep))};
+}
+
+void Settings::setBackup(const BackupSettings& backup) {
+    const BackupSettings now = this->backup();
+    if (backup.folder != now.folder)
+        setString(Key::BackupFolder, backup.folder);
+    if (backup.atClose != now.atClose)
+        setBoolean(Key::BackupAuto, backup.atClose);
+    if (std::max(1, backup.keep) != now.keep)
+        setInteger(Key::BackupKeep, std::max(1, backup.keep));
 }
 
 bool Settings::newYearOfferDeclined(int month, const QString& signature) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/backup.h"
 #include "storage/inifile.h"
 #include "storage/programfolder.h"
 #include "storage/settingskeys.h"
@@ -28,6 +29,15 @@ struct Translucency {
     friend bool operator==(const Translucency&, const Translucency&) = default;
 };
 
+// Backups: where they go, whether the close makes one (once a day), how many stay there.
+struct BackupSettings {
+    QString folder; // empty: none chosen yet
+    bool atClose = false;
+    int keep = kBackupsKept; // at least 1
+
+    friend bool operator==(const BackupSettings&, const BackupSettings&) = default;
+};
+
 // settings.ini of a program folder, key by key. Nothing is cached: every read looks at the
 // file and every write is on disk when it returns (a refused write throws kx::Error). Each
 // setter writes its keys in the order the file has always got them, so the same actions give
@@ -50,6 +60,9 @@ public:
         AlphaBlendValue,
         X,
         Y,
+        BackupFolder,
+        BackupAuto,
+        BackupKeep,
     };
 
     explicit Settings(ProgramFolder folder)
@@ -107,6 +120,11 @@ public:
     void setProgramDir(const QString& folder);
     bool encryptionDone() const;
     void setEncryptionDone();
+
+    // [Backup] Folder, Auto, Keep; a stored count below 1 reads as 1. The setter writes only
+    // the keys whose value changes, so a file where backups were never set keeps its bytes.
+    BackupSettings backup() const;
+    void setBackup(const BackupSettings& backup);
 
     // A declined new-year offer is not made again until the month's files change:
     // [Archive] Declined<month> holds their signature.

@@ -15,6 +15,11 @@ inline const QString Position = QStringLiteral("Position");
 // Declined new-year offers: Declined<month>=<signature of the month's files>.
 inline const QString Archive = QStringLiteral("Archive");
 inline const QString DeclinedPrefix = QStringLiteral("Declined");
+// Backups on another disk: the folder they go to, the copy at close, how many are kept.
+inline const QString Backup = QStringLiteral("Backup");
+inline const QString BackupFolder = QStringLiteral("Folder");
+inline const QString BackupAuto = QStringLiteral("Auto");
+inline const QString BackupKeep = QStringLiteral("Keep");
 
 inline const QString Password = QStringLiteral("Password");
 // The stored password value that asks for none.

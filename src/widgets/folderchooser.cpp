@@ -6,13 +6,28 @@
 
 namespace kx {
 
-QString SystemFolderChooser::chooseFolder(const QString& title, QWidget* owner) {
+namespace {
+
+QString startFolder() {
     QString start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (start.isEmpty() || !QDir(start).exists())
         start = QDir::homePath();
+    return start;
+}
+
+} // namespace
+
+QString SystemFolderChooser::chooseFolder(const QString& title, QWidget* owner) {
+    const QString start = startFolder();
     // Only local folders have a path the program can keep.
     const QString chosen =
         QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
+    return chosen.isEmpty() ? QString() : QDir::fromNativeSeparators(chosen);
+}
+
+QString SystemFolderChooser::chooseFile(const QString& title, const QString& filter,
+                                        QWidget* owner) {
+    const QString chosen = QFileDialog::getOpenFileName(owner, title, startFolder(), filter);
     return chosen.isEmpty() ? QString() : QDir::fromNativeSeparators(chosen);
 }
 

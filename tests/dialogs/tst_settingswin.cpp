@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -108,6 +109,9 @@ private slots:
     void folderInsideTheArchiveIsRefused_data();
     void folderInsideTheArchiveIsRefused();
     void hideBoxTogglesEcho();
+    void backupAtCloseStoredAndShownAgain();
+    void backupSettingsRefused_data();
+    void backupSettingsRefused();
     void clickOnBoxTextOpensList_data();
     void clickOnBoxTextOpensList();
 };
@@ -481,6 +485,69 @@ void TestSettings::folderInsideTheArchiveIsRefused() {
     QVERIFY(!f.folder.exists(keys::kSettingsFile));
     QVERIFY(f.calls.isEmpty());
     QVERIFY(f.w.isVisible());
+}
+
+void TestSettings::backupAtCloseStoredAndShownAgain() {
+    Fixture f;
+    f.w.show();
+    QVERIFY(!f.w.CheckBoxBackup->isChecked());
+    QVERIFY(f.w.EditBackupFolder->text().isEmpty());
+    QCOMPARE(f.w.SpinBoxBackupKeep->value(), 7);
+    QCOMPARE(f.w.CheckBoxBackup->text(), QStringLiteral("Резервная копия при выходе"));
+
+    const QString disk = f.folder.file(QStringLiteral("Флешка"));
+    f.fakes.chooser.next = disk;
+    f.w.ButtonBackupFolder->click();
+    QCOMPARE(f.w.EditBackupFolder->text(), disk);
+    QCOMPARE(f.fakes.chooser.owners, QList<QWidget*>{&f.mainWindow});
+    // Cancelled: the folder stays.
+    f.fakes.chooser.next.clear();
+    f.w.ButtonBackupFolder->click();
+    QCOMPARE(f.w.EditBackupFolder->text(), disk);
+    f.w.CheckBoxBackup->setChecked(true);
+    f.w.SpinBoxBackupKeep->setValue(3);
+    f.w.Button1Click();
+    QVERIFY(!f.w.isVisible());
+    QVERIFY(f.fakes.modal.log.isEmpty());
+    const QString text = cp1251::decode(f.folder.read(keys::kSettingsFile));
+    QVERIFY2(
+        text.endsWith(QStringLiteral("[Backup]\r\nFolder=%1\r\nAuto=1\r\nKeep=3\r\n").arg(disk)),
+        qPrintable(text));
+    const BackupSettings stored = Settings(ProgramFolder(f.folder.path())).backup();
+    QCOMPARE(stored, (BackupSettings{disk, true, 3}));
+
+    // Shown as stored at the next opening, whatever the controls were left at.
+    f.w.CheckBoxBackup->setChecked(false);
+    f.w.SpinBoxBackupKeep->setValue(9);
+    f.w.show();
+    QVERIFY(f.w.CheckBoxBackup->isChecked());
+    QCOMPARE(f.w.EditBackupFolder->text(), disk);
+    QCOMPARE(f.w.SpinBoxBackupKeep->value(), 3);
+}
+
+void TestSettings::backupSettingsRefused_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("at close with no folder")
+        << QString() << QStringLiteral("Укажите папку для резервных копий при выходе!");
+    QTest::newRow("a folder cp1251 cannot hold")
+        << QStringLiteral("/media/ǅ")
+        << QStringLiteral("Путь к папке копий содержит символы, которые нельзя сохранить в "
+                          "настройках!");
+}
+
+void TestSettings::backupSettingsRefused() {
+    QFETCH(QString, folder);
+    QFETCH(QString, message);
+    Fixture f;
+    f.w.show();
+    f.w.EditBackupFolder->setText(folder);
+    f.w.CheckBoxBackup->setChecked(true);
+    f.w.Button1Click();
+    QCOMPARE(f.fakes.modal.messages, QStringList{message});
+    QVERIFY(f.w.isVisible());
+    QVERIFY(f.calls.isEmpty());
+    QVERIFY(!QFileInfo::exists(f.folder.file(keys::kSettingsFile)));
 }
 
 void TestSettings::hideBoxTogglesEcho() {

@@ -8,8 +8,8 @@
 
 namespace kx::test {
 
-// Answers with the folder the test put in `next` (empty: cancelled) and records the titles and
-// owners it was asked with.
+// Answers with the folder the test put in `next` (a file: `nextFile`; empty: cancelled) and
+// records the titles and owners it was asked with.
 class FakeFolderChooser : public FolderChooser {
 public:
     QString chooseFolder(const QString& title, QWidget* owner) override {
@@ -17,8 +17,16 @@ public:
         owners.append(owner);
         return next;
     }
+    QString chooseFile(const QString& title, const QString& filter, QWidget* owner) override {
+        titles.append(title);
+        owners.append(owner);
+        filters.append(filter);
+        return nextFile;
+    }
 
     QString next;
+    QString nextFile;
+    QStringList filters;
     QStringList titles;
     QList<QWidget*> owners;
 };
