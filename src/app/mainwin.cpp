@@ -122,6 +122,7 @@ TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::Fol
     installHotKeys();
     installYears();
     kx::installKeyboardAccess(*this);
+    installUndo();
 
     adjustSize();
     N20Click(); // centred at first; the start-up moves it to the stored place

@@ -5,6 +5,7 @@
 
 #include "dialogs/services.h"
 #include "ledgers/ledgermodel.h"
+#include "ledgers/undohistory.h"
 #include "widgets/modal.h"
 
 class QAction;
@@ -212,6 +213,14 @@ public:
     QLabel* LabelYear = nullptr;
     QFileSystemWatcher* yearWatcher_ = nullptr; // the ledger folders behind LabelYear
     QAction* NArchive = nullptr;
+    // Undo and redo (mainwin_undo.cpp): «Правка» with «Отменить …» and «Повторить …», each
+    // naming its step; installUndo() runs once in the constructor.
+    void installUndo();
+    void undoStep();
+    void redoStep();
+    const kx::UndoHistory& undoHistory() const { return undo_; }
+    QAction* NUndo = nullptr;
+    QAction* NRedo = nullptr;
 
     // ---- What the other windows are given, and what they make happen ----
     kx::LedgerModel& model() { return model_; }
@@ -360,6 +369,10 @@ private:
     void updateInstanceServer();
     void startStartup();
     void buildReports(); // mainwin_reports.cpp
+    void takeStep(bool undo);
+    bool takeStepInFile(const kx::RecordStep& step, const kx::StepChange& change, bool undo);
+    void refuseStep(const kx::RecordStep& step, bool undo, const QString& reason);
+    void updateUndoActions();
 
     kx::Modal& modal_;
     kx::Clock& clock_;
@@ -369,6 +382,7 @@ private:
     kx::EntryPanels* panels_ = nullptr;
     kx::ReportsPage* reports_ = nullptr;
     Windows windows_;
+    kx::UndoHistory undo_;
     bool windowsAllowed_ = false;
 
     QString programFolder_;
