@@ -339,8 +339,9 @@ void TestMainWin::gridsAndMenus() {
     QStringList menus;
     for (QAction* a : w.MainMenu1->actions())
         menus << a->text();
-    QCOMPARE(menus, (QStringList{QStringLiteral("Инс&трументы"), QStringLiteral("Спис&ки"),
-                                 QStringLiteral("&Вид"), QStringLiteral("По&мощь")}));
+    QCOMPARE(menus, (QStringList{QStringLiteral("Инс&трументы"), QStringLiteral("Пр&авка"),
+                                 QStringLiteral("Спис&ки"), QStringLiteral("&Вид"),
+                                 QStringLiteral("По&мощь")}));
     auto items = [](QMenu* menu) {
         QStringList out;
         for (QAction* a : menu->actions())
