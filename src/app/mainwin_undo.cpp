@@ -9,17 +9,10 @@
 #include "storage/ledgerstamps.h"
 #include "storage/months.h"
 
-#include <QAbstractSpinBox>
 #include <QAction>
-#include <QApplication>
-#include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
 // Every record command is a step of the session's undo history. A step of the ledger shown
 // is taken back in the grids; one of another month or ledger goes to its file through the
@@ -28,40 +21,6 @@
 using kx::LedgerModel;
 
 namespace {
-
-bool isTextField(const QWidget* w) {
-    if (const auto* box = qobject_cast<const QComboBox*>(w))
-        return box->isEditable();
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
-           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
-}
-
-// While a text field of the window has focus, the undo keys are its own: the shortcut is
-// overridden so that the key goes to the field.
-class FieldUndoKeys : public QObject {
-public:
-    explicit FieldUndoKeys(TMainWin& w) : QObject(&w), w_(w) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::ShortcutOverride)
-            return false;
-        const auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || widget->window() != &w_ || !isTextField(widget))
-            return false;
-        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-        for (const QAction* a : {w_.NUndo, w_.NRedo})
-            for (const QKeySequence& keys : a->shortcuts())
-                if (keys == pressed) {
-                    event->accept();
-                    return true;
-                }
-        return false;
-    }
-
-private:
-    TMainWin& w_;
-};
 
 QString monthName(int month) {
     return kx::monthTable()[static_cast<size_t>(month - 1)].name;
@@ -89,7 +48,6 @@ void TMainWin::installUndo() {
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     connect(NUndo, &QAction::triggered, this, [this] { run([this] { undoStep(); }); });
     connect(NRedo, &QAction::triggered, this, [this] { run([this] { redoStep(); }); });
-    qApp->installEventFilter(new FieldUndoKeys(*this));
 
     connect(&model_, &LedgerModel::recordStep, this, [this](const kx::RecordStep& step) {
         undo_.push(step);

@@ -309,7 +309,10 @@ void TestUndo::textFieldKeepsItsUndoKey() {
     TMainWin& w = m.open();
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
+    // Two steps, one of them undone: either key would have something to do.
     m.perform(Delete, LedgerModel::ExpensePage);
+    m.perform(Down, LedgerModel::ExpensePage);
+    w.NUndo->trigger();
     w.BitBtn1->click();
     auto* note = m.find<QLineEdit>("Edit6");
     note->setFocus();
@@ -320,6 +323,16 @@ void TestUndo::textFieldKeepsItsUndoKey() {
     QTest::keyClick(note, Qt::Key_Y, Qt::ControlModifier);
     QTest::keyClick(note, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(w.undoHistory().index(), 1);
+    QCOMPARE(w.undoHistory().count(), 2);
+    auto* time = m.find<QWidget>("DateTimePicker2");
+    time->setFocus();
+    QTRY_VERIFY(time->hasFocus());
+    for (const Qt::KeyboardModifiers mods :
+         {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+        QTest::keyClick(time, Qt::Key_Z, mods);
+        QTest::keyClick(time, Qt::Key_Y, Qt::ControlModifier);
+    }
+    QCOMPARE(w.undoHistory().index(), 1);
     QCOMPARE(m.grid(LedgerModel::ExpensePage).cell(1, 1), QStringLiteral("Сыр"));
 
     m.click("BitBtn5");
@@ -329,6 +342,8 @@ void TestUndo::textFieldKeepsItsUndoKey() {
     QCOMPARE(m.grid(LedgerModel::ExpensePage).cell(1, 1), QStringLiteral("Хлеб"));
     QTest::keyClick(w.StringGrid1, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(m.grid(LedgerModel::ExpensePage).cell(1, 1), QStringLiteral("Сыр"));
+    QTest::keyClick(w.StringGrid1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m.grid(LedgerModel::ExpensePage).cell(1, 1), QStringLiteral("Чай"));
 }
 
 QTEST_MAIN(TestUndo)
