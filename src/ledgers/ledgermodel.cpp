@@ -619,12 +619,16 @@ Outcome LedgerModel::applyRecordChange(Page page, const RecordChange& change) {
         }
         break;
     case RecordChange::Insert:
-    case RecordChange::Add:
-        // Every row below moves: one reset in place of a signal per cell.
-        g.beginBulk();
+    case RecordChange::Add: {
+        // Every row below moves: past a few, one reset in place of a signal per cell.
+        const bool many = g.rowCount() - row > 64;
+        if (many)
+            g.beginBulk();
         done = kx::applyRecordChange(g, kind, change);
-        g.endBulk();
+        if (many)
+            g.endBulk();
         break;
+    }
     case RecordChange::Replace:
         done = kx::applyRecordChange(g, kind, change);
         break;
