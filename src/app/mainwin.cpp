@@ -123,6 +123,7 @@ TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::Fol
     installYears();
     installBackups();
     kx::installKeyboardAccess(*this);
+    installUndo();
 
     adjustSize();
     N20Click(); // centred at first; the start-up moves it to the stored place

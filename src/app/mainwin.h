@@ -5,6 +5,7 @@
 
 #include "dialogs/services.h"
 #include "ledgers/ledgermodel.h"
+#include "ledgers/undohistory.h"
 #include "widgets/modal.h"
 
 class QAction;
@@ -221,6 +222,14 @@ public:
     void backupAtClose();
     QAction* NBackup = nullptr;
     QAction* NRestoreBackup = nullptr;
+    // Undo and redo (mainwin_undo.cpp): «Правка» with «Отменить …» and «Повторить …», each
+    // naming its step; installUndo() runs once in the constructor.
+    void installUndo();
+    void undoStep();
+    void redoStep();
+    const kx::UndoHistory& undoHistory() const { return undo_; }
+    QAction* NUndo = nullptr;
+    QAction* NRedo = nullptr;
 
     // ---- What the other windows are given, and what they make happen ----
     kx::LedgerModel& model() { return model_; }
@@ -371,6 +380,10 @@ private:
     void buildReports();                                   // mainwin_reports.cpp
     void restoreIntoNewFolder(const QString& archivePath); // mainwin_backup.cpp
     void restoreOverCurrent(const QString& archivePath);
+    void takeStep(bool undo);
+    bool takeStepInFile(const kx::RecordStep& step, const kx::StepChange& change, bool undo);
+    void refuseStep(const kx::RecordStep& step, bool undo, const QString& reason);
+    void updateUndoActions();
 
     kx::Modal& modal_;
     kx::Clock& clock_;
@@ -380,6 +393,7 @@ private:
     kx::EntryPanels* panels_ = nullptr;
     kx::ReportsPage* reports_ = nullptr;
     Windows windows_;
+    kx::UndoHistory undo_;
     bool windowsAllowed_ = false;
 
     QString programFolder_;

@@ -27,6 +27,14 @@ void writeHeadings(TextGrid& grid, LedgerKind kind) {
         grid.setCell(c, 0, headings[c]);
 }
 
+RecordStep newStep(RecordStep::Kind kind, LedgerKind ledger, int row) {
+    RecordStep step;
+    step.kind = kind;
+    step.ledger = ledger;
+    step.row = row;
+    return step;
+}
+
 } // namespace
 
 LedgerModel::LedgerModel(QObject* parent)
@@ -300,7 +308,11 @@ void LedgerModel::saveOnClose() {
 
 void LedgerModel::addExpense(const ExpenseFields& fields, const Step& userStep) {
     dirty_ = true;
-    writeExpenseRow(addTargetRow(ExpensePage), fields, false);
+    const int row = addTargetRow(ExpensePage);
+    writeExpenseRow(row, fields, false);
+    RecordStep step = newStep(RecordStep::Add, LedgerKind::Expenses, row);
+    step.expenseAfter = rows::expenseAt(expenses_, row);
+    sendStep(step);
     try {
         Summ();
         Summ3();
@@ -316,7 +328,11 @@ void LedgerModel::addExpense(const ExpenseFields& fields, const Step& userStep) 
 
 void LedgerModel::addIncome(const IncomeFields& fields, const Step& userStep) {
     dirty_ = true;
-    writeIncomeRow(addTargetRow(IncomePage), fields, false);
+    const int row = addTargetRow(IncomePage);
+    writeIncomeRow(row, fields, false);
+    RecordStep step = newStep(RecordStep::Add, LedgerKind::Incomes, row);
+    step.incomeAfter = rows::incomeAt(incomes_, row);
+    sendStep(step);
     try {
         if (userStep)
             userStep();
@@ -332,7 +348,12 @@ void LedgerModel::addIncome(const IncomeFields& fields, const Step& userStep) {
 
 void LedgerModel::editExpense(int row, const ExpenseFields& fields) {
     dirty_ = true;
+    RecordStep step = newStep(RecordStep::Edit, LedgerKind::Expenses, row);
+    step.expenseBefore = rows::expenseAt(expenses_, row);
     writeExpenseRow(row, fields, true);
+    step.expenseAfter = rows::expenseAt(expenses_, row);
+    if (step.expenseAfter != step.expenseBefore)
+        sendStep(step);
     Summ();
     Summ3();
     Balan();
@@ -340,7 +361,12 @@ void LedgerModel::editExpense(int row, const ExpenseFields& fields) {
 
 void LedgerModel::editIncome(int row, const IncomeFields& fields) {
     dirty_ = true;
+    RecordStep step = newStep(RecordStep::Edit, LedgerKind::Incomes, row);
+    step.incomeBefore = rows::incomeAt(incomes_, row);
     writeIncomeRow(row, fields, true);
+    step.incomeAfter = rows::incomeAt(incomes_, row);
+    if (step.incomeAfter != step.incomeBefore)
+        sendStep(step);
     Summ();
     Summ3();
     Balan();
@@ -420,6 +446,7 @@ LedgerModel::MonthLoad LedgerModel::LoadMon(const LedgerReadReport& report) {
     }
     if (report)
         report(load.incomes);
+    emit monthLoaded();
     return load;
 }
 
@@ -451,6 +478,7 @@ void LedgerModel::SaveData() {
     writeLedgerFile(expensePath_, expenses_);
     DelFreeFile();
     recordYear(expensePath_, year);
+    emit ledgerSaved();
 }
 
 void LedgerModel::SaveData2() {
@@ -458,6 +486,7 @@ void LedgerModel::SaveData2() {
     writeLedgerFile(incomePath_, incomes_);
     DelFreeFile();
     recordYear(incomePath_, year);
+    emit ledgerSaved();
 }
 
 void LedgerModel::ClearData() {
@@ -489,7 +518,14 @@ Outcome LedgerModel::deleteRecord(Page page) {
     if (r == 0)
         return {Outcome::NoRowSelected,
                 QStringLiteral("Перед удалением необходимо выбрать строку!")};
+    RecordStep step = newStep(RecordStep::Delete,
+                              page == ExpensePage ? LedgerKind::Expenses : LedgerKind::Incomes, r);
+    step.expenseBefore = rows::expenseAt(expenses_, r);
+    step.incomeBefore = rows::incomeAt(incomes_, r);
+    const bool held = r < grid(page)->rowCount() && !grid(page)->isEmpty(1, r);
     rows::blank(*grid(page), r);
+    if (held)
+        sendStep(step);
     Summ();
     Summ3();
     Balan();
@@ -509,8 +545,14 @@ Outcome LedgerModel::moveUp(Page page) {
     const int r = selectedRow(page);
     const bool moves = r >= 2 && r < g.rowCount();
     if (moves) {
+        RecordStep step =
+            newStep(RecordStep::MoveUp,
+                    page == ExpensePage ? LedgerKind::Expenses : LedgerKind::Incomes, r);
+        step.expenseBefore = rows::expenseAt(expenses_, r);
+        step.incomeBefore = rows::incomeAt(incomes_, r);
         rows::swap(g, r, r - 1);
         g.setCurrentRow(r - 1);
+        sendStep(step);
     }
     dirty_ = true;
     return {moves ? Outcome::Done : Outcome::Unchanged, {}};
@@ -523,8 +565,14 @@ Outcome LedgerModel::moveDown(Page page) {
     const int r = selectedRow(page);
     const bool moves = r >= 1 && r + 1 < g.rowCount();
     if (moves) {
+        RecordStep step =
+            newStep(RecordStep::MoveDown,
+                    page == ExpensePage ? LedgerKind::Expenses : LedgerKind::Incomes, r);
+        step.expenseBefore = rows::expenseAt(expenses_, r);
+        step.incomeBefore = rows::incomeAt(incomes_, r);
         rows::swap(g, r, r + 1);
         g.setCurrentRow(r + 1);
+        sendStep(step);
     }
     dirty_ = true;
     return {moves ? Outcome::Done : Outcome::Unchanged, {}};
@@ -545,6 +593,64 @@ LedgerModel::Note LedgerModel::noteOf(Page page) const {
                                  : QStringLiteral("Таблица доходов, строка: ")) +
                 QString::number(r),
             text};
+}
+
+void LedgerModel::sendStep(RecordStep step) {
+    step.month = monthIndex(month_) + 1;
+    if (step.month >= 1)
+        emit recordStep(step);
+}
+
+Outcome LedgerModel::applyRecordChange(Page page, const RecordChange& change) {
+    if (page != ExpensePage && page != IncomePage)
+        return {Outcome::Unchanged, {}};
+    TextGrid& g = *grid(page);
+    const LedgerKind kind = page == ExpensePage ? LedgerKind::Expenses : LedgerKind::Incomes;
+    const int row = change.row;
+    bool done = false;
+    int focus = row;
+    switch (change.kind) {
+    case RecordChange::Remove:
+        // As a delete does it, so that the totals follow the rows that move up.
+        done = row >= 1 && row < g.rowCount() && !g.isEmpty(1, row);
+        if (done) {
+            rows::blank(g, row);
+            page == ExpensePage ? Lines() : Lines2();
+        }
+        break;
+    case RecordChange::Insert:
+    case RecordChange::Add: {
+        // Every row below moves: past a few, one reset in place of a signal per cell.
+        const bool many = g.rowCount() - row > 64;
+        if (many)
+            g.beginBulk();
+        done = kx::applyRecordChange(g, kind, change);
+        if (many)
+            g.endBulk();
+        break;
+    }
+    case RecordChange::Replace:
+        done = kx::applyRecordChange(g, kind, change);
+        break;
+    case RecordChange::MoveUp:
+        done = kx::applyRecordChange(g, kind, change);
+        focus = row - 1;
+        break;
+    case RecordChange::MoveDown:
+        done = kx::applyRecordChange(g, kind, change);
+        focus = row + 1;
+        break;
+    }
+    if (!done)
+        return {Outcome::Unchanged,
+                QStringLiteral("В таблице нет записи %1: ничего не изменено.").arg(row)};
+    if (focus >= 1 && focus < g.rowCount() && !g.isEmpty(1, focus))
+        g.setCurrentRow(focus);
+    NoSpace();
+    Summ();
+    Summ3();
+    Balan();
+    return {};
 }
 
 // ---- record writing

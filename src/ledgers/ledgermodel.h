@@ -8,6 +8,7 @@
 
 #include "ledgers/records.h"
 #include "ledgers/rowsums.h"
+#include "ledgers/undohistory.h"
 #include "platform/outcome.h"
 #include "platform/textgrid.h"
 #include "storage/fileidentity.h"
@@ -197,6 +198,12 @@ public:
     };
     Note noteOf(Page page) const;
 
+    // Undo and redo of a record command in the shown month: one change on the ledger of a
+    // page, then the empty state, the totals and the balance. Unchanged with its message when
+    // the change names a row that holds no record (nothing changed). The dirty flag is the
+    // caller's: it follows the undo history.
+    Outcome applyRecordChange(Page page, const RecordChange& change);
+
     // ---- The pieces the commands are made of.
 
     // The row a new record goes to: the first empty data row, else a new last row.
@@ -220,6 +227,13 @@ signals:
     void emptyChanged(bool shown);
     void iconsChanged();
     void labelsChanged();
+    // A record command changed a row (add, edit, delete, a move that moved): the step that
+    // takes it back. Sent as soon as the grid holds the change, before its totals.
+    void recordStep(const kx::RecordStep& step);
+    // The shown month's ledgers hold their files again (LoadMon), or the shown ledger was
+    // written to its file (SaveData, SaveData2).
+    void monthLoaded();
+    void ledgerSaved();
 
 private:
     void watch(TextGrid& grid, RowSums& sums);
@@ -239,6 +253,8 @@ private:
         bool untouched = false;
     };
     LedgerRead readOrReuse(TextGrid& grid, LastRead& last, const QString& path);
+    // The step of a record command on the shown month; nothing without a month.
+    void sendStep(RecordStep step);
 
     TextGrid expenses_;
     TextGrid incomes_;

@@ -131,6 +131,10 @@ template <class Record> std::vector<Record> recordsOf(const TextGrid& grid) {
 
 } // namespace
 
+bool applyRecordChange(TextGrid& grid, LedgerKind kind, const RecordChange& change) {
+    return apply(grid, kind, change);
+}
+
 QString monthLedgerPath(const QString& dataFolder, int month, LedgerKind kind) {
     Q_ASSERT(month >= 1 && month <= 12);
     const QString& fileName = monthTable()[static_cast<size_t>(month - 1)].fileName;

@@ -12,6 +12,8 @@
 
 namespace kx {
 
+class TextGrid;
+
 // Records of months that are not shown: undoing a change after a month change, a merge from
 // another computer, an imported statement. A month file written here gets exactly the bytes a
 // save of the same records writes, through the same atomic write and the same check for a
@@ -47,6 +49,10 @@ struct RecordChange {
     ExpenseRecord expense; // the record of Add, Insert and Replace in an expense ledger
     IncomeRecord income;   // ... in an income ledger
 };
+
+// One change on a ledger grid, as the month files get it; false (and the grid as it was) when
+// the change names a row that holds no record. The shown month's undo uses it too.
+bool applyRecordChange(TextGrid& grid, LedgerKind kind, const RecordChange& change);
 
 struct MonthChanges {
     int month = 0; // 1..12

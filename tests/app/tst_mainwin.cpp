@@ -339,20 +339,23 @@ void TestMainWin::gridsAndMenus() {
     QStringList menus;
     for (QAction* a : w.MainMenu1->actions())
         menus << a->text();
-    QCOMPARE(menus, (QStringList{QStringLiteral("Инс&трументы"), QStringLiteral("Спис&ки"),
-                                 QStringLiteral("&Вид"), QStringLiteral("По&мощь")}));
+    QCOMPARE(menus, (QStringList{QStringLiteral("Инс&трументы"), QStringLiteral("Пр&авка"),
+                                 QStringLiteral("Спис&ки"), QStringLiteral("&Вид"),
+                                 QStringLiteral("По&мощь")}));
     auto items = [](QMenu* menu) {
         QStringList out;
         for (QAction* a : menu->actions())
             out << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + u'=' + a->text());
         return out;
     };
-    QMenu* view = w.MainMenu1->actions().at(2)->menu();
+    QMenu* view = w.MainMenu1->actions().at(3)->menu();
     QCOMPARE(items(w.MainMenu1->actions().at(0)->menu()),
              (QStringList{QStringLiteral("N3=Мастер удаления"), QStringLiteral("NArchive=Архив..."),
                           QStringLiteral("NBackup=&Резервная копия..."),
                           QStringLiteral("NRestoreBackup=&Восстановить из копии...")}));
     QCOMPARE(items(w.MainMenu1->actions().at(1)->menu()),
+             (QStringList{QStringLiteral("NUndo=&Отменить"), QStringLiteral("NRedo=&Повторить")}));
+    QCOMPARE(items(w.MainMenu1->actions().at(2)->menu()),
              (QStringList{QStringLiteral("N16=Список имен"), QStringLiteral("N6=Список доходов"),
                           QStringLiteral("N7=Список расходов")}));
     QCOMPARE(items(view).mid(0, 2), (QStringList{QStringLiteral("N20=Окно по центру"),
@@ -363,7 +366,7 @@ void TestMainWin::gridsAndMenus() {
                           QStringLiteral("N301=30%"), QStringLiteral("N401=40%"),
                           QStringLiteral("N501=50%")}));
     QCOMPARE(
-        items(w.MainMenu1->actions().at(3)->menu()),
+        items(w.MainMenu1->actions().at(4)->menu()),
         (QStringList{QStringLiteral("N17=Сайт программы"), QStringLiteral("N28=Сайт разработчика"),
                      QStringLiteral("-"), QStringLiteral("N14=О программе ...")}));
     const QString sep = QStringLiteral("-");

@@ -1,0 +1,207 @@
+#include "app/mainwin.h"
+
+#include "app/entrypanels.h"
+#include "ledgers/monthrecords.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/textgrid.h"
+#include "storage/ledgerfile.h"
+#include "storage/ledgerstamps.h"
+#include "storage/months.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+
+// Every record command is a step of the session's undo history. A step of the ledger shown
+// is taken back in the grids; one of another month or ledger goes to its file through the
+// record API, after the save question for what is shown, and its month is shown then.
+
+using kx::LedgerModel;
+
+namespace {
+
+QString monthName(int month) {
+    return kx::monthTable()[static_cast<size_t>(month - 1)].name;
+}
+
+QString changedOutside(int month) {
+    return QStringLiteral("месяц «%1» изменён вне программы").arg(monthName(month));
+}
+
+} // namespace
+
+void TMainWin::installUndo() {
+    auto* edit = new QMenu(QStringLiteral("Пр&авка"), MainMenu1);
+    edit->setObjectName(QStringLiteral("NEdit"));
+    // After «Инструменты», before «Списки».
+    QMenu* lists = MainMenu1->findChild<QMenu*>(QStringLiteral("N5"));
+    MainMenu1->insertMenu(lists ? lists->menuAction() : nullptr, edit);
+
+    NUndo = edit->addAction(QString());
+    NUndo->setObjectName(QStringLiteral("NUndo"));
+    NUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    NRedo = edit->addAction(QString());
+    NRedo->setObjectName(QStringLiteral("NRedo"));
+    NRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(NUndo, &QAction::triggered, this, [this] { run([this] { undoStep(); }); });
+    connect(NRedo, &QAction::triggered, this, [this] { run([this] { redoStep(); }); });
+
+    connect(&model_, &LedgerModel::recordStep, this, [this](const kx::RecordStep& step) {
+        undo_.push(step);
+        updateUndoActions();
+    });
+    // What a load or a save leaves in the grids is what the file holds.
+    connect(&model_, &LedgerModel::monthLoaded, this, [this] {
+        undo_.discardUnsaved();
+        updateUndoActions();
+    });
+    connect(&model_, &LedgerModel::ledgerSaved, this, [this] { undo_.setClean(); });
+    updateUndoActions();
+}
+
+void TMainWin::updateUndoActions() {
+    const auto named = [](const QString& verb, const kx::RecordStep& step) {
+        return verb + QStringLiteral(": ") + kx::stepText(step).replace(u'&', QStringLiteral("&&"));
+    };
+    const QString undo = QStringLiteral("&Отменить"), redo = QStringLiteral("&Повторить");
+    NUndo->setEnabled(undo_.canUndo());
+    NUndo->setText(undo_.canUndo() ? named(undo, undo_.toUndo()) : undo);
+    NRedo->setEnabled(undo_.canRedo());
+    NRedo->setText(undo_.canRedo() ? named(redo, undo_.toRedo()) : redo);
+}
+
+void TMainWin::undoStep() {
+    takeStep(true);
+}
+
+void TMainWin::redoStep() {
+    takeStep(false);
+}
+
+void TMainWin::takeStep(bool undo) {
+    if (undo ? !undo_.canUndo() : !undo_.canRedo())
+        return;
+    const kx::RecordStep step = undo ? undo_.toUndo() : undo_.toRedo();
+    const kx::StepChange change = undo ? kx::undoChange(step) : kx::redoChange(step);
+    const LedgerModel::Page page = step.ledger == kx::LedgerKind::Expenses
+                                       ? LedgerModel::ExpensePage
+                                       : LedgerModel::IncomePage;
+    const auto taken = [this, undo] {
+        undo ? undo_.undone() : undo_.redone();
+        updateUndoActions();
+    };
+
+    if (model_.page() == page && shownMonth_ + 1 == step.month) {
+        // An open edit must rewrite the record it loaded.
+        if (panels_->refuseRowCommand(page))
+            return;
+        if (!kx::expectedHolds(*model_.grid(page), step.ledger, change))
+            return refuseStep(step, undo, QStringLiteral("записи таблицы с тех пор изменились"));
+        kx::Outcome outcome;
+        try {
+            outcome = model_.applyRecordChange(page, change.change);
+        } catch (...) {
+            // A bad number stopped the totals: the grid holds the change all the same.
+            taken();
+            model_.setDirty(!undo_.isClean());
+            showSelectedRows();
+            throw;
+        }
+        if (!outcome.done())
+            return refuseStep(step, undo, outcome.message);
+        taken();
+        model_.setDirty(!undo_.isClean());
+        showSelectedRows();
+        return;
+    }
+
+    // Another month or ledger: what is shown is left as a month change leaves it.
+    const int index = undo_.index();
+    const bool wasDirty = model_.dirty();
+    ProverkaOkna();
+    if (!SaveEdit())
+        return;
+    undo_.discardUnsaved();
+    if (undo_.index() != index) {
+        // «Нет» put the ledger back to its file, which already holds other steps: it is
+        // shown as it is now, and the menu names the next step.
+        model_.reloadMonth(modal_.showing());
+        showSelectedRows();
+        updateUndoActions();
+        return;
+    }
+    if (!takeStepInFile(step, change, undo)) {
+        if (wasDirty) {
+            model_.reloadMonth(modal_.showing());
+            showSelectedRows();
+        }
+        return;
+    }
+    taken();
+    undo_.setClean();
+    setMonthSelector(step.month - 1);
+    Label21->setText(page == LedgerModel::ExpensePage ? QStringLiteral("Таблица расходов")
+                                                      : QStringLiteral("Таблица доходов"));
+    model_.showLedger(page, modal_.showing());
+    kx::TextGrid& grid = *model_.grid(page);
+    const int row = change.change.kind == kx::RecordChange::MoveUp     ? change.change.row - 1
+                    : change.change.kind == kx::RecordChange::MoveDown ? change.change.row + 1
+                                                                       : change.change.row;
+    if (row >= 1 && row < grid.rowCount() && !grid.isEmpty(1, row))
+        grid.setCurrentRow(row);
+    showSelectedRows();
+    Data();
+}
+
+bool TMainWin::takeStepInFile(const kx::RecordStep& step, const kx::StepChange& change, bool undo) {
+    const QString path = kx::monthLedgerPath(model_.dataFolder(), step.month, step.ledger);
+    if (kx::ledgerChangedOnDisk(path)) {
+        refuseStep(step, undo, changedOutside(step.month));
+        return false;
+    }
+    kx::TextGrid grid;
+    try {
+        if (kx::readLedgerFile(path, grid) == kx::LedgerRead::BadFormat) {
+            refuseStep(step, undo,
+                       QStringLiteral("файл месяца «%1» повреждён").arg(monthName(step.month)));
+            return false;
+        }
+    } catch (const kx::Error& e) {
+        refuseStep(step, undo, e.text());
+        return false;
+    }
+    if (!kx::expectedHolds(grid, step.ledger, change)) {
+        refuseStep(
+            step, undo,
+            QStringLiteral("записи месяца «%1» с тех пор изменились").arg(monthName(step.month)));
+        return false;
+    }
+    const std::vector<kx::MonthApplied> applied = kx::applyMonthChanges(
+        model_.dataFolder(), {{step.month, step.ledger, {change.change}}}, clock_.today());
+    const kx::Outcome& outcome = applied.front().outcome;
+    if (outcome.done())
+        return true;
+    refuseStep(step, undo,
+               outcome.kind == kx::Outcome::ChangedOutside ? changedOutside(step.month)
+                                                           : outcome.message);
+    return false;
+}
+
+// A step that cannot apply goes, and with it every step that needs it first.
+void TMainWin::refuseStep(const kx::RecordStep& step, bool undo, const QString& reason) {
+    QString why = reason;
+    while (why.endsWith(u'.') || why.endsWith(u' '))
+        why.chop(1);
+    modal_.showMessage(
+        undo ? QStringLiteral("Отменить %1 нельзя: %2. Это и более ранние действия больше не "
+                              "отменить.")
+                   .arg(kx::stepText(step), why)
+             : QStringLiteral("Повторить %1 нельзя: %2. Это и более поздние действия больше не "
+                              "повторить.")
+                   .arg(kx::stepText(step), why));
+    undo ? undo_.dropUndo() : undo_.dropRedo();
+    updateUndoActions();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ledgers/monthrecords.h"
+#include "ledgers/records.h"
+#include "storage/columns.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace kx {
+
+class TextGrid;
+
+// One record command of the main window, holding what it takes to do it again and to take it
+// back: the month, the ledger, the row and the record before and after.
+struct RecordStep {
+    enum Kind { Add, Edit, Delete, MoveUp, MoveDown };
+    Kind kind = Add;
+    LedgerKind ledger = LedgerKind::Expenses;
+    int month = 0; // 1..12
+    int row = 0;   // the record's row; for a move, the row it moved from
+    // Edit: both; Add: after; Delete and the moves: before.
+    ExpenseRecord expenseBefore;
+    ExpenseRecord expenseAfter;
+    IncomeRecord incomeBefore;
+    IncomeRecord incomeAfter;
+};
+
+// The step as the menu names it: «удаление «Хлеб»».
+QString stepText(const RecordStep& step);
+
+// The change that takes a step back or does it again, and the record that must stand in
+// `checkRow` first (0: nothing to check, as for putting a deleted record back).
+struct StepChange {
+    RecordChange change;
+    int checkRow = 0;
+    ExpenseRecord expense;
+    IncomeRecord income;
+};
+StepChange undoChange(const RecordStep& step);
+StepChange redoChange(const RecordStep& step);
+// True when the grid (of the step's ledger) holds what the change expects.
+bool expectedHolds(const TextGrid& grid, LedgerKind kind, const StepChange& change);
+
+// The steps of a session. Everything before `index` is done. The clean index is the state the
+// shown ledger's file holds; every other ledger's file holds the state at `index`, because
+// leaving a ledger either saves it or drops what it had unsaved (discardUnsaved).
+// A plain vector and not QUndoStack: a load must be able to move the index without running
+// the steps and to drop the unsaved ones, and a refused step takes the ones that need it along.
+class UndoHistory {
+public:
+    void push(const RecordStep& step); // drops what could be redone
+    bool canUndo() const { return index_ > 0; }
+    bool canRedo() const { return index_ < count(); }
+    const RecordStep& toUndo() const { return steps_[static_cast<size_t>(index_ - 1)]; }
+    const RecordStep& toRedo() const { return steps_[static_cast<size_t>(index_)]; }
+    void undone() { --index_; }
+    void redone() { ++index_; }
+
+    int index() const { return index_; }
+    int count() const { return static_cast<int>(steps_.size()); }
+    int cleanIndex() const { return clean_; } // -1: no longer reachable
+    bool isClean() const { return clean_ == index_; }
+    void setClean() { clean_ = index_; }
+
+    // The shown ledger holds its file again (a load, or the save question answered «Нет»):
+    // unsaved steps go, steps undone since the save count as done again.
+    void discardUnsaved();
+    // A step that can no longer be taken back goes, and with it every older step; one that
+    // cannot be done again goes with every newer one.
+    void dropUndo();
+    void dropRedo();
+    void clear();
+
+private:
+    std::vector<RecordStep> steps_;
+    int index_ = 0;
+    int clean_ = 0;
+};
+
+} // namespace kx
