@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
 #include "dialogs/services.h"
 #include "ledgers/ledgermodel.h"
 #include "widgets/modal.h"
@@ -31,8 +33,12 @@ class Tsettings;
 class Tenter;
 class Tdelmenager;
 
+class THistoryWin;
+
 namespace kx {
 class ClickLabel;
+class History;
+class VersionKeeper;
 class DayCounter;
 class EntryPanels;
 class GridView;
@@ -212,6 +218,14 @@ public:
     QLabel* LabelYear = nullptr;
     QFileSystemWatcher* yearWatcher_ = nullptr; // the ledger folders behind LabelYear
     QAction* NArchive = nullptr;
+    // Versions (mainwin_history.cpp): «История...», installed once in the constructor;
+    // startHistory() runs once after the password gate and from then on keeps the earlier
+    // content of every file the program replaces or removes.
+    void installHistory();
+    void startHistory();
+    void NHistoryClick();
+    kx::History* history() const;
+    QAction* NHistory = nullptr;
 
     // ---- What the other windows are given, and what they make happen ----
     kx::LedgerModel& model() { return model_; }
@@ -386,4 +400,6 @@ private:
     int alphaBlendValue_ = 255;
     int formColor_;
     int fixColor1_; // StringGrid1's stored value (the settings dialog reads it)
+    std::shared_ptr<kx::VersionKeeper> keeper_;
+    THistoryWin* historyWin_ = nullptr;
 };

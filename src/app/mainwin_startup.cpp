@@ -95,6 +95,8 @@ void TMainWin::FormActivate() {
 
     // Guarded accounts stay the user's alone whatever the umask.
     kx::setPrivateFiles(stored.passwordRequired());
+    // From here on every file replaced or removed leaves its earlier content in the history.
+    startHistory();
 
     StartupErrors errors(modal_);
     Data();

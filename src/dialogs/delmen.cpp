@@ -4,6 +4,7 @@
 #include "ledgers/ledgermodel.h"
 #include "ledgers/ledgerview.h"
 #include "ledgers/monthrecords.h"
+#include "platform/atomicfile.h"
 #include "platform/error.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
@@ -241,7 +242,7 @@ void Tdelmenager::Button1Click() {
             return;
         // A file that cannot be removed is passed over without a word.
         for (const QString& path : paths)
-            QFile::remove(path);
+            kx::removeFileKeepingVersion(path);
         accept();
         emit dataDeleted();
     });

@@ -2,6 +2,7 @@
 
 #include "ledgers/amount.h"
 #include "ledgers/preload.h"
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "storage/ledgerfile.h"
@@ -477,7 +478,7 @@ void LedgerModel::DelFreeFile() {
                                                : QString();
     // A link the user made stays: its target now holds the empty table, which reads the same.
     if (!path.isEmpty() && !QFileInfo(path).isSymLink())
-        QFile::remove(path);
+        removeFileKeepingVersion(path);
 }
 
 // ---- row commands

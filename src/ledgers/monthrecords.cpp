@@ -1,5 +1,6 @@
 #include "ledgers/monthrecords.h"
 
+#include "platform/atomicfile.h"
 #include "platform/error.h"
 #include "platform/textgrid.h"
 #include "storage/ledgerstamps.h"
@@ -111,7 +112,7 @@ Outcome applyMonth(const QString& path, const MonthChanges& month, QDate today) 
     writeLedgerFile(path, grid);
     // A link the user made stays: its target now holds the empty table, which reads the same.
     if (!rows::anyRecord(grid) && !QFileInfo(path).isSymLink())
-        QFile::remove(path);
+        removeFileKeepingVersion(path);
     recordYear(path, year);
     return {};
 }
