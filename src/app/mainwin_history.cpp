@@ -22,12 +22,19 @@ class VersionKeeper {
 public:
     VersionKeeper(const QString& folder, const Clock& clock, TMainWin& window)
         : history_(ProgramFolder(folder), clock), window_(&window) {}
-    ~VersionKeeper() { setBeforeReplace({}); }
+    ~VersionKeeper() {
+        // A later window may have put its own keeper in place.
+        if (active_ == this) {
+            setBeforeReplace({});
+            active_ = nullptr;
+        }
+    }
     VersionKeeper(const VersionKeeper&) = delete;
     VersionKeeper& operator=(const VersionKeeper&) = delete;
 
     void install() {
         setBeforeReplace([this](const QString& path) { keep(path); });
+        active_ = this;
     }
     History& history() { return history_; }
 
@@ -54,6 +61,7 @@ private:
     History history_;
     TMainWin* window_;
     bool reported_ = false;
+    static inline VersionKeeper* active_ = nullptr;
 };
 
 } // namespace kx
