@@ -2,7 +2,6 @@
 
 #include "ledgers/amount.h"
 #include "ledgers/preload.h"
-#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "storage/ledgerfile.h"
@@ -477,8 +476,10 @@ void LedgerModel::DelFreeFile() {
                          : page_ == IncomePage ? incomePath_
                                                : QString();
     // A link the user made stays: its target now holds the empty table, which reads the same.
+    // The save's write before this kept the records in the history; the empty table needs no
+    // version of its own.
     if (!path.isEmpty() && !QFileInfo(path).isSymLink())
-        removeFileKeepingVersion(path);
+        QFile::remove(path);
 }
 
 // ---- row commands

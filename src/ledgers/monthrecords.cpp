@@ -1,6 +1,5 @@
 #include "ledgers/monthrecords.h"
 
-#include "platform/atomicfile.h"
 #include "platform/error.h"
 #include "platform/textgrid.h"
 #include "storage/ledgerstamps.h"
@@ -111,8 +110,9 @@ Outcome applyMonth(const QString& path, const MonthChanges& month, QDate today) 
     const int year = yearForSave(path, today);
     writeLedgerFile(path, grid);
     // A link the user made stays: its target now holds the empty table, which reads the same.
+    // The write above kept the records in the history; the empty table needs no version.
     if (!rows::anyRecord(grid) && !QFileInfo(path).isSymLink())
-        removeFileKeepingVersion(path);
+        QFile::remove(path);
     recordYear(path, year);
     return {};
 }
