@@ -12,6 +12,7 @@
 #include "platform/textgrid.h"
 #include "storage/columns.h"
 #include "storage/ledgerfile.h"
+#include "storage/ledgerstamps.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
 #include "widgets/controls.h"
@@ -98,13 +99,20 @@ QString joined(const QStringList& cells) {
     return cells.join(QChar(0x1F));
 }
 
-// Records alike enough to be one record edited: at least half their cells the same.
+// Records alike enough to be one record edited: at least half of the cells either fills
+// the same.
 bool alike(const QStringList& a, const QStringList& b) {
-    const qsizetype n = std::max(a.size(), b.size());
+    qsizetype filled = 0;
     qsizetype same = 0;
-    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
-        same += a[i] == b[i] ? 1 : 0;
-    return n > 0 && same * 2 >= n;
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QString x = a.value(i);
+        const QString y = b.value(i);
+        if (x.isEmpty() && y.isEmpty())
+            continue;
+        ++filled;
+        same += x == y ? 1 : 0;
+    }
+    return filled > 0 && same * 2 >= filled;
 }
 
 QTableWidgetItem* item(const QString& text) {
@@ -395,6 +403,9 @@ kx::Outcome THistoryWin::restoreVersion(const QString& path, const kx::FileVersi
         return {kx::Outcome::Unchanged, {}};
     // What the file holds now becomes a version on the way (the writer's hook keeps it).
     kx::writeFileAtomically(path, bytes);
+    // Written by this program, as a save is: the next save over it asks nothing.
+    if (kind)
+        kx::rememberLedgerBytes(path, bytes);
     if (shown) {
         model_.setDirty(false);
         model_.reloadMonth();
