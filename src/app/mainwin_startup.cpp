@@ -95,8 +95,6 @@ void TMainWin::FormActivate() {
 
     // Guarded accounts stay the user's alone whatever the umask.
     kx::setPrivateFiles(stored.passwordRequired());
-    // From here on every file replaced or removed leaves its earlier content in the history.
-    startHistory();
 
     StartupErrors errors(modal_);
     Data();
@@ -130,6 +128,10 @@ void TMainWin::FormActivate() {
             errors.attempt([&] { stored.setProgramDir(programFolder()); });
         errors.attempt([&] { stored.setEncryptionDone(); });
     }
+
+    // From here on every file replaced or removed leaves its earlier content in the history;
+    // the start-up's own notes in settings.ini above are no version worth keeping.
+    startHistory();
 
     kx::removeLeftovers(programFolder(), model_.dataFolder());
 

@@ -348,9 +348,9 @@ void TestMainWin::gridsAndMenus() {
         return out;
     };
     QMenu* view = w.MainMenu1->actions().at(2)->menu();
-    QCOMPARE(
-        items(w.MainMenu1->actions().at(0)->menu()),
-        (QStringList{QStringLiteral("N3=Мастер удаления"), QStringLiteral("NArchive=Архив...")}));
+    QCOMPARE(items(w.MainMenu1->actions().at(0)->menu()),
+             (QStringList{QStringLiteral("N3=Мастер удаления"), QStringLiteral("NArchive=Архив..."),
+                          QStringLiteral("NHistory=&История...")}));
     QCOMPARE(items(w.MainMenu1->actions().at(1)->menu()),
              (QStringList{QStringLiteral("N16=Список имен"), QStringLiteral("N6=Список доходов"),
                           QStringLiteral("N7=Список расходов")}));
