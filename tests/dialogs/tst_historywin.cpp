@@ -170,6 +170,25 @@ private slots:
         QCOMPARE(f.w.TableVersions->rowCount(), 2);
     }
 
+    // A name list goes back whole too, and the boxes that offer its names are told; its names
+    // are its records.
+    void nameListRestored() {
+        Fixture f;
+        const QString users = f.folder.file(kx::kUsersList);
+        kx::SaveNameList(users, {QStringLiteral("Маша"), QStringLiteral("Петя")});
+        const QByteArray first = kx::test::readAll(users);
+        kx::SaveNameList(users, {QStringLiteral("Маша")});
+        QStringList told;
+        QObject::connect(&f.w, &THistoryWin::listRestored, [&](const QString& p) { told << p; });
+        f.w.refresh();
+        QVERIFY(f.w.selectFile(users));
+        QCOMPARE(f.row(f.w.TableVersions, 0).mid(2), (QStringList{QStringLiteral("2"), QString()}));
+        QCOMPARE(f.row(f.w.TableDiff, 0), texts({"удалена", "Петя"}));
+        QCOMPARE(f.w.restoreVersion(users, f.w.versions().first()).kind, Outcome::Done);
+        QCOMPARE(kx::test::readAll(users), first);
+        QCOMPARE(told, QStringList{users});
+    }
+
     // A version that is not a ledger is never written over the month.
     void damagedVersionRefused() {
         Fixture f;
