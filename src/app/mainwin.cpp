@@ -121,6 +121,7 @@ TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::Fol
 
     installHotKeys();
     installYears();
+    installHistory();
     installBackups();
     kx::installKeyboardAccess(*this);
     installUndo();

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
 #include "dialogs/services.h"
 #include "ledgers/ledgermodel.h"
 #include "ledgers/undohistory.h"
@@ -32,8 +34,12 @@ class Tsettings;
 class Tenter;
 class Tdelmenager;
 
+class THistoryWin;
+
 namespace kx {
 class ClickLabel;
+class History;
+class VersionKeeper;
 class DayCounter;
 class EntryPanels;
 class GridView;
@@ -51,9 +57,10 @@ class SingleInstance;
 // navigation, reloads after the dialogs, row commands, menus), mainwin_keys.cpp (grid hot keys
 // and accelerator letters), mainwin_close.cpp (save prompts, shutdown and restart),
 // mainwin_look.cpp (appearance), mainwin_startup.cpp (FormActivate and FirstStart),
-// mainwin_archive.cpp (the year label, the new-year offer, "Архив..."), mainwin_reports.cpp
-// (the third page). The entry panels themselves are kx::EntryPanels (entrypanels.cpp, their
-// controls in entrypanels_build.cpp).
+// mainwin_archive.cpp (the year label, the new-year offer, "Архив..."), mainwin_history.cpp
+// (versions kept of every replaced file, «История...»), mainwin_reports.cpp (the third page). The
+// entry panels themselves are kx::EntryPanels (entrypanels.cpp, their controls in
+// entrypanels_build.cpp).
 class TMainWin : public QMainWindow {
     Q_OBJECT
 public:
@@ -230,6 +237,14 @@ public:
     const kx::UndoHistory& undoHistory() const { return undo_; }
     QAction* NUndo = nullptr;
     QAction* NRedo = nullptr;
+    // Versions (mainwin_history.cpp): «История...», installed once in the constructor;
+    // startHistory() runs once after the password gate and from then on keeps the earlier
+    // content of every file the program replaces or removes.
+    void installHistory();
+    void startHistory();
+    void NHistoryClick();
+    kx::History* history() const;
+    QAction* NHistory = nullptr;
 
     // ---- What the other windows are given, and what they make happen ----
     kx::LedgerModel& model() { return model_; }
@@ -411,4 +426,6 @@ private:
     int alphaBlendValue_ = 255;
     int formColor_;
     int fixColor1_; // StringGrid1's stored value (the settings dialog reads it)
+    std::shared_ptr<kx::VersionKeeper> keeper_;
+    THistoryWin* historyWin_ = nullptr;
 };

@@ -129,6 +129,10 @@ void TMainWin::FormActivate() {
         errors.attempt([&] { stored.setEncryptionDone(); });
     }
 
+    // From here on every file replaced or removed leaves its earlier content in the history;
+    // the start-up's own notes in settings.ini above are no version worth keeping.
+    startHistory();
+
     kx::removeLeftovers(programFolder(), model_.dataFolder());
 
     // A folder that cannot be made shows later, when a ledger in it is saved.

@@ -4,7 +4,9 @@
 #include "ledgers/ledgermodel.h"
 #include "ledgers/ledgerview.h"
 #include "ledgers/monthrecords.h"
+#include "platform/atomicfile.h"
 #include "platform/error.h"
+#include "storage/history.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
 #include "widgets/artwork.h"
@@ -184,6 +186,11 @@ void Tdelmenager::showEvent(QShowEvent* event) {
         // Ticks left from the last time would delete at one click what was meant then.
         for (QCheckBox* b : findChildren<QCheckBox*>())
             b->setChecked(false);
+        const QString anyMonth =
+            kx::monthLedgerPath(model_.dataFolder(), 1, kx::LedgerKind::Expenses);
+        Label1->setText(keptInHistory({anyMonth})
+                            ? QStringLiteral("Удалённое вернёт «История...»")
+                            : QStringLiteral("Данные удаляются безвозвратно!"));
     }
 }
 
@@ -212,8 +219,21 @@ QString Tdelmenager::removalText(QStringList& paths) const {
         parts << QStringLiteral("доходы за ") + incomes;
     if (parts.isEmpty())
         return {};
-    return QStringLiteral("Будут удалены: ") + parts.join(QStringLiteral("; ")) +
-           QStringLiteral(".\nУдалить безвозвратно?");
+    const QString what = QStringLiteral("Будут удалены: ") + parts.join(QStringLiteral("; "));
+    if (!keptInHistory(paths))
+        return what + QStringLiteral(".\nУдалить безвозвратно?");
+    return what + QStringLiteral(".\nУдалённое останется в истории: вернуть его можно через "
+                                 "«Инструменты» → «История...». Удалить?");
+}
+
+// A removal keeps what it removes as a version only for files of the program folder (a data
+// folder elsewhere has no history).
+bool Tdelmenager::keptInHistory(const QStringList& paths) const {
+    const kx::History history(services_.paths.current(), services_.clock);
+    for (const QString& path : paths)
+        if (history.versionsFolder(path).isEmpty())
+            return false;
+    return true;
 }
 
 void Tdelmenager::Button5Click() {
@@ -241,7 +261,7 @@ void Tdelmenager::Button1Click() {
             return;
         // A file that cannot be removed is passed over without a word.
         for (const QString& path : paths)
-            QFile::remove(path);
+            kx::removeFileKeepingVersion(path);
         accept();
         emit dataDeleted();
     });

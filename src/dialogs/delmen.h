@@ -58,6 +58,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    bool keptInHistory(const QStringList& paths) const;
+
     kx::LedgerModel& model_;
     kx::Services services_;
 };

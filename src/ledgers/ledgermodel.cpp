@@ -505,6 +505,8 @@ void LedgerModel::DelFreeFile() {
                          : page_ == IncomePage ? incomePath_
                                                : QString();
     // A link the user made stays: its target now holds the empty table, which reads the same.
+    // The save's write before this kept the records in the history; the empty table needs no
+    // version of its own.
     if (!path.isEmpty() && !QFileInfo(path).isSymLink())
         QFile::remove(path);
 }

@@ -110,6 +110,7 @@ Outcome applyMonth(const QString& path, const MonthChanges& month, QDate today) 
     const int year = yearForSave(path, today);
     writeLedgerFile(path, grid);
     // A link the user made stays: its target now holds the empty table, which reads the same.
+    // The write above kept the records in the history; the empty table needs no version.
     if (!rows::anyRecord(grid) && !QFileInfo(path).isSymLink())
         QFile::remove(path);
     recordYear(path, year);

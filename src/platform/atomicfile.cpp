@@ -78,7 +78,28 @@ bool syncUnsupported(int err) {
     return err == EINVAL || err == ENOTSUP || err == EROFS;
 }
 
+BeforeReplace& beforeReplaceHook() {
+    static BeforeReplace hook;
+    return hook;
+}
+
+void runBeforeReplace(const QString& path) {
+    if (const BeforeReplace& hook = beforeReplaceHook())
+        hook(path);
+}
+
 } // namespace
+
+void setBeforeReplace(BeforeReplace hook) {
+    beforeReplaceHook() = std::move(hook);
+}
+
+bool removeFileKeepingVersion(const QString& path) {
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return false;
+    runBeforeReplace(path);
+    return QFile::remove(path);
+}
 
 QString saveTemporaryName(const QString& fileName) {
     QString name = prefixOf(fileName);
@@ -140,6 +161,9 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes) {
         fail(errno);
     if (const int err = tmp.close())
         fail(err);
+    // The content about to go, while it is still there.
+    if (exists)
+        runBeforeReplace(path);
     if (::rename(tmp.name().constData(), targetName.constData()) != 0)
         fail(errno);
     tmp.keep();

@@ -387,7 +387,7 @@ MoveResult Archive::moveFile(LedgerKind kind, int month, int year, ArchiveOutcom
     } catch (const Error&) {
     }
 
-    if (!QFile::remove(r.from)) {
+    if (!removeFileKeepingVersion(r.from)) {
         r.error = QStringLiteral("Не удалось удалить %1 (копия в архиве сохранена)").arg(r.from);
         return r;
     }

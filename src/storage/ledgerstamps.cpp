@@ -1,5 +1,8 @@
 #include "storage/ledgerstamps.h"
 
+#include "platform/textgrid.h"
+#include "storage/ledgerfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -25,6 +28,33 @@ QString keyOf(const QString& path) {
     return QFileInfo(path).absoluteFilePath();
 }
 
+// What a write over the file would replace, as the file is now.
+QString onDiskNow(const QString& path) {
+    TextGrid grid;
+    LedgerRead read = LedgerRead::BadFormat;
+    try {
+        read = readLedgerFile(path, grid);
+    } catch (const Error&) {
+        return QStringLiteral("Его сейчас не прочитать; при перезаписи его содержимое будет "
+                              "заменено.");
+    }
+    switch (read) {
+    case LedgerRead::NoFile:
+        return QStringLiteral("Сейчас его нет на диске.");
+    case LedgerRead::BadFormat:
+        return QStringLiteral("Сейчас это не таблица записей; при перезаписи его содержимое "
+                              "будет заменено.");
+    case LedgerRead::Loaded:
+        break;
+    }
+    qsizetype records = 0;
+    for (int r = 1; r < grid.rowCount(); ++r)
+        records += grid.isEmpty(1, r) ? 0 : 1;
+    if (records == 0)
+        return QStringLiteral("Записей в нём сейчас нет.");
+    return QStringLiteral("Записей в нём, которые перезапись заменит: %1.").arg(records);
+}
+
 } // namespace
 
 LedgerChangedError::LedgerChangedError(const QString& path)
@@ -33,7 +63,8 @@ LedgerChangedError::LedgerChangedError(const QString& path)
       path_(path) {}
 
 QString ledgerChangedQuestion(const QString& path) {
-    return QStringLiteral("Файл \"%1\" изменён другой программой. Перезаписать?").arg(path);
+    return QStringLiteral("Файл \"%1\" изменён другой программой. %2 Перезаписать?")
+        .arg(path, onDiskNow(path));
 }
 
 void rememberLedgerStamp(const QString& path, const FileStamp& stamp) {

@@ -24,6 +24,8 @@ private:
     QString path_;
 };
 
+// The question names what the save would replace: the records the file holds now, read
+// afresh (a copy of them stays in the history).
 QString ledgerChangedQuestion(const QString& path);
 
 void rememberLedgerStamp(const QString& path, const FileStamp& stamp);

@@ -351,6 +351,7 @@ void TestMainWin::gridsAndMenus() {
     QMenu* view = w.MainMenu1->actions().at(3)->menu();
     QCOMPARE(items(w.MainMenu1->actions().at(0)->menu()),
              (QStringList{QStringLiteral("N3=Мастер удаления"), QStringLiteral("NArchive=Архив..."),
+                          QStringLiteral("NHistory=&История..."),
                           QStringLiteral("NBackup=&Резервная копия..."),
                           QStringLiteral("NRestoreBackup=&Восстановить из копии...")}));
     QCOMPARE(items(w.MainMenu1->actions().at(1)->menu()),

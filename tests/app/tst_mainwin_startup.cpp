@@ -310,6 +310,8 @@ void TestStartup::passwordGate() {
     const int wrong = int(typed.size()) - (goesOn && asked ? 1 : 0);
     QCOMPARE(s.modal.messages, QStringList(wrong, QStringLiteral("Введен неверный пароль!")));
     QVERIFY(s.modal.errors.isEmpty());
+    // Versions are kept only past the gate.
+    QCOMPARE(s.win->history() != nullptr, goesOn);
     if (goesOn) {
         QVERIFY(!s.win->skipCloseHandling);
         QVERIFY(s.win->isVisible());

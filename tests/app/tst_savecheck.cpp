@@ -4,6 +4,7 @@
 #include "app/mainwin.h"
 #include "ledgers/ledgermodel.h"
 #include "platform/textgrid.h"
+#include "storage/history.h"
 #include "storage/ledgerfile.h"
 #include "support/files.h"
 #include "support/mainwinfixture.h"
@@ -70,7 +71,8 @@ private slots:
         QTest::mouseClick(w.Image8, Qt::LeftButton);
         QCOMPARE(m.modal.log,
                  QStringList{QStringLiteral("question[Сохранение]: Файл \"%1\" изменён другой "
-                                            "программой. Перезаписать?")
+                                            "программой. Записей в нём, которые перезапись "
+                                            "заменит: 1. Перезаписать?")
                                  .arg(m.march())});
         QVERIFY(m.modal.errors.isEmpty());
         QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("Сыр"));
@@ -85,6 +87,50 @@ private slots:
         } else {
             QCOMPARE(now, outside);
         }
+    }
+
+    // The question counts what the other program left, read when it is asked; Yes keeps that
+    // content as a version before it is written over.
+    void questionCountsWhatItReplaces_data() {
+        QTest::addColumn<QByteArray>("outside");
+        QTest::addColumn<QString>("told");
+        const auto three =
+            kx::test::LedgerBuilder(8)
+                .headings({QStringLiteral("№")})
+                .records(
+                    {{QStringLiteral("Молоко")}, {QStringLiteral("Хлеб")}, {QStringLiteral("Сыр")}})
+                .bytes();
+        QTest::newRow("three records") << three
+                                       << QStringLiteral("Записей в нём, которые перезапись "
+                                                         "заменит: 3.");
+        QTest::newRow("no records")
+            << kx::test::LedgerBuilder(8).headings({QStringLiteral("№")}).bytes()
+            << QStringLiteral("Записей в нём сейчас нет.");
+        QTest::newRow("not a table")
+            << QByteArray("not a ledger at all")
+            << QStringLiteral("Сейчас это не таблица записей; при перезаписи его содержимое "
+                              "будет заменено.");
+    }
+
+    void questionCountsWhatItReplaces() {
+        QFETCH(QByteArray, outside);
+        QFETCH(QString, told);
+        Main m;
+        TMainWin& w = m.start();
+        w.startHistory();
+        w.model().expenses().setCell(1, 1, QStringLiteral("Сыр"));
+        w.model().setDirty(true);
+        kx::test::writeAll(m.march(), outside);
+        m.modal.answer(true);
+        QTest::mouseClick(w.Image8, Qt::LeftButton);
+        QCOMPARE(m.modal.log,
+                 QStringList{QStringLiteral("question[Сохранение]: Файл \"%1\" изменён другой "
+                                            "программой. %2 Перезаписать?")
+                                 .arg(m.march(), told)});
+        QCOMPARE(kx::test::readAll(m.march()), kx::ledgerBytes(w.model().expenses()));
+        const QList<kx::FileVersion> kept = w.history()->versions(m.march());
+        QVERIFY(!kept.isEmpty());
+        QCOMPARE(w.history()->bytes(kept.first()), outside);
     }
 
     // The file as it was loaded, or only touched: no question.

@@ -96,6 +96,8 @@ private slots:
     void missingFilesPassedOver();
     void questionNamesMonthsYearsAndRecords();
     void noRemovesNothing();
+    void historyPromisedOnlyWhereItKeeps_data();
+    void historyPromisedOnlyWhereItKeeps();
 };
 
 void TestDelmenager::boxesNamedAndPlaced() {
@@ -237,7 +239,9 @@ void TestDelmenager::missingFilesPassedOver() {
     // The question names only what is there to remove.
     QCOMPARE(f.fakes.modal.log,
              QStringList{QStringLiteral("question[Удаление данных]: Будут удалены: доходы за "
-                                        "январь %1 (0 записей).\nУдалить безвозвратно?")
+                                        "январь %1 (0 записей).\nУдалённое останется в истории: "
+                                        "вернуть его можно через «Инструменты» → "
+                                        "«История...». Удалить?")
                              .arg(QDate::currentDate().year())});
     QCOMPARE(f.calls, QStringList{QStringLiteral("dataDeleted")});
 }
@@ -279,11 +283,13 @@ void TestDelmenager::questionNamesMonthsYearsAndRecords() {
     f.fakes.modal.onShown = [&](const QString&) { atQuestion = f.missing(); };
     f.fakes.modal.answer(true);
     f.w.Button1Click();
-    QCOMPARE(f.fakes.modal.questions,
-             QStringList{QStringLiteral(
-                 "Будут удалены: список пользователей; список расходов; расходы за декабрь 2025 "
-                 "(1 запись), март, апрель 2026 (12 записей); доходы за февраль (файл "
-                 "повреждён), май 2026 (3 записи).\nУдалить безвозвратно?")});
+    QCOMPARE(
+        f.fakes.modal.questions,
+        QStringList{QStringLiteral(
+            "Будут удалены: список пользователей; список расходов; расходы за декабрь 2025 "
+            "(1 запись), март, апрель 2026 (12 записей); доходы за февраль (файл "
+            "повреждён), май 2026 (3 записи).\nУдалённое останется в истории: вернуть его можно "
+            "через «Инструменты» → «История...». Удалить?")});
     QVERIFY2(atQuestion.isEmpty(), qPrintable(atQuestion.join(u',')));
     QCOMPARE(f.missing().size(), 7);
 }
@@ -302,6 +308,36 @@ void TestDelmenager::noRemovesNothing() {
     QVERIFY(f.w.isVisible());
     QVERIFY(f.w.CheckBox1->isChecked());
     QVERIFY(f.w.expenseMonths[5]->isChecked());
+}
+
+// The history keeps the program folder's files: a data folder elsewhere is removed for good,
+// and the wizard says which of the two it is.
+void TestDelmenager::historyPromisedOnlyWhereItKeeps_data() {
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("data in the program folder") << true;
+    QTest::newRow("data folder elsewhere") << false;
+}
+
+void TestDelmenager::historyPromisedOnlyWhereItKeeps() {
+    QFETCH(bool, inside);
+    Fixture f;
+    TempProgramFolder elsewhere;
+    if (!inside) {
+        elsewhere.write(QStringLiteral("data/charges/june.kpx"), "1\r\n1\r\n\r\n");
+        f.ledger.setDataFolder(elsewhere.path() + QStringLiteral("/data"));
+    }
+    f.w.show();
+    QCOMPARE(f.w.Label1->text(), inside ? QStringLiteral("Удалённое вернёт «История...»")
+                                        : QStringLiteral("Данные удаляются безвозвратно!"));
+    f.w.expenseMonths[5]->setChecked(true);
+    f.fakes.modal.answer(false);
+    f.w.Button1Click();
+    QCOMPARE(f.fakes.modal.questions.size(), 1);
+    QCOMPARE(f.fakes.modal.questions.first().endsWith(
+                 QStringLiteral("«Инструменты» → «История...». Удалить?")),
+             inside);
+    QCOMPARE(f.fakes.modal.questions.first().endsWith(QStringLiteral("Удалить безвозвратно?")),
+             !inside);
 }
 
 QTEST_MAIN(TestDelmenager)

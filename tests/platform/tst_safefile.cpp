@@ -109,6 +109,30 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList());
     }
+
+    // The hook sees the file while it still holds what goes: right before the new content
+    // takes its place, and before a removal; never for a file that was not there, never
+    // for the temporary; a refused write calls it not at all.
+    void hookSeesTheContentAboutToGo() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("march.kpx"));
+        QStringList seen;
+        setBeforeReplace([&](const QString& p) {
+            QFile f(p);
+            seen << p + u'=' + QString::fromLatin1(f.open(QIODevice::ReadOnly) ? f.readAll() : "?");
+        });
+        writeFileAtomically(path, "one");
+        writeFileAtomically(path, "two");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
+            QVERIFY_THROWS_EXCEPTION(Error, writeFileAtomically(path, "three"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(removeFileKeepingVersion(path));
+        QVERIFY(!removeFileKeepingVersion(path));
+        setBeforeReplace({});
+        QCOMPARE(seen, (QStringList{path + QStringLiteral("=one"), path + QStringLiteral("=two")}));
+        QVERIFY(!QFile::exists(path));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestSafeFile)

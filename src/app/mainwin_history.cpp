@@ -1,0 +1,109 @@
+#include "app/mainwin.h"
+
+#include "app/entrypanels.h"
+#include "dialogs/historywin.h"
+#include "platform/atomicfile.h"
+#include "storage/history.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+// Every file the program replaces or removes leaves its earlier content in the history;
+// «История...» shows it and brings it back.
+
+namespace kx {
+
+// Keeps a version before each replace or removal, for as long as it lives. A version that
+// cannot be kept never stops the save (the new records matter more); the first such failure
+// of the session is reported once the command has ended, the rest would say the same.
+class VersionKeeper {
+public:
+    VersionKeeper(const QString& folder, const Clock& clock, TMainWin& window)
+        : history_(ProgramFolder(folder), clock), window_(&window) {}
+    ~VersionKeeper() {
+        // A later window may have put its own keeper in place.
+        if (active_ == this) {
+            setBeforeReplace({});
+            active_ = nullptr;
+        }
+    }
+    VersionKeeper(const VersionKeeper&) = delete;
+    VersionKeeper& operator=(const VersionKeeper&) = delete;
+
+    void install() {
+        setBeforeReplace([this](const QString& path) { keep(path); });
+        active_ = this;
+    }
+    History& history() { return history_; }
+
+private:
+    void keep(const QString& path) {
+        const Outcome kept = history_.keep(path);
+        if (kept.kind != Outcome::Failed || reported_)
+            return;
+        reported_ = true;
+        // Not in the middle of a write: the save goes on and the message follows it.
+        QPointer<TMainWin> window = window_;
+        const QString text = kept.message;
+        QMetaObject::invokeMethod(
+            window_,
+            [window, text] {
+                if (window)
+                    window->modal().errorReport(
+                        text + QStringLiteral(" Записи сохранены; прежние версии файлов, пока "
+                                              "это не исправлено, не сохраняются в истории."));
+            },
+            Qt::QueuedConnection);
+    }
+
+    History history_;
+    TMainWin* window_;
+    bool reported_ = false;
+    static inline VersionKeeper* active_ = nullptr;
+};
+
+} // namespace kx
+
+void TMainWin::installHistory() {
+    QMenu* tools = MainMenu1->findChild<QMenu*>(QStringLiteral("N1"));
+    NHistory = tools->addAction(QStringLiteral("&История..."));
+    NHistory->setObjectName(QStringLiteral("NHistory"));
+    connect(NHistory, &QAction::triggered, this, [this] { run([this] { NHistoryClick(); }); });
+}
+
+void TMainWin::startHistory() {
+    if (keeper_)
+        return;
+    keeper_ = std::make_shared<kx::VersionKeeper>(programFolder(), clock_, *this);
+    // The bounds once a session: a save never waits for them.
+    const kx::Outcome pruned = keeper_->history().prune();
+    if (pruned.kind == kx::Outcome::Failed && !pruned.message.isEmpty())
+        modal_.errorReport(pruned.message);
+    keeper_->install();
+}
+
+kx::History* TMainWin::history() const {
+    return keeper_ ? &keeper_->history() : nullptr;
+}
+
+void TMainWin::NHistoryClick() {
+    if (panels_->expensePanelShown() || panels_->incomePanelShown()) {
+        modal_.showMessage(
+            QStringLiteral("Необходимо закрыть окно создания/редактирования записей!"));
+        return;
+    }
+    if (!keeper_)
+        startHistory();
+    if (!historyWin_) {
+        historyWin_ = new THistoryWin(model_, keeper_->history(), services(), this);
+        connect(historyWin_, &THistoryWin::listRestored, this, [this] {
+            refreshUserBoxes();
+            refreshChargesBox();
+            refreshIncomesBox();
+        });
+    }
+    historyWin_->refresh();
+    modal_.runModal(historyWin_);
+}
