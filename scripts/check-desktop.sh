@@ -12,9 +12,8 @@ openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null; rm -rf "$work"' EXIT
 sleep 1
-# A socket folder of our own: a running instance elsewhere must not take the starts.
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+# One instance per user: a Копилакс already running for this user takes the starts (the
+# frame is then never found, and the search below gives up instead of waiting for ever).
 mkdir "$work/acc"
 cd "$work/acc"
 printf '[MainSettings]\r\n[Position]\r\nX=100\r\nY=50\r\n' >settings.ini
@@ -22,7 +21,8 @@ printf '[MainSettings]\r\n[Position]\r\nX=100\r\nY=50\r\n' >settings.ini
 # The frame's top left corner of the program's visible main window.
 frame_at() {
     local id extents x y
-    id=$(xdotool search --sync --pid "$1" --onlyvisible --name 'Копилакс 3' | head -1)
+    id=$(timeout 30 xdotool search --sync --pid "$1" --onlyvisible --name 'Копилакс 3' | head -1)
+    [ -n "$id" ] || { echo "no main window of process $1 (another instance running?)" >&2; return 1; }
     extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
     read -r x y < <(xwininfo -id "$id" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
     set -- $extents
