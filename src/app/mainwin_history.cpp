@@ -4,6 +4,7 @@
 #include "dialogs/historywin.h"
 #include "platform/atomicfile.h"
 #include "storage/history.h"
+#include "storage/settings.h"
 
 #include <QAction>
 #include <QMenu>
@@ -20,8 +21,8 @@ namespace kx {
 // of the session is reported once the command has ended, the rest would say the same.
 class VersionKeeper {
 public:
-    VersionKeeper(const QString& folder, const Clock& clock, TMainWin& window)
-        : history_(ProgramFolder(folder), clock), window_(&window) {}
+    VersionKeeper(const QString& folder, const Clock& clock, qint64 maxBytes, TMainWin& window)
+        : history_(ProgramFolder(folder), clock, maxBytes), window_(&window) {}
     ~VersionKeeper() {
         // A later window may have put its own keeper in place.
         if (active_ == this) {
@@ -76,7 +77,9 @@ void TMainWin::installHistory() {
 void TMainWin::startHistory() {
     if (keeper_)
         return;
-    keeper_ = std::make_shared<kx::VersionKeeper>(programFolder(), clock_, *this);
+    // The bound the settings give; a change there counts from the next start.
+    keeper_ = std::make_shared<kx::VersionKeeper>(programFolder(), clock_,
+                                                  settings().historyMaxBytes(), *this);
     // The bounds once a session: a save never waits for them.
     const kx::Outcome pruned = keeper_->history().prune();
     if (pruned.kind == kx::Outcome::Failed && !pruned.message.isEmpty())

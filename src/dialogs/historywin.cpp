@@ -19,6 +19,7 @@
 #include "widgets/modal.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -34,6 +36,8 @@
 namespace {
 
 constexpr qint64 kMaxReadBytes = 256LL * 1024 * 1024;
+// Rows filled beyond those in view: a window not yet shown has no view to measure.
+constexpr int kRowsAhead = 40;
 const QString kCaption = QStringLiteral("История");
 
 QString absolute(const QString& path) {
@@ -186,6 +190,10 @@ THistoryWin::THistoryWin(kx::LedgerModel& model, kx::History& history, const kx:
             [this] { kx::guarded(services_.modal, [this] { showVersions(); }); });
     connect(TableVersions, &QTableWidget::itemSelectionChanged, this,
             [this] { kx::guarded(services_.modal, [this] { showDiff(); }); });
+    // A long history is read as it comes into view: every version at once would take seconds.
+    connect(TableVersions->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { kx::guarded(services_.modal, [this] { fillShownRows(); }); });
+    TableVersions->viewport()->installEventFilter(this);
     connect(ButtonRestore, &QPushButton::clicked, this,
             [this] { kx::guarded(services_.modal, [this] { restoreClick(); }); });
     connect(ButtonCopy, &QPushButton::clicked, this,
@@ -248,32 +256,77 @@ bool THistoryWin::selectVersion(int row) {
     return true;
 }
 
+bool THistoryWin::eventFilter(QObject* watched, QEvent* event) {
+    if (TableVersions && watched == TableVersions->viewport() && event->type() == QEvent::Resize)
+        kx::guarded(services_.modal, [this] { fillShownRows(); });
+    return QDialog::eventFilter(watched, event);
+}
+
 void THistoryWin::showVersions() {
     const QString path = selectedFile();
     versions_ = path.isEmpty() ? QList<kx::FileVersion>{} : history_.versions(path);
-    const auto kind = kindOf(model_.dataFolder(), path);
+    filled_ = QList<bool>(versions_.size(), false);
     const QSignalBlocker block(TableVersions);
     TableVersions->clearContents();
     TableVersions->setRowCount(int(versions_.size()));
     for (int i = 0; i < versions_.size(); ++i) {
         const kx::FileVersion& v = versions_[i];
-        Content c;
-        try {
-            readContent(history_.bytes(v), kind, c);
-        } catch (const kx::Error&) {
-            c.readable = false;
-        }
         TableVersions->setItem(i, 0, item(v.when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))));
         TableVersions->setItem(i, 1, item(v.computer));
-        TableVersions->setItem(
-            i, 2,
-            item(c.readable ? countText(int(c.records.size())) : QStringLiteral("файл повреждён")));
-        TableVersions->setItem(i, 3, item(c.readable ? c.total : QString()));
+        TableVersions->setItem(i, 2, item(QString()));
+        TableVersions->setItem(i, 3, item(QString()));
     }
+    TableVersions->scrollToTop();
+    fillShownRows();
     TableVersions->resizeColumnsToContents();
     if (!versions_.isEmpty())
         TableVersions->selectRow(0);
     showDiff();
+}
+
+THistoryWin::Summary THistoryWin::summaryOf(const kx::FileVersion& version) {
+    const QString key = version.file + u'\n' + QString::number(version.size);
+    const auto known = summaries_.constFind(key);
+    if (known != summaries_.cend())
+        return *known;
+    Content c;
+    try {
+        readContent(history_.bytes(version), kindOf(model_.dataFolder(), selectedFile()), c);
+    } catch (const kx::Error&) {
+        // Not cached: a version that could not be read now may be read later.
+        return Summary{false, 0, {}};
+    }
+    const Summary s{c.readable, int(c.records.size()), c.total};
+    summaries_.insert(key, s);
+    return s;
+}
+
+void THistoryWin::fillShownRows() {
+    const int rows = int(versions_.size());
+    if (rows == 0)
+        return;
+    const int top = std::max(0, TableVersions->rowAt(0));
+    const int bottom = TableVersions->rowAt(TableVersions->viewport()->height() - 1);
+    const int last = std::min(rows - 1, std::max(bottom, top) + kRowsAhead);
+    bool any = false;
+    for (int i = top; i <= last; ++i) {
+        if (filled_[i])
+            continue;
+        const Summary s = summaryOf(versions_[i]);
+        TableVersions->item(i, 2)->setText(s.readable ? countText(s.records)
+                                                      : QStringLiteral("файл повреждён"));
+        TableVersions->item(i, 3)->setText(s.readable ? s.total : QString());
+        filled_[i] = true;
+        any = true;
+    }
+    // Wider where a row now in view needs it; never narrower while scrolling.
+    if (any)
+        for (int col : {2, 3}) {
+            const int was = TableVersions->columnWidth(col);
+            TableVersions->resizeColumnToContents(col);
+            if (TableVersions->columnWidth(col) < was)
+                TableVersions->setColumnWidth(col, was);
+        }
 }
 
 void THistoryWin::showDiff() {

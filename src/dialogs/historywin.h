@@ -5,6 +5,7 @@
 #include "storage/history.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,9 @@ public:
     QPushButton* ButtonCopy = nullptr;
     QPushButton* ButtonClose = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // A name list was restored: the boxes that offer its names read it again.
     void listRestored(const QString& path);
@@ -66,7 +70,16 @@ private:
         QStringList now;     // as the file has it now (empty for Removed)
         int gridRow = 0;     // the version's grid row of the record (0 for Added)
     };
+    // A version's record count and total, as its row shows them.
+    struct Summary {
+        bool readable = true;
+        int records = 0;
+        QString total;
+    };
     void showVersions();
+    // Fills the counts and totals of the rows in view (and a page beyond) not yet filled.
+    void fillShownRows();
+    Summary summaryOf(const kx::FileVersion& version);
     void showDiff();
     void restoreClick();
     void copyClick();
@@ -76,6 +89,9 @@ private:
     kx::History& history_;
     kx::Services services_;
     QList<kx::FileVersion> versions_;
+    QList<bool> filled_; // each version's row: count and total shown
+    // Versions never change once kept: each is read once a session, by file name and size.
+    QHash<QString, Summary> summaries_;
     QList<DiffRow> diff_;
     std::shared_ptr<kx::TextGrid> versionGrid_; // the version the difference was made with
 };

@@ -33,6 +33,8 @@
 namespace {
 
 const QString& kSansSerif = kx::keys::kDefaultFont;
+// A terabyte of versions: more than any accounts folder will ever need.
+constexpr int kMaxHistoryMB = 1024 * 1024;
 
 // A drop-down whose text changes only by picking an entry, yet can show a text that is no
 // entry (a stored font or size the list lacks).
@@ -156,8 +158,22 @@ Tsettings::Tsettings(kx::LedgerModel& model, const kx::Services& services,
     g1->addWidget(ButtonBackupFolder, 3, 2);
     g1->addWidget(labelKeep, 4, 0);
     g1->addWidget(SpinBoxBackupKeep, 4, 1, 1, 2, Qt::AlignLeft);
-    g1->setRowStretch(5, 1);
-    g1->addWidget(Button4, 6, 2, Qt::AlignRight);
+    SpinBoxHistoryMB = kx::named(new QSpinBox(main1), "SpinBoxHistoryMB");
+    SpinBoxHistoryMB->setRange(1, kMaxHistoryMB);
+    SpinBoxHistoryMB->setValue(kx::kDefaultHistoryMB);
+    SpinBoxHistoryMB->setSuffix(QStringLiteral(" МБ"));
+    SpinBoxHistoryMB->setFixedWidth(90);
+    SpinBoxHistoryMB->setAccessibleName(QStringLiteral("Хранить историю до"));
+    SpinBoxHistoryMB->setToolTip(QStringLiteral("Сколько места могут занять прежние версии "
+                                                "файлов; самые старые удаляются первыми. "
+                                                "Действует со следующего запуска."));
+    auto* labelHistory =
+        kx::named(new QLabel(QStringLiteral("Хранить историю до:"), main1), "LabelHistoryMB");
+    labelHistory->setBuddy(SpinBoxHistoryMB);
+    g1->addWidget(labelHistory, 5, 0);
+    g1->addWidget(SpinBoxHistoryMB, 5, 1, 1, 2, Qt::AlignLeft);
+    g1->setRowStretch(6, 1);
+    g1->addWidget(Button4, 7, 2, Qt::AlignRight);
     g1->setColumnStretch(1, 1);
     PageControl1->addTab(main1, QStringLiteral("Главные"));
 
@@ -291,6 +307,7 @@ void Tsettings::FormActivate() {
         CheckBoxBackup->setChecked(backup.atClose);
         EditBackupFolder->setText(backup.folder);
         SpinBoxBackupKeep->setValue(backup.keep);
+        SpinBoxHistoryMB->setValue(stored.historyMaxMB());
         // The stored form cannot give the password back: the box is ticked, the field empty.
         if (kx::isStoredPasswordValid(stored.storedPassword())) {
             CheckBox2->setChecked(true);
@@ -425,6 +442,7 @@ void Tsettings::Button1Click() {
         }
         stored.setDataFolder(dataDir);
         stored.setBackup(backup);
+        stored.setHistoryMaxMB(SpinBoxHistoryMB->value());
 
         if (Edit2->text() != dataDirAtOpening_) {
             // The system's box, not the message window: it tells, it does not refuse.

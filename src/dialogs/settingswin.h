@@ -22,7 +22,8 @@ class ColorPicker;
 class LedgerModel;
 } // namespace kx
 
-// The settings dialog: currency, data folder, backups at close, the main window's look and
+// The settings dialog: currency, data folder, backups at close, the bound of the version
+// history (taken at the next start), the main window's look and
 // the start-up password. Save writes settings.ini, then asks for a restart when the data folder
 // changed and hands the stored look to the main window. The current look comes from `currentLook`
 // at each activation.
@@ -42,6 +43,7 @@ public:
     QLineEdit* EditBackupFolder = nullptr;     // where backups go
     QPushButton* ButtonBackupFolder = nullptr; // "Обзор..."
     QSpinBox* SpinBoxBackupKeep = nullptr;     // how many are kept there
+    QSpinBox* SpinBoxHistoryMB = nullptr;      // what the version history may take, MB
     // "Интерфейс"
     kx::ColorPicker* ColorBox1 = nullptr; // main window colour
     kx::ColorPicker* ColorBox2 = nullptr; // grid heading colour

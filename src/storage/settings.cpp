@@ -22,9 +22,13 @@ struct KeyInfo {
     bool inProgramFolder = false;
 };
 
+// The bound of the version history, a section of its own.
+const QString kHistorySection = QStringLiteral("History");
+const QString kHistoryMaxMB = QStringLiteral("MaxMB");
+
 const KeyInfo& info(Key key) {
     using namespace keys;
-    static const std::array<KeyInfo, 17> table{{
+    static const std::array<KeyInfo, 18> table{{
         {Key::Version, Kopix, Version, {}, 0},
         {Key::Dir, Kopix, Dir, {}, 0},
         {Key::Password, Kopix, Password, kNoPassword, 0},
@@ -42,6 +46,7 @@ const KeyInfo& info(Key key) {
         {Key::BackupFolder, Backup, BackupFolder, {}, 0},
         {Key::BackupAuto, Backup, BackupAuto, {}, 0},
         {Key::BackupKeep, Backup, BackupKeep, {}, kBackupsKept},
+        {Key::HistoryMaxMB, kHistorySection, kHistoryMaxMB, {}, kDefaultHistoryMB},
     }};
     const KeyInfo& i = table[static_cast<size_t>(key)];
     Q_ASSERT(i.key == key);
@@ -199,6 +204,16 @@ void Settings::setBackup(const BackupSettings& backup) {
         setBoolean(Key::BackupAuto, backup.atClose);
     if (std::max(1, backup.keep) != now.keep)
         setInteger(Key::BackupKeep, std::max(1, backup.keep));
+}
+
+int Settings::historyMaxMB() const {
+    return std::max(1, integer(Key::HistoryMaxMB));
+}
+
+void Settings::setHistoryMaxMB(int megabytes) {
+    const int mb = std::max(1, megabytes);
+    if (mb != historyMaxMB())
+        setInteger(Key::HistoryMaxMB, mb);
 }
 
 bool Settings::newYearOfferDeclined(int month, const QString& signature) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/backup.h"
+#include "storage/history.h"
 #include "storage/inifile.h"
 #include "storage/programfolder.h"
 #include "storage/settingskeys.h"
@@ -9,6 +10,9 @@
 #include <QString>
 
 namespace kx {
+
+inline constexpr qint64 kMegabyte = 1024 * 1024;
+inline constexpr int kDefaultHistoryMB = int(kDefaultHistoryBytes / kMegabyte);
 
 // The main window's look as the settings dialog sets it; colours are stored colour values
 // (0x00BBGGRR, system colours as 0xFF000000 + index, none as 0x1FFFFFFF).
@@ -63,6 +67,7 @@ public:
         BackupFolder,
         BackupAuto,
         BackupKeep,
+        HistoryMaxMB,
     };
 
     explicit Settings(ProgramFolder folder)
@@ -125,6 +130,14 @@ public:
     // the keys whose value changes, so a file where backups were never set keeps its bytes.
     BackupSettings backup() const;
     void setBackup(const BackupSettings& backup);
+
+    // [History] MaxMB: what all kept versions together may take, in megabytes (100 unless
+    // set); a stored value below 1 reads as 1. The setter writes only when the value changes,
+    // so a file where it was never set keeps its bytes.
+    int historyMaxMB() const;
+    void setHistoryMaxMB(int megabytes);
+    // The same in bytes, as History takes it.
+    qint64 historyMaxBytes() const { return qint64(historyMaxMB()) * kMegabyte; }
 
     // A declined new-year offer is not made again until the month's files change:
     // [Archive] Declined<month> holds their signature.

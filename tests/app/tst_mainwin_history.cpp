@@ -120,6 +120,31 @@ private slots:
         QVERIFY(m.modal.errors.isEmpty());
     }
 
+    // The bound the settings give is the one the start-up prunes to: two old versions of
+    // 700 KB each fit 100 MB, not 1 MB, and the older goes first.
+    void boundComesFromTheSettings_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<int>("left");
+        QTest::newRow("default") << QByteArray("[Kopix]\r\nVersion=3\r\n") << 2;
+        QTest::newRow("1 MB") << QByteArray("[Kopix]\r\nVersion=3\r\n[History]\r\nMaxMB=1\r\n")
+                              << 1;
+    }
+    void boundComesFromTheSettings() {
+        QFETCH(QByteArray, settings);
+        QFETCH(int, left);
+        Main m;
+        m.folder.write(QStringLiteral("settings.ini"), settings);
+        const QString dir = kx::kHistoryFolderName + QStringLiteral("/data/charges/march.kpx/");
+        m.folder.write(dir + QStringLiteral("2026-03-10 12-00-00.000 kitchen.kpx"),
+                       QByteArray(700 * 1024, 'a'));
+        m.folder.write(dir + QStringLiteral("2026-03-11 12-00-00.000 kitchen.kpx"),
+                       QByteArray(700 * 1024, 'b'));
+        TMainWin& w = m.startWithHistory();
+        const QList<kx::FileVersion> kept = w.history()->versions(m.charges("march.kpx"));
+        QCOMPARE(kept.size(), left);
+        QCOMPARE(kept.first().when, QDateTime(QDate(2026, 3, 11), QTime(12, 0)));
+    }
+
     // A history that cannot take a version: the save still writes, and the user hears of it
     // once in the session, after the save.
     void keepFailureNeverStopsTheSave() {

@@ -109,6 +109,34 @@ private slots:
                               QStringLiteral("1"), QStringLiteral("10")}));
     }
 
+    // A long history is read as it comes into view: rows far below are not read until the
+    // list is scrolled to them, and then show their own count and total.
+    void longHistoryReadAsItIsScrolled() {
+        Fixture f;
+        const QString april = f.month("april.kpx");
+        constexpr int kSaves = 150;
+        Records records;
+        for (int i = 1; i <= kSaves; ++i) {
+            records << rec("Хлеб", "1", "10");
+            f.save(april, records);
+        }
+        f.w.resize(760, 520);
+        f.w.show();
+        f.w.refresh();
+        QVERIFY(f.w.selectFile(april));
+        const int rows = f.w.TableVersions->rowCount();
+        QCOMPARE(rows, kSaves - 1);
+        // Newest first: row r holds the version of kSaves - 1 - r records.
+        QCOMPARE(f.row(f.w.TableVersions, 0).mid(2),
+                 (QStringList{QString::number(kSaves - 1), QString::number((kSaves - 1) * 10)}));
+        QCOMPARE(f.row(f.w.TableVersions, rows - 1).mid(2), (QStringList{QString(), QString()}));
+        f.w.TableVersions->scrollToBottom();
+        QCOMPARE(f.row(f.w.TableVersions, rows - 1).mid(2),
+                 (QStringList{QStringLiteral("1"), QStringLiteral("10")}));
+        QCOMPARE(f.row(f.w.TableVersions, rows - 2).mid(2),
+                 (QStringList{QStringLiteral("2"), QStringLiteral("20")}));
+    }
+
     // The difference of the newest version against the file now, as rows.
     void differenceAsRows_data() {
         QTest::addColumn<Records>("then");

@@ -111,6 +111,7 @@ private slots:
     void hideBoxTogglesEcho();
     void backupAtCloseStoredAndShownAgain();
     void backupSettingsRefused_data();
+    void historyBoundStoredAndShownAgain();
     void backupSettingsRefused();
     void clickOnBoxTextOpensList_data();
     void clickOnBoxTextOpensList();
@@ -523,6 +524,31 @@ void TestSettings::backupAtCloseStoredAndShownAgain() {
     QVERIFY(f.w.CheckBoxBackup->isChecked());
     QCOMPARE(f.w.EditBackupFolder->text(), disk);
     QCOMPARE(f.w.SpinBoxBackupKeep->value(), 3);
+}
+
+// The history's bound: 100 MB until set; a save stores it in a section of its own and the
+// next opening shows it as stored.
+void TestSettings::historyBoundStoredAndShownAgain() {
+    Fixture f;
+    f.w.show();
+    QCOMPARE(f.w.SpinBoxHistoryMB->value(), 100);
+    QCOMPARE(f.w.SpinBoxHistoryMB->suffix(), QStringLiteral(" МБ"));
+    // The fixed-size page still holds every row: the new one clear of those around it.
+    const QRect spin = f.w.SpinBoxHistoryMB->geometry();
+    QVERIFY(f.w.SpinBoxHistoryMB->parentWidget()->rect().contains(spin));
+    QVERIFY(spin.top() >= f.w.SpinBoxBackupKeep->geometry().bottom());
+    QVERIFY(spin.bottom() <= f.w.Button4->geometry().top());
+    f.w.SpinBoxHistoryMB->setValue(40);
+    f.w.Button1Click();
+    QVERIFY(!f.w.isVisible());
+    QVERIFY(f.fakes.modal.log.isEmpty());
+    const QString text = cp1251::decode(f.folder.read(keys::kSettingsFile));
+    QVERIFY2(text.endsWith(QStringLiteral("[History]\r\nMaxMB=40\r\n")), qPrintable(text));
+    QCOMPARE(Settings(ProgramFolder(f.folder.path())).historyMaxBytes(), 40LL * 1024 * 1024);
+
+    f.w.SpinBoxHistoryMB->setValue(900);
+    f.w.show();
+    QCOMPARE(f.w.SpinBoxHistoryMB->value(), 40);
 }
 
 void TestSettings::backupSettingsRefused_data() {

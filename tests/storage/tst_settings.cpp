@@ -87,6 +87,9 @@ private slots:
             const Translucency t = s.translucency();
             return QStringLiteral("%1 %2").arg(int(t.on)).arg(t.value);
         };
+        const Read historyBound = [](const Settings& s) {
+            return QStringLiteral("%1 %2").arg(s.historyMaxMB()).arg(s.historyMaxBytes());
+        };
         const Read position = [](const Settings& s) {
             const QPoint p = s.position(QPoint(11, 22));
             return QStringLiteral("%1 %2").arg(p.x()).arg(p.y());
@@ -137,6 +140,14 @@ private slots:
             << QStringLiteral("1 255");
         QTest::newRow("translucency below range") << QByteArray("[Style]\r\nAlphaBlendValue=-5\r\n")
                                                   << translucency << QStringLiteral("0 0");
+        QTest::newRow("no file: history bound")
+            << QByteArray() << historyBound << QStringLiteral("100 104857600");
+        QTest::newRow("history bound stored") << QByteArray("[History]\r\nMaxMB=2500\r\n")
+                                              << historyBound << QStringLiteral("2500 2621440000");
+        QTest::newRow("history bound below 1") << QByteArray("[History]\r\nMaxMB=-3\r\n")
+                                               << historyBound << QStringLiteral("1 1048576");
+        QTest::newRow("history bound garbage") << QByteArray("[History]\r\nMaxMB=lots\r\n")
+                                               << historyBound << QStringLiteral("100 104857600");
         QTest::newRow("no file: position") << QByteArray() << position << QStringLiteral("11 22");
         QTest::newRow("position half stored")
             << QByteArray("[Position]\r\nY=-40\r\n") << position << QStringLiteral("11 -40");
@@ -177,6 +188,11 @@ private slots:
         QCOMPARE(s.programDir(), QStringLiteral("/opt/k"));
         s.setEncryptionDone();
         QVERIFY(s.encryptionDone());
+        s.setHistoryMaxMB(250);
+        QCOMPARE(s.historyMaxMB(), 250);
+        QCOMPARE(s.historyMaxBytes(), 250LL * 1024 * 1024);
+        s.setHistoryMaxMB(0);
+        QCOMPARE(s.historyMaxMB(), 1);
     }
 
     // The look handed on after a save is the one a later read gives, without reading it.
@@ -242,6 +258,18 @@ private slots:
                })
             << QByteArray("; mine\r\n[style]\r\nfontsize=10\r\nFormColor=0\r\nFixColor=0\r\n"
                           "Font=Arial\r\n\r\n[position]\r\nx=5\r\nY=6\r\n");
+        // The bound is written only when it is no longer what the file gives: a default save
+        // leaves the file as it was.
+        QTest::newRow("history bound left at its default")
+            << QByteArray("[Kopix]\r\nVersion=3\r\n")
+            << Write([](Settings& s) { s.setHistoryMaxMB(kDefaultHistoryMB); })
+            << QByteArray("[Kopix]\r\nVersion=3\r\n");
+        QTest::newRow("history bound set")
+            << QByteArray("[Kopix]\r\nVersion=3\r\n") << Write([](Settings& s) {
+                   s.setHistoryMaxMB(40);
+                   s.setHistoryMaxMB(40);
+               })
+            << QByteArray("[Kopix]\r\nVersion=3\r\n[History]\r\nMaxMB=40\r\n");
         QTest::newRow("declined offers")
             << QByteArray("[Kopix]\r\nVersion=3") << Write([](Settings& s) {
                    s.rememberNewYearOfferDeclined(1, QStringLiteral("10:20|-"));
