@@ -322,6 +322,9 @@ Outcome LedgerModel::applyRecordChange(Page page, const RecordChange& change) {
         }
         break;
     case RecordChange::Insert:
+        // The rows below move down in one pass and keep what they add to the total.
+        done = kx::applyRecordChange(g, kind, change, sumsOf(g));
+        break;
     case RecordChange::Add: {
         // Every row below moves: past a few, one reset in place of a signal per cell.
         const bool many = g.rowCount() - row > 64;

@@ -34,18 +34,13 @@ void put(TextGrid& grid, int row, LedgerKind kind, const RecordChange& change) {
         rows::putIncome(grid, row, change.income);
 }
 
-void insertAt(TextGrid& grid, int row, LedgerKind kind, const RecordChange& change) {
-    const int last = grid.rowCount();
-    grid.setRowCount(last + 1);
-    for (int r = last; r > row; --r)
-        for (int c = 1; c < grid.colCount(); ++c)
-            grid.swapCells(c, r, r - 1);
+void insertAt(TextGrid& grid, int row, LedgerKind kind, const RecordChange& change, RowSums* sums) {
+    rows::open(grid, row, sums);
     put(grid, row, kind, change);
-    grid.renumber(0, row, grid.rowCount() - 1);
 }
 
 // False when the change names a row that holds no record.
-bool apply(TextGrid& grid, LedgerKind kind, const RecordChange& change) {
+bool apply(TextGrid& grid, LedgerKind kind, const RecordChange& change, RowSums* sums) {
     const int row = change.row;
     switch (change.kind) {
     case RecordChange::Add:
@@ -60,7 +55,7 @@ bool apply(TextGrid& grid, LedgerKind kind, const RecordChange& change) {
         }
         if (row < 1 || row > grid.rowCount())
             return false;
-        insertAt(grid, row, kind, change);
+        insertAt(grid, row, kind, change, sums);
         return true;
     case RecordChange::Replace:
         if (!holdsRecord(grid, row))
@@ -101,7 +96,7 @@ Outcome applyMonth(const QString& path, const MonthChanges& month, QDate today) 
         return {Outcome::DamagedFile, kBadLedgerFormat};
     }
     for (const RecordChange& change : month.changes)
-        if (!apply(grid, month.kind, change))
+        if (!apply(grid, month.kind, change, nullptr))
             return {Outcome::Unchanged,
                     QStringLiteral("В месяце «%1» нет записи %2: ничего не изменено.")
                         .arg(monthTable()[static_cast<size_t>(month.month - 1)].name)
@@ -132,8 +127,8 @@ template <class Record> std::vector<Record> recordsOf(const TextGrid& grid) {
 
 } // namespace
 
-bool applyRecordChange(TextGrid& grid, LedgerKind kind, const RecordChange& change) {
-    return apply(grid, kind, change);
+bool applyRecordChange(TextGrid& grid, LedgerKind kind, const RecordChange& change, RowSums* sums) {
+    return apply(grid, kind, change, sums);
 }
 
 QString monthLedgerPath(const QString& dataFolder, int month, LedgerKind kind) {

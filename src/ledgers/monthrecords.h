@@ -12,6 +12,7 @@
 
 namespace kx {
 
+class RowSums;
 class TextGrid;
 
 // Records of months that are not shown: undoing a change after a month change, a merge from
@@ -51,8 +52,10 @@ struct RecordChange {
 };
 
 // One change on a ledger grid, as the month files get it; false (and the grid as it was) when
-// the change names a row that holds no record. The shown month's undo uses it too.
-bool applyRecordChange(TextGrid& grid, LedgerKind kind, const RecordChange& change);
+// the change names a row that holds no record. The shown month's undo uses it too, with the
+// grid's totals, which an insert keeps in step.
+bool applyRecordChange(TextGrid& grid, LedgerKind kind, const RecordChange& change,
+                       RowSums* sums = nullptr);
 
 struct MonthChanges {
     int month = 0; // 1..12

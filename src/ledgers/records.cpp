@@ -134,6 +134,18 @@ void compact(TextGrid& grid, RowSums* sums) {
     grid.setRowCount(rows);
 }
 
+void open(TextGrid& grid, int row, RowSums* sums) {
+    // The moved rows keep what they add: the reset passes the sums unseen.
+    if (sums)
+        sums->setPaused(true);
+    const bool opened = grid.openRow(row);
+    if (sums) {
+        sums->setPaused(false);
+        if (opened)
+            sums->rowInserted(row);
+    }
+}
+
 bool anyRecord(const TextGrid& g) {
     for (int r = 1; r < g.rowCount(); ++r)
         if (!g.isEmpty(1, r))

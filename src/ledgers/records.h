@@ -77,6 +77,9 @@ void swap(TextGrid& grid, int rowA, int rowB);
 // Closes the first gap: the rows below the first empty data row move up by one and are
 // numbered again, empty rows at the end go. `sums` follows when given.
 void compact(TextGrid& grid, RowSums* sums = nullptr);
+// Opens an empty row at row (1..rowCount()): the records from there on move down by one and
+// are numbered again, with one reset. `sums` follows when given.
+void open(TextGrid& grid, int row, RowSums* sums = nullptr);
 bool anyRecord(const TextGrid& grid);
 
 // Without leading and trailing blanks and control characters.

@@ -56,6 +56,17 @@ void RowSums::rowRemoved(int row) {
     touch(row);
 }
 
+void RowSums::rowInserted(int row) {
+    if (row < 0 || static_cast<size_t>(row) >= state_.size())
+        return;
+    // The row past the old last one, already there since the resize, makes way.
+    state_.insert(state_.begin() + row, Stale);
+    value_.insert(value_.begin() + row, Money());
+    state_.pop_back();
+    value_.pop_back();
+    touch(row);
+}
+
 int RowSums::badColumn(const LedgerColumns& columns) const {
     if (firstBad_ == 0)
         return -1;

@@ -26,6 +26,9 @@ public:
     void gridReset(int rows);
     // A row taken out of the grid, the rows below it moved up by one: their values move too.
     void rowRemoved(int row);
+    // A row opened in the grid at row, the rows from there moved down by one (the grid's row
+    // count already reported): their values move too, the new row is read again.
+    void rowInserted(int row);
     // The owner's own row moves keep the values in step themselves: resets pass unseen.
     void setPaused(bool paused) { paused_ = paused; }
 

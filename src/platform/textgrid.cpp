@@ -283,6 +283,28 @@ void TextGrid::shiftUp(int firstCol, int lastCol, int row) {
         emit reset();
 }
 
+bool TextGrid::openRow(int row) {
+    if (row < 1 || row > rows_)
+        return false;
+    // The row count first, so that a view adds its row at the end and the reset after it only
+    // refreshes the cells that moved.
+    setRowCount(rows_ + 1);
+    beginBulk();
+    // Columns past the stored ones, and stored ones that end above row, have nothing to move.
+    for (size_t col = 1; col < columns_.size(); ++col) {
+        Column& c = columns_[col];
+        if (static_cast<size_t>(row) >= c.spans.size())
+            continue;
+        c.spans.insert(c.spans.begin() + row, Span{}); // one move of the spans below
+        c.numberedEnd = std::min(c.numberedEnd, row);
+        touch(static_cast<int>(col), row);
+    }
+    // Rows that read their own index already are left alone: nearly all, after a load.
+    renumber(0, row, rows_ - 1);
+    endBulk();
+    return true;
+}
+
 bool TextGrid::setCurrentRow(int row) {
     if (row < 1 || row >= rows_)
         return false;

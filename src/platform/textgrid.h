@@ -51,6 +51,12 @@ public:
     // The cells of columns firstCol..lastCol below row move up one row, covering it; those of
     // the last row become empty. Rows and the other columns stay.
     void shiftUp(int firstCol, int lastCol, int row);
+    // Opens an empty data row at row (1..rowCount()): the table grows by one row, the cells of
+    // every column but the number column from row down move down one row, and the number
+    // column is numbered again from row on. The new row count is reported first (rowsResized,
+    // shapeChanged), then one reset for the moved cells; the current row keeps its index.
+    // False (and nothing changed) for a row outside that range.
+    bool openRow(int row);
     // Writes each row's index as decimal text into its cell of col, rows first..last.
     void renumber(int col, int first, int last);
 

@@ -1,5 +1,6 @@
 #include "ledgers/ledgermodel.h"
 #include "ledgers/monthrecords.h"
+#include "ledgers/rowsums.h"
 #include "platform/error.h"
 #include "platform/textgrid.h"
 #include "storage/ledgerfile.h"
@@ -82,6 +83,8 @@ private slots:
     void refusesWithoutWriting();
     void incomesKeepTheirColumns();
     void modelCommandsKeepEverythingInStep();
+    void modelInsertKeepsGridAndTotals_data();
+    void modelInsertKeepsGridAndTotals();
 };
 
 void TestMonthRecords::changesWriteWhatASaveWrites_data() {
@@ -246,6 +249,76 @@ void TestMonthRecords::modelCommandsKeepEverythingInStep() {
     QCOMPARE(model.expenseLabel(), QStringLiteral("Всего: 428 руб."));
     model.setSelectedExpenseRow(5);
     QCOMPARE(model.recordToEdit(LedgerModel::ExpensePage).outcome.kind, Outcome::EmptyRow);
+}
+
+void TestMonthRecords::modelInsertKeepsGridAndTotals_data() {
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("row");
+    QTest::newRow("first") << 150 << 1;
+    QTest::newRow("middle") << 150 << 70;
+    QTest::newRow("last") << 150 << 151;
+    QTest::newRow("empty ledger") << 0 << 1;
+}
+
+// An insert in the shown month gives the grid and totals of the same records loaded afresh,
+// and the totals keep following the rows after it.
+void TestMonthRecords::modelInsertKeepsGridAndTotals() {
+    QFETCH(int, records);
+    QFETCH(int, row);
+    TempProgramFolder folder;
+    const QString data = folder.file(QStringLiteral("data"));
+    QDir().mkpath(data + QStringLiteral("/charges"));
+    QDir().mkpath(data + QStringLiteral("/incomes"));
+    std::vector<ExpenseRecord> list;
+    Changes adds;
+    for (int i = 1; i <= records; ++i) {
+        const QByteArray price = QByteArray::number(i * 7 % 100) + ",5";
+        list.push_back(
+            bought(QByteArray("r" + QByteArray::number(i)).constData(), price.constData()));
+        adds.push_back(change(RecordChange::Add, 0, list.back()));
+    }
+    if (records)
+        applyMonthChanges(data, {{3, LedgerKind::Expenses, adds}});
+    LedgerModel model;
+    model.setDataFolder(data);
+    model.setMonthText(QStringLiteral("Март"));
+    model.StringHeadings();
+    model.showLedger(LedgerModel::ExpensePage);
+
+    const ExpenseRecord tea = bought("Чай", "1234,25");
+    QCOMPARE(
+        model.applyRecordChange(LedgerModel::ExpensePage, change(RecordChange::Insert, row, tea)),
+        Outcome{});
+    list.insert(list.begin() + (row - 1), tea);
+    TextGrid want(expense::ColumnCount, 2);
+    for (int c = 0; c < expense::ColumnCount; ++c)
+        want.setCell(c, 0, expenseHeadings()[c]);
+    for (const ExpenseRecord& r : list)
+        rows::putExpense(want, rows::addTarget(want), r);
+    const LedgerColumns& columns = ledgerColumns(LedgerKind::Expenses);
+    QCOMPARE(ledgerBytes(model.expenses()), ledgerBytes(want));
+    QCOMPARE(model.expenses().rowCount(), want.rowCount());
+    QCOMPARE(model.expenses().currentRow(), row);
+    QCOMPARE(model.expenseLabel(),
+             totalLabelText(ledgerTotal(want, columns), QStringLiteral("руб.")));
+
+    // A record further down changes its price, then the inserted one goes again.
+    const int below = std::min(row + 60, want.rowCount() - 1);
+    ExpenseRecord changed = list[size_t(below - 1)];
+    changed.price = QStringLiteral("0,25");
+    model.applyRecordChange(LedgerModel::ExpensePage,
+                            change(RecordChange::Replace, below, changed));
+    rows::putExpense(want, below, changed);
+    QCOMPARE(model.expenseLabel(),
+             totalLabelText(ledgerTotal(want, columns), QStringLiteral("руб.")));
+    if (records == 0)
+        return;
+    model.applyRecordChange(LedgerModel::ExpensePage, change(RecordChange::Remove, row));
+    rows::blank(want, row);
+    rows::compact(want);
+    QCOMPARE(ledgerBytes(model.expenses()), ledgerBytes(want));
+    QCOMPARE(model.expenseLabel(),
+             totalLabelText(ledgerTotal(want, columns), QStringLiteral("руб.")));
 }
 
 QTEST_GUILESS_MAIN(TestMonthRecords)

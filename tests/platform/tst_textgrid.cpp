@@ -86,6 +86,109 @@ private slots:
         QCOMPARE(changed.count(), 4); // numbers already there: nothing written
     }
 
+    // Opening a row moves every column but the number column down in one pass and numbers
+    // the rows again; the view hears the new row count, then one reset for what moved.
+    void openRow_data() {
+        QTest::addColumn<int>("row");
+        QTest::newRow("first") << 1;
+        QTest::newRow("middle") << 3;
+        QTest::newRow("past the last") << 5;
+    }
+    void openRow() {
+        QFETCH(int, row);
+        TextGrid g(100000, 5);
+        g.setCell(1, 0, QStringLiteral("head"));
+        for (int r = 1; r < 5; ++r) {
+            g.setCell(0, r, QString::number(r));
+            g.setCell(1, r, QStringLiteral("n%1").arg(r));
+            g.setCell(3, r, r == 2 ? QStringLiteral("中") : QStringLiteral("w%1").arg(r));
+        }
+        g.setCell(99998, 4, QStringLiteral("far")); // a column far past the others
+        g.setCell(2, 1, QStringLiteral("short"));   // a column that ends above most rows
+        QVERIFY(g.setCurrentRow(2));
+        QSignalSpy changed(&g, &TextGrid::cellChanged);
+        QSignalSpy resized(&g, &TextGrid::rowsResized);
+        QSignalSpy reset(&g, &TextGrid::reset);
+        QSignalSpy moved(&g, &TextGrid::currentRowMoved);
+        int firstCol = -1, lastCol = -1, firstRow = -1, firstNumber = -1, lastNumber = -1;
+        bool touched = false, numbered = false;
+        connect(&g, &TextGrid::reset, this, [&] {
+            QCOMPARE(resized.count(), 1); // the row count came first
+            touched = g.bulkTouched(firstCol, lastCol, firstRow);
+            numbered = g.bulkTouchedNumbers(firstNumber, lastNumber);
+        });
+
+        QVERIFY(g.openRow(row));
+        QCOMPARE(g.rowCount(), 6);
+        QCOMPARE(resized.count(), 1);
+        QCOMPARE(resized.at(0), QVariantList({5, 6}));
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(moved.count(), 0);
+        QCOMPARE(g.currentRow(), 2);
+
+        // What each row held before, the new one empty.
+        const auto was = [row](int r) { return r < row ? r : r == row ? 0 : r - 1; };
+        for (int r = 1; r < 6; ++r) {
+            QCOMPARE(g.cell(0, r), QString::number(r));
+            const int old = was(r);
+            QCOMPARE(g.cell(1, r), old ? QStringLiteral("n%1").arg(old) : QString());
+            QCOMPARE(g.cell(2, r), old == 1 ? QStringLiteral("short") : QString());
+            QCOMPARE(g.cell(3, r), old == 2   ? QStringLiteral("中")
+                                   : old != 0 ? QStringLiteral("w%1").arg(old)
+                                              : QString());
+            QCOMPARE(g.cell(99998, r), old == 4 ? QStringLiteral("far") : QString());
+            QVERIFY(g.isEmpty(99999, r));
+            QVERIFY(g.isEmpty(50000, r));
+        }
+        QCOMPARE(g.cell(1, 0), QStringLiteral("head"));
+        QCOMPARE(g.filledColCount(), 99999);
+
+        QVERIFY(touched);
+        QCOMPARE(firstRow, row);
+        QCOMPARE(firstCol, 0);
+        QCOMPARE(lastCol, row == 5 ? 0 : 99998); // past the last row only the number is new
+        QVERIFY(numbered);
+        QCOMPARE(firstNumber, 5); // rows that read their number already are not written
+        QCOMPARE(lastNumber, 5);
+    }
+
+    void openRowRefusesOutsideTheDataRows_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("row");
+        QTest::newRow("heading row") << 3 << 0;
+        QTest::newRow("two past the last") << 3 << 4;
+        QTest::newRow("no heading row") << 0 << 1;
+    }
+    void openRowRefusesOutsideTheDataRows() {
+        QFETCH(int, rows);
+        QFETCH(int, row);
+        TextGrid g(2, rows);
+        if (rows > 1)
+            g.setCell(1, 1, QStringLiteral("a"));
+        QSignalSpy shape(&g, &TextGrid::shapeChanged);
+        QSignalSpy reset(&g, &TextGrid::reset);
+        QVERIFY(!g.openRow(row));
+        QCOMPARE(g.rowCount(), rows);
+        QCOMPARE(shape.count() + reset.count(), 0);
+        if (rows > 1)
+            QCOMPARE(g.cell(1, 1), QStringLiteral("a"));
+    }
+
+    // The heading row alone: the first data row opens, and the grid stands on it unreported.
+    void openRowUnderTheHeadings() {
+        TextGrid g(3, 1);
+        g.setCell(1, 0, QStringLiteral("head"));
+        QSignalSpy moved(&g, &TextGrid::currentRowMoved);
+        QVERIFY(g.openRow(1));
+        QCOMPARE(g.rowCount(), 2);
+        QCOMPARE(g.cell(0, 1), QStringLiteral("1"));
+        QVERIFY(g.isEmpty(1, 1));
+        QCOMPARE(g.cell(1, 0), QStringLiteral("head"));
+        QCOMPARE(g.currentRow(), 1);
+        QCOMPARE(moved.count(), 0);
+    }
+
     // The counted-up digits stay right across every carry, and only wrong numbers are written.
     void renumberCarries() {
         TextGrid g(1, 1002);
