@@ -163,6 +163,7 @@ private slots:
     void restoreRefusedAfterOutsideChange_data();
     void restoreRefusedAfterOutsideChange();
     void restoreOutlivesDroppedEdits();
+    void recordStepBelowRestoreStillUndoes();
 };
 
 void TestUndo::doUndoRedo_data() {
@@ -450,6 +451,7 @@ void TestUndo::restoreIsOneStep() {
     QCOMPARE(w.NUndo->text(), QStringLiteral("&Отменить: ") + step);
     // Written by the program: a save over it asks nothing.
     if (shownMonth) {
+        w.NUndo->trigger();
         m.perform(Delete, LedgerModel::ExpensePage);
         w.Image8Click();
         QCOMPARE(m.modal.log, QStringList());
@@ -520,6 +522,28 @@ void TestUndo::restoreOutlivesDroppedEdits() {
     QCOMPARE(w.NRedo->text(), QStringLiteral("&Повторить: восстановление «апрель»"));
     w.NRedo->trigger();
     QCOMPARE(bytesOf(april), stored);
+}
+
+// The record steps below a restore stay: once it is taken back, the month's file is as they
+// left it, and the deletion saved in April before the restore is undone in its file.
+void TestUndo::recordStepBelowRestoreStillUndoes() {
+    Main m;
+    TMainWin& w = m.openWithHistory();
+    const QString april = m.charges("april.kpx");
+    const QByteArray stored = bytesOf(april);
+    m.pickMonth(3);
+    m.perform(Delete, LedgerModel::ExpensePage);
+    w.Image8Click();
+    m.pickMonth(2);
+    m.restoreNewest(april);
+    QCOMPARE(bytesOf(april), stored);
+    w.NUndo->trigger();
+    QCOMPARE(w.NUndo->text(), QStringLiteral("&Отменить: удаление «Хлеб»"));
+    w.NUndo->trigger();
+    QCOMPARE(m.modal.log, QStringList());
+    QCOMPARE(bytesOf(april), stored);
+    QCOMPARE(w.ComboBox6->currentIndex(), 3);
+    QCOMPARE(m.grid(LedgerModel::ExpensePage).cell(1, 1), QStringLiteral("Хлеб"));
 }
 
 QTEST_MAIN(TestUndo)
