@@ -397,7 +397,8 @@ private:
     void restoreOverCurrent(const QString& archivePath);
     void takeStep(bool undo);
     bool takeStepInFile(const kx::RecordStep& step, const kx::StepChange& change, bool undo);
-    void refuseStep(const kx::RecordStep& step, bool undo, const QString& reason);
+    void takeFileStep(const kx::FileStep& step, bool undo);
+    void refuseStep(const kx::UndoStep& step, bool undo, const QString& reason);
     void updateUndoActions();
 
     kx::Modal& modal_;

@@ -4,9 +4,12 @@
 #include "dialogs/historywin.h"
 #include "platform/atomicfile.h"
 #include "storage/history.h"
+#include "storage/months.h"
+#include "storage/programfolder.h"
 #include "storage/settings.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -67,6 +70,28 @@ private:
 
 } // namespace kx
 
+namespace {
+
+// The file as the undo menu names it: the month, or the list.
+QString restoredName(const kx::ProgramFolder& files, const QString& path) {
+    const auto same = [&path](const QString& other) {
+        return QFileInfo(path).absoluteFilePath() == QFileInfo(other).absoluteFilePath();
+    };
+    if (same(files.usersList()))
+        return QStringLiteral("Список пользователей");
+    if (same(files.chargesList()))
+        return QStringLiteral("Список расходов");
+    if (same(files.incomesList()))
+        return QStringLiteral("Список доходов");
+    const QString name = QFileInfo(path).fileName();
+    for (const kx::MonthInfo& month : kx::monthTable())
+        if (month.fileName == name)
+            return month.name.toLower();
+    return name;
+}
+
+} // namespace
+
 void TMainWin::installHistory() {
     QMenu* tools = MainMenu1->findChild<QMenu*>(QStringLiteral("N1"));
     NHistory = tools->addAction(QStringLiteral("&История..."));
@@ -106,6 +131,13 @@ void TMainWin::NHistoryClick() {
             refreshChargesBox();
             refreshIncomesBox();
         });
+        connect(historyWin_, &THistoryWin::versionRestored, this,
+                [this](const QString& path, const QByteArray& before, bool existed,
+                       const QByteArray& after) {
+                    undo_.push(kx::FileStep{path, restoredName(services().paths.current(), path),
+                                            before, existed, after});
+                    updateUndoActions();
+                });
     }
     historyWin_->refresh();
     modal_.runModal(historyWin_);

@@ -2,14 +2,17 @@
 
 #include "app/entrypanels.h"
 #include "ledgers/monthrecords.h"
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/safefile.h"
 #include "platform/textgrid.h"
 #include "storage/ledgerfile.h"
 #include "storage/ledgerstamps.h"
 #include "storage/months.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +24,8 @@
 using kx::LedgerModel;
 
 namespace {
+
+constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
 
 QString monthName(int month) {
     return kx::monthTable()[static_cast<size_t>(month - 1)].name;
@@ -63,7 +68,7 @@ void TMainWin::installUndo() {
 }
 
 void TMainWin::updateUndoActions() {
-    const auto named = [](const QString& verb, const kx::RecordStep& step) {
+    const auto named = [](const QString& verb, const kx::UndoStep& step) {
         return verb + QStringLiteral(": ") + kx::stepText(step).replace(u'&', QStringLiteral("&&"));
     };
     const QString undo = QStringLiteral("&Отменить"), redo = QStringLiteral("&Повторить");
@@ -84,7 +89,10 @@ void TMainWin::redoStep() {
 void TMainWin::takeStep(bool undo) {
     if (undo ? !undo_.canUndo() : !undo_.canRedo())
         return;
-    const kx::RecordStep step = undo ? undo_.toUndo() : undo_.toRedo();
+    const kx::UndoStep& next = undo ? undo_.toUndo() : undo_.toRedo();
+    if (const auto* file = std::get_if<kx::FileStep>(&next))
+        return takeFileStep(kx::FileStep(*file), undo);
+    const kx::RecordStep step = std::get<kx::RecordStep>(next);
     const kx::StepChange change = undo ? kx::undoChange(step) : kx::redoChange(step);
     const LedgerModel::Page page = step.ledger == kx::LedgerKind::Expenses
                                        ? LedgerModel::ExpensePage
@@ -190,8 +198,83 @@ bool TMainWin::takeStepInFile(const kx::RecordStep& step, const kx::StepChange& 
     return false;
 }
 
+// A restore taken back or done again: the file gets the bytes it had before, or those the
+// restore wrote, only while it holds what the other left there. What is unsaved in the shown
+// ledger is saved or dropped first, as for a step in another file, so that the file of the
+// shown ledger holds the state of the history again afterwards.
+void TMainWin::takeFileStep(const kx::FileStep& step, bool undo) {
+    const auto same = [&step](const QString& other) {
+        return QFileInfo(step.path).absoluteFilePath() == QFileInfo(other).absoluteFilePath();
+    };
+    const bool shown = same(model_.expensePath()) || same(model_.incomePath());
+    bool ledger = false;
+    for (int m = 1; m <= 12; ++m)
+        for (const kx::LedgerKind kind : {kx::LedgerKind::Expenses, kx::LedgerKind::Incomes})
+            ledger = ledger || same(kx::monthLedgerPath(model_.dataFolder(), m, kind));
+
+    const int index = undo_.index();
+    const bool wasDirty = model_.dirty();
+    ProverkaOkna();
+    if (!SaveEdit())
+        return;
+    undo_.discardUnsaved();
+    if (undo_.index() != index) {
+        // As for a record step: «Нет» put back a file that already holds other steps.
+        model_.reloadMonth(modal_.showing());
+        showSelectedRows();
+        updateUndoActions();
+        return;
+    }
+    const auto reloadShown = [this] {
+        model_.setDirty(false);
+        model_.reloadMonth(modal_.showing());
+        showSelectedRows();
+    };
+
+    const bool expectedThere = undo || step.existedBefore;
+    const QByteArray& expected = undo ? step.after : step.before;
+    const bool there = QFileInfo::exists(step.path);
+    QByteArray now;
+    if (there) {
+        const auto bytes = kx::readRegularFile(step.path, kMaxFileBytes);
+        if (!bytes) {
+            refuseStep(step, undo, kx::fileErrorText(kx::FileOp::Read, step.path, errno));
+            if (wasDirty)
+                reloadShown();
+            return;
+        }
+        now = *bytes;
+    }
+    if (there != expectedThere || now != expected) {
+        refuseStep(step, undo, QStringLiteral("файл с тех пор изменён"));
+        if (wasDirty)
+            reloadShown();
+        return;
+    }
+    // A failed write changes nothing: its error is shown and the step stays.
+    if (undo && !step.existedBefore) {
+        if (!kx::removeFileKeepingVersion(step.path))
+            throw kx::Error(kx::fileErrorText(kx::FileOp::Write, step.path, errno));
+    } else {
+        const QByteArray& bytes = undo ? step.before : step.after;
+        kx::writeFileAtomically(step.path, bytes);
+        if (ledger)
+            kx::rememberLedgerBytes(step.path, bytes);
+    }
+    undo ? undo_.undone() : undo_.redone();
+    undo_.setClean();
+    if (shown || wasDirty)
+        reloadShown();
+    if (!ledger) {
+        refreshUserBoxes();
+        refreshChargesBox();
+        refreshIncomesBox();
+    }
+    updateUndoActions();
+}
+
 // A step that cannot apply goes, and with it every step that needs it first.
-void TMainWin::refuseStep(const kx::RecordStep& step, bool undo, const QString& reason) {
+void TMainWin::refuseStep(const kx::UndoStep& step, bool undo, const QString& reason) {
     QString why = reason;
     while (why.endsWith(u'.') || why.endsWith(u' '))
         why.chop(1);

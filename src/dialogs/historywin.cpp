@@ -454,6 +454,15 @@ kx::Outcome THistoryWin::restoreVersion(const QString& path, const kx::FileVersi
                                                  "Восстановить?"),
                                   kCaption))
         return {kx::Outcome::Unchanged, {}};
+    // Read before it goes, so that the restore can be taken back.
+    const bool existed = QFileInfo::exists(path);
+    QByteArray before;
+    if (existed) {
+        const auto current = kx::readRegularFile(path, kMaxReadBytes);
+        if (!current)
+            throw kx::Error(kx::fileErrorText(kx::FileOp::Read, path, errno));
+        before = *current;
+    }
     // What the file holds now becomes a version on the way (the writer's hook keeps it).
     kx::writeFileAtomically(path, bytes);
     // Written by this program, as a save is: the next save over it asks nothing.
@@ -465,6 +474,7 @@ kx::Outcome THistoryWin::restoreVersion(const QString& path, const kx::FileVersi
     }
     if (!kind)
         emit listRestored(path);
+    emit versionRestored(path, before, existed, bytes);
     return {kx::Outcome::Done,
             QStringLiteral("Версия от %1 восстановлена. То, что было в файле, сохранено в "
                            "истории.")

@@ -62,6 +62,10 @@ protected:
 signals:
     // A name list was restored: the boxes that offer its names read it again.
     void listRestored(const QString& path);
+    // A version was put back: the bytes the file had (none when it was not there) and those
+    // written, for the undo history.
+    void versionRestored(const QString& path, const QByteArray& before, bool existedBefore,
+                         const QByteArray& after);
 
 private:
     struct DiffRow {

@@ -57,6 +57,14 @@ QString stepText(const RecordStep& step) {
     return what + QStringLiteral(" «") + nameOf(step) + u'»';
 }
 
+QString stepText(const FileStep& step) {
+    return QStringLiteral("восстановление «") + step.name + u'»';
+}
+
+QString stepText(const UndoStep& step) {
+    return std::visit([](const auto& s) { return stepText(s); }, step);
+}
+
 StepChange undoChange(const RecordStep& s) {
     StepChange c;
     switch (s.kind) {
@@ -133,6 +141,16 @@ void UndoHistory::push(const RecordStep& step) {
         clean_ = -1;
     steps_.push_back(step);
     ++index_;
+}
+
+void UndoHistory::push(const FileStep& step) {
+    dropRedo();
+    // Between the clean index and the end are only the shown ledger's unsaved steps.
+    const int at = clean_ >= 0 && clean_ < index_ ? clean_ : index_;
+    steps_.insert(steps_.begin() + at, step);
+    ++index_;
+    if (clean_ >= 0)
+        ++clean_;
 }
 
 void UndoHistory::discardUnsaved() {

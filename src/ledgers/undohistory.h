@@ -4,8 +4,10 @@
 #include "ledgers/records.h"
 #include "storage/columns.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <variant>
 #include <vector>
 
 namespace kx {
@@ -30,6 +32,23 @@ struct RecordStep {
 // The step as the menu names it: «удаление «Хлеб»».
 QString stepText(const RecordStep& step);
 
+// A whole file given another content (a version put back from the history): taking it back
+// writes the earlier bytes, doing it again the later ones, each only over the bytes the other
+// left there.
+struct FileStep {
+    QString path;
+    QString name; // as the menu names it: «март», «Список расходов»
+    QByteArray before;
+    bool existedBefore = true; // false: taking it back removes the file
+    QByteArray after;
+};
+
+using UndoStep = std::variant<RecordStep, FileStep>;
+
+// «восстановление «март»».
+QString stepText(const FileStep& step);
+QString stepText(const UndoStep& step);
+
 // The change that takes a step back or does it again, and the record that must stand in
 // `checkRow` first (0: nothing to check, as for putting a deleted record back).
 struct StepChange {
@@ -51,10 +70,16 @@ bool expectedHolds(const TextGrid& grid, LedgerKind kind, const StepChange& chan
 class UndoHistory {
 public:
     void push(const RecordStep& step); // drops what could be redone
+    // A file written outside the shown ledger's grid (or the shown month read again from it
+    // first). It drops what could be redone and goes below the shown ledger's unsaved steps,
+    // which it does not touch, so that dropping them (discardUnsaved) leaves it. The record
+    // steps below it stay: taking this one back gives the file its exact earlier bytes, and
+    // each of them still checks its records when taken.
+    void push(const FileStep& step);
     bool canUndo() const { return index_ > 0; }
     bool canRedo() const { return index_ < count(); }
-    const RecordStep& toUndo() const { return steps_[static_cast<size_t>(index_ - 1)]; }
-    const RecordStep& toRedo() const { return steps_[static_cast<size_t>(index_)]; }
+    const UndoStep& toUndo() const { return steps_[static_cast<size_t>(index_ - 1)]; }
+    const UndoStep& toRedo() const { return steps_[static_cast<size_t>(index_)]; }
     void undone() { --index_; }
     void redone() { ++index_; }
 
@@ -74,7 +99,7 @@ public:
     void clear();
 
 private:
-    std::vector<RecordStep> steps_;
+    std::vector<UndoStep> steps_;
     int index_ = 0;
     int clean_ = 0;
 };

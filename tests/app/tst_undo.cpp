@@ -8,13 +8,16 @@
 #include <QtTest>
 
 #include "app/mainwin.h"
+#include "dialogs/historywin.h"
 #include "ledgers/ledgermodel.h"
+#include "platform/atomicfile.h"
 #include "platform/textgrid.h"
 #include "support/mainwinfixture.h"
 #include "widgets/gridview.h"
 
-// Undo and redo of the record commands: the grids, totals and dirty flag come back exactly,
-// across saves and month changes, and a step that can no longer apply is refused whole.
+// Undo and redo of the record commands and of a restore from «История...»: the grids, totals,
+// dirty flag and file bytes come back exactly, across saves and month changes, and a step that
+// can no longer apply is refused whole.
 
 using kx::LedgerModel;
 using kx::TextGrid;
@@ -52,6 +55,36 @@ struct Main : kx::test::MainWinFixture {
             win.Image6Click();
         modal.log.clear();
         return win;
+    }
+
+    // Versions kept from now on, as after the start-up's password gate.
+    TMainWin& openWithHistory() {
+        TMainWin& win = open();
+        win.startHistory();
+        return win;
+    }
+
+    // The file gets other bytes through the program's writer: the earlier ones become its
+    // newest version.
+    void replace(const QString& path, const QByteArray& bytes) const {
+        kx::writeFileAtomically(path, bytes);
+    }
+
+    // «Восстановить» on the file's newest version in «История...».
+    void restoreNewest(const QString& path) {
+        bool restored = false;
+        modal.onModal = [&](QObject* window) {
+            auto* h = qobject_cast<THistoryWin*>(window);
+            QVERIFY(h);
+            QVERIFY(h->selectFile(path));
+            QVERIFY(h->selectVersion(0));
+            h->ButtonRestore->click();
+            restored = true;
+        };
+        w->NHistory->trigger();
+        modal.onModal = nullptr;
+        QVERIFY(restored);
+        modal.log.clear();
     }
 
     TextGrid& grid(Page page) const { return *w->model().grid(page); }
@@ -110,7 +143,11 @@ struct Main : kx::test::MainWinFixture {
 class TestUndo : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void initTestCase() {
+        QApplication::setQuitOnLastWindowClosed(false);
+        static QTemporaryDir xdg;
+        qputenv("XDG_DATA_HOME", xdg.path().toUtf8());
+    }
 
     void doUndoRedo_data();
     void doUndoRedo();
@@ -121,6 +158,12 @@ private slots:
     void unsavedStepsGoWithTheirEdits();
     void undoPastTheSaveAsksAgain();
     void textFieldKeepsItsUndoKey();
+    void restoreIsOneStep_data();
+    void restoreIsOneStep();
+    void restoreRefusedAfterOutsideChange_data();
+    void restoreRefusedAfterOutsideChange();
+    void restoreOutlivesDroppedEdits();
+    void recordStepBelowRestoreStillUndoes();
 };
 
 void TestUndo::doUndoRedo_data() {
@@ -344,6 +387,163 @@ void TestUndo::textFieldKeepsItsUndoKey() {
     QCOMPARE(m.grid(LedgerModel::ExpensePage).cell(1, 1), QStringLiteral("Сыр"));
     QTest::keyClick(w.StringGrid1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(m.grid(LedgerModel::ExpensePage).cell(1, 1), QStringLiteral("Чай"));
+}
+
+void TestUndo::restoreIsOneStep_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("shown month") << QStringLiteral("march")
+                                 << QStringLiteral("восстановление «март»");
+    QTest::newRow("other month") << QStringLiteral("april")
+                                 << QStringLiteral("восстановление «апрель»");
+    QTest::newRow("name list") << QStringLiteral("list")
+                               << QStringLiteral("восстановление «Список расходов»");
+}
+
+// The restore puts the version's bytes back; undo gives the file the bytes it had, redo the
+// version's again, and the shown month follows its file each time with nothing to save.
+void TestUndo::restoreIsOneStep() {
+    QFETCH(QString, which);
+    QFETCH(QString, step);
+    Main m;
+    TMainWin& w = m.openWithHistory();
+    const QString path = which == u"march"   ? m.charges("march.kpx")
+                         : which == u"april" ? m.charges("april.kpx")
+                                             : w.programFiles().chargesList();
+    const bool shownMonth = which == u"march";
+    if (!QFile::exists(path))
+        m.replace(path, "\xc1\xe0\xf2\xee\xed\r\n");
+    const QByteArray version = bytesOf(path);
+    const QStringList versionShown = m.shown(LedgerModel::ExpensePage);
+    const QByteArray other =
+        which == u"list" ? QByteArray("\xca\xe5\xf4\xe8\xf0\r\n")
+                         : kx::test::LedgerBuilder(8)
+                               .firstHeadings()
+                               .records({{QStringLiteral("Кефир"), QStringLiteral("2"),
+                                          QStringLiteral("55"), QStringLiteral("Петя"),
+                                          QStringLiteral("4"), QStringLiteral("8:00"), QString()}})
+                               .bytes();
+    m.replace(path, other);
+    if (shownMonth)
+        w.model().reloadMonth();
+    const QStringList otherShown = m.shown(LedgerModel::ExpensePage);
+
+    m.restoreNewest(path);
+    QCOMPARE(bytesOf(path), version);
+    QCOMPARE(m.shown(LedgerModel::ExpensePage), versionShown);
+    QVERIFY(!w.model().dirty());
+    QCOMPARE(w.NUndo->text(), QStringLiteral("&Отменить: ") + step);
+    QVERIFY(!w.NRedo->isEnabled());
+
+    w.NUndo->trigger();
+    QCOMPARE(m.modal.log, QStringList());
+    QCOMPARE(bytesOf(path), other);
+    QCOMPARE(m.shown(LedgerModel::ExpensePage), otherShown);
+    QVERIFY(!w.model().dirty());
+    QCOMPARE(w.NRedo->text(), QStringLiteral("&Повторить: ") + step);
+    QVERIFY(!w.NUndo->isEnabled());
+
+    w.NRedo->trigger();
+    QCOMPARE(m.modal.log, QStringList());
+    QCOMPARE(bytesOf(path), version);
+    QCOMPARE(m.shown(LedgerModel::ExpensePage), versionShown);
+    QVERIFY(!w.model().dirty());
+    QCOMPARE(w.NUndo->text(), QStringLiteral("&Отменить: ") + step);
+    // Written by the program: a save over it asks nothing.
+    if (shownMonth) {
+        w.NUndo->trigger();
+        m.perform(Delete, LedgerModel::ExpensePage);
+        w.Image8Click();
+        QCOMPARE(m.modal.log, QStringList());
+    }
+}
+
+void TestUndo::restoreRefusedAfterOutsideChange_data() {
+    QTest::addColumn<bool>("undo");
+    QTest::newRow("undo") << true;
+    QTest::newRow("redo") << false;
+}
+
+// Another program wrote the file after the restore (or after its undo): taking the step is
+// refused with its reason, the file keeps what the other program wrote, and the step is gone.
+void TestUndo::restoreRefusedAfterOutsideChange() {
+    QFETCH(bool, undo);
+    Main m;
+    TMainWin& w = m.openWithHistory();
+    const QString path = m.charges("april.kpx");
+    m.replace(path, kx::test::LedgerBuilder(8).firstHeadings().bytes());
+    m.restoreNewest(path);
+    if (!undo)
+        w.NUndo->trigger();
+    QCOMPARE(m.modal.log, QStringList());
+    const QByteArray outside = bytesOf(path) + "\r\n";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(outside);
+    }
+
+    (undo ? w.NUndo : w.NRedo)->trigger();
+    QCOMPARE(m.modal.log,
+             QStringList{undo ? QStringLiteral("message: Отменить восстановление «апрель» нельзя: "
+                                               "файл с тех пор изменён. Это и более ранние "
+                                               "действия больше не отменить.")
+                              : QStringLiteral("message: Повторить восстановление «апрель» "
+                                               "нельзя: файл с тех пор изменён. Это и более "
+                                               "поздние действия больше не повторить.")});
+    QCOMPARE(bytesOf(path), outside);
+    QVERIFY(!w.NUndo->isEnabled());
+    QVERIFY(!w.NRedo->isEnabled());
+    QCOMPARE(w.ComboBox6->currentIndex(), 2);
+}
+
+// A restore of another month while the shown one has unsaved edits goes below them: «Нет» to
+// the save question drops the edits' steps and leaves the restore to take back.
+void TestUndo::restoreOutlivesDroppedEdits() {
+    Main m;
+    TMainWin& w = m.openWithHistory();
+    const QString april = m.charges("april.kpx");
+    const QByteArray stored = bytesOf(april), march = bytesOf(m.charges("march.kpx"));
+    m.replace(april, kx::test::LedgerBuilder(8).firstHeadings().bytes());
+    const QByteArray emptied = bytesOf(april);
+    m.perform(Delete, LedgerModel::ExpensePage);
+    m.restoreNewest(april);
+    QCOMPARE(w.NUndo->text(), QStringLiteral("&Отменить: удаление «Хлеб»"));
+    m.modal.answer(false);
+    m.pickMonth(1);
+    QCOMPARE(m.modal.log, QStringList{kSaveExpenses});
+    QCOMPARE(bytesOf(m.charges("march.kpx")), march);
+    QCOMPARE(w.NUndo->text(), QStringLiteral("&Отменить: восстановление «апрель»"));
+    m.modal.log.clear();
+    w.NUndo->trigger();
+    QCOMPARE(m.modal.log, QStringList());
+    QCOMPARE(bytesOf(april), emptied);
+    QVERIFY(!w.NUndo->isEnabled());
+    QCOMPARE(w.NRedo->text(), QStringLiteral("&Повторить: восстановление «апрель»"));
+    w.NRedo->trigger();
+    QCOMPARE(bytesOf(april), stored);
+}
+
+// The record steps below a restore stay: once it is taken back, the month's file is as they
+// left it, and the deletion saved in April before the restore is undone in its file.
+void TestUndo::recordStepBelowRestoreStillUndoes() {
+    Main m;
+    TMainWin& w = m.openWithHistory();
+    const QString april = m.charges("april.kpx");
+    const QByteArray stored = bytesOf(april);
+    m.pickMonth(3);
+    m.perform(Delete, LedgerModel::ExpensePage);
+    w.Image8Click();
+    m.pickMonth(2);
+    m.restoreNewest(april);
+    QCOMPARE(bytesOf(april), stored);
+    w.NUndo->trigger();
+    QCOMPARE(w.NUndo->text(), QStringLiteral("&Отменить: удаление «Хлеб»"));
+    w.NUndo->trigger();
+    QCOMPARE(m.modal.log, QStringList());
+    QCOMPARE(bytesOf(april), stored);
+    QCOMPARE(w.ComboBox6->currentIndex(), 3);
+    QCOMPARE(m.grid(LedgerModel::ExpensePage).cell(1, 1), QStringLiteral("Хлеб"));
 }
 
 QTEST_MAIN(TestUndo)
