@@ -125,9 +125,17 @@ void KillProgram::killedStartLeavesWholeFiles() {
             Program p(folder, priv);
             p.process.start(QStringLiteral(KOPILAX_EXE), {});
             QVERIFY(p.process.waitForStarted());
+            // The start-up's last writes in the folder are the name lists: until they stand,
+            // a temporary may be one of the running program's own writes.
+            const auto listsWritten = [&] {
+                for (const QString& l : kLists)
+                    if (!QFileInfo::exists(folder + QLatin1Char('/') + l))
+                        return false;
+                return true;
+            };
             QElapsedTimer t;
             t.start();
-            while (!leftovers(folder).isEmpty() && t.elapsed() < 20000)
+            while ((!leftovers(folder).isEmpty() || !listsWritten()) && t.elapsed() < 20000)
                 QTest::qWait(50);
             QCOMPARE(leftovers(folder), QStringList());
             QVERIFY(QFileInfo::exists(folder + QStringLiteral("/settings.ini.keep")));
