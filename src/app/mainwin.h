@@ -398,6 +398,7 @@ private:
     void takeStep(bool undo);
     bool takeStepInFile(const kx::RecordStep& step, const kx::StepChange& change, bool undo);
     void takeFileStep(const kx::FileStep& step, bool undo);
+    bool leaveShownForStep();
     void refuseStep(const kx::UndoStep& step, bool undo, const QString& reason);
     void updateUndoActions();
 

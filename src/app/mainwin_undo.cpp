@@ -86,6 +86,24 @@ void TMainWin::redoStep() {
     takeStep(false);
 }
 
+// Before a step in a file that is not the shown ledger: the panel check and the save question
+// of the ledger left. False when the step does not go on: called off, or «Нет» put the ledger
+// back to its file, which already holds other steps (it is shown as it is now, and the menu
+// names the next step).
+bool TMainWin::leaveShownForStep() {
+    const int index = undo_.index();
+    ProverkaOkna();
+    if (!SaveEdit())
+        return false;
+    undo_.discardUnsaved();
+    if (undo_.index() == index)
+        return true;
+    model_.reloadMonth(modal_.showing());
+    showSelectedRows();
+    updateUndoActions();
+    return false;
+}
+
 void TMainWin::takeStep(bool undo) {
     if (undo ? !undo_.canUndo() : !undo_.canRedo())
         return;
@@ -127,20 +145,9 @@ void TMainWin::takeStep(bool undo) {
     }
 
     // Another month or ledger: what is shown is left as a month change leaves it.
-    const int index = undo_.index();
     const bool wasDirty = model_.dirty();
-    ProverkaOkna();
-    if (!SaveEdit())
+    if (!leaveShownForStep())
         return;
-    undo_.discardUnsaved();
-    if (undo_.index() != index) {
-        // «Нет» put the ledger back to its file, which already holds other steps: it is
-        // shown as it is now, and the menu names the next step.
-        model_.reloadMonth(modal_.showing());
-        showSelectedRows();
-        updateUndoActions();
-        return;
-    }
     if (!takeStepInFile(step, change, undo)) {
         if (wasDirty) {
             model_.reloadMonth(modal_.showing());
@@ -212,19 +219,9 @@ void TMainWin::takeFileStep(const kx::FileStep& step, bool undo) {
         for (const kx::LedgerKind kind : {kx::LedgerKind::Expenses, kx::LedgerKind::Incomes})
             ledger = ledger || same(kx::monthLedgerPath(model_.dataFolder(), m, kind));
 
-    const int index = undo_.index();
     const bool wasDirty = model_.dirty();
-    ProverkaOkna();
-    if (!SaveEdit())
+    if (!leaveShownForStep())
         return;
-    undo_.discardUnsaved();
-    if (undo_.index() != index) {
-        // As for a record step: «Нет» put back a file that already holds other steps.
-        model_.reloadMonth(modal_.showing());
-        showSelectedRows();
-        updateUndoActions();
-        return;
-    }
     const auto reloadShown = [this] {
         model_.setDirty(false);
         model_.reloadMonth(modal_.showing());

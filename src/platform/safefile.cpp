@@ -75,27 +75,13 @@ QString reasonText(FileOp op, int cause) {
         return QStringLiteral("Это не обычный файл, а папка, канал или устройство.");
     case kFileTooLarge:
         return QStringLiteral("Файл слишком велик.");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("На диске не хватает места.");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Нет прав доступа.");
     case ENOENT:
     case ENOTDIR:
         return op == FileOp::Write
                    ? QStringLiteral("Папка, в которой он должен лежать, не найдена.")
                    : QStringLiteral("Файл не найден.");
-    case EROFS:
-        return QStringLiteral("Диск доступен только для чтения.");
-    case EIO:
-        return QStringLiteral("Ошибка ввода-вывода.");
-    case ENAMETOOLONG:
-        return QStringLiteral("Слишком длинное имя.");
-    case 0:
-        return QStringLiteral("Причина неизвестна.");
     default:
-        return QStringLiteral("Системная ошибка %1.").arg(cause);
+        return systemCauseText(cause);
     }
 }
 
@@ -122,6 +108,27 @@ private:
 };
 
 } // namespace
+
+QString systemCauseText(int cause) {
+    switch (cause) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("На диске не хватает места.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Нет прав доступа.");
+    case EROFS:
+        return QStringLiteral("Диск доступен только для чтения.");
+    case EIO:
+        return QStringLiteral("Ошибка ввода-вывода.");
+    case ENAMETOOLONG:
+        return QStringLiteral("Слишком длинное имя.");
+    case 0:
+        return QStringLiteral("Причина неизвестна.");
+    default:
+        return QStringLiteral("Системная ошибка %1.").arg(cause);
+    }
+}
 
 QString fileErrorText(FileOp op, const QString& path, int cause) {
     const QString head = op == FileOp::Read ? QStringLiteral("Не удалось прочитать файл \"%1\". ")

@@ -19,6 +19,9 @@ enum class FileOp { Read, Write };
 inline constexpr int kNotRegularFile = -1;
 inline constexpr int kFileTooLarge = -2;
 
+// The Russian reason of a system error that says nothing about which file: no room, no right,
+// a read-only disk, an input/output error, a too long name, or its number.
+QString systemCauseText(int cause);
 // The Russian sentence the user sees for a failed read or write of the path.
 QString fileErrorText(FileOp op, const QString& path, int cause);
 // The same, with the cause taken from Qt's error text (which is the system's errno text).

@@ -38,23 +38,10 @@ QString reasonText(int cause) {
     case ENOENT:
     case ENOTDIR:
         return QStringLiteral("Папка не найдена.");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Нет прав доступа.");
-    case EROFS:
-        return QStringLiteral("Диск доступен только для чтения.");
-    case ENOSPC:
-    case EDQUOT:
     case EFBIG:
-        return QStringLiteral("На диске не хватает места.");
-    case EIO:
-        return QStringLiteral("Ошибка ввода-вывода.");
-    case ENAMETOOLONG:
-        return QStringLiteral("Слишком длинное имя.");
-    case 0:
-        return QStringLiteral("Причина неизвестна.");
+        return systemCauseText(ENOSPC);
     default:
-        return QStringLiteral("Системная ошибка %1.").arg(cause);
+        return systemCauseText(cause);
     }
 }
 
