@@ -5,13 +5,13 @@ set -euo pipefail
 # Building and running: compiler and tools, Qt with its Russian translations, libsodium,
 # libarchive, the icon converter of the build, the fonts.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-          qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev libsodium-dev libarchive-dev libfontconfig-dev librsvg2-bin
+          qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev libsodium-dev libarchive-dev libofx-dev libfontconfig-dev librsvg2-bin
           fonts-dejavu-core fonts-liberation2)
 if [ "${1:-}" = test ]; then
     # The tests under a virtual display and a window manager, the fuzzers, the report
     # checks and the package checks.
     packages+=(xvfb xauth openbox xdotool x11-utils clang libclang-rt-14-dev poppler-utils lintian
-               desktop-file-utils appstream shared-mime-info)
+               desktop-file-utils appstream shared-mime-info syncthing iproute2 util-linux)
 fi
 missing=()
 for p in "${packages[@]}"; do
