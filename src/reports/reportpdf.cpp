@@ -21,25 +21,10 @@ namespace {
 // Points: the writer runs at 72 dots per inch, so one unit is one point.
 constexpr int kDpi = 72;
 constexpr qreal kMargin = 36;
-constexpr qreal kFooter = 16;   // the page number's line at the foot of each page
-constexpr int kChartItems = 10; // bars or slices; the rest are summed up as "Прочие"
+constexpr qreal kFooter = 16; // the page number's line at the foot of each page
 
 QString money(const Money& v, const QString& currency) {
     return reportAmount(v) + u' ' + currency;
-}
-
-// Sum of the groups past the first kChartItems, as one more group.
-std::vector<ReportGroup> chartGroups(const std::vector<ReportGroup>& groups) {
-    if (int(groups.size()) <= kChartItems + 1)
-        return groups;
-    std::vector<ReportGroup> out(groups.begin(), groups.begin() + kChartItems);
-    ReportGroup rest{QStringLiteral("Прочие"), Money(), 0};
-    for (size_t i = kChartItems; i < groups.size(); ++i) {
-        rest.total += groups[i].total;
-        rest.count += groups[i].count;
-    }
-    out.push_back(rest);
-    return out;
 }
 
 std::vector<ChartItem> chartItems(const std::vector<ReportGroup>& groups) {
@@ -285,7 +270,7 @@ void groupSection(Pager& pg, const QString& title, const QString& what,
                   const std::vector<ReportGroup>& groups, const QString& cur,
                   const QString& stopNote, bool pie, bool months = false) {
     // People and names are cut to the biggest with the rest summed up; every month has its bar.
-    const std::vector<ReportGroup> shown = months ? groups : chartGroups(groups);
+    const std::vector<ReportGroup> shown = months ? groups : chartGroups(groups, kChartItems);
     const std::vector<ChartItem> items = chartItems(shown);
     // A pie cannot show a share below zero: such groups get bars.
     const bool slices = pie && std::all_of(items.begin(), items.end(),
