@@ -327,7 +327,7 @@ void RecordFilter::refresh() {
 }
 
 void RecordFilter::sortBy(int column) {
-    if (column < 1 || column >= kFilterCols)
+    if (column < 1 || column >= filterColumnCount(conditions_.kind))
         return;
     descending_ = column == sortColumn_ ? !descending_ : false;
     sortColumn_ = column;
@@ -376,6 +376,22 @@ void RecordFilter::applySort() {
         case kMonthCol:
             sortByKey([](const FilterRecord& r) { return monthKey(r.year, r.month); });
             break;
+        case kSumCol: {
+            // Exact sums; a record whose sum is no number goes after every number.
+            std::vector<size_t> numbers, others;
+            for (size_t i : order)
+                (records_[i].valid ? numbers : others).push_back(i);
+            std::stable_sort(numbers.begin(), numbers.end(), [&](size_t a, size_t b) {
+                return descending_ ? records_[b].sum < records_[a].sum
+                                   : records_[a].sum < records_[b].sum;
+            });
+            if (descending_)
+                numbers.insert(numbers.begin(), others.begin(), others.end());
+            else
+                numbers.insert(numbers.end(), others.begin(), others.end());
+            order = std::move(numbers);
+            break;
+        }
         default: {
             QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
             collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -402,6 +418,8 @@ QString RecordFilter::heading(int kind, int column) {
         return QString();
     if (column == kMonthCol)
         return QStringLiteral("Месяц");
+    if (column == kSumCol)
+        return kind == FilterIncomes ? QString() : QStringLiteral("Сумма");
     if (kind != FilterIncomes)
         return expenseHeadings()[column];
     // An income record in the expense layout: columns it does not fill have no heading.
@@ -427,9 +445,10 @@ QString RecordFilter::heading(int kind, int column) {
 void RecordFilter::fill(TextGrid& grid) const {
     const int rows = std::max(static_cast<int>(records_.size()) + 1, 2);
     grid.beginBulk();
-    grid.setColCount(kFilterCols);
+    const int cols = filterColumnCount(conditions_.kind);
+    grid.setColCount(cols);
     grid.setRowCount(rows);
-    for (int c = 0; c < kFilterCols; ++c) {
+    for (int c = 0; c < cols; ++c) {
         grid.setCell(c, 0, heading(conditions_.kind, c));
         for (int r = 1; r < rows; ++r) {
             const size_t i = size_t(r - 1);
@@ -439,6 +458,8 @@ void RecordFilter::fill(TextGrid& grid) const {
                 grid.setCell(c, r, QString::number(r));
             else if (c == kMonthCol)
                 grid.setCell(c, r, monthYearText(records_[i].year, records_[i].month));
+            else if (c == kSumCol)
+                grid.setCell(c, r, records_[i].valid ? formatAmount(records_[i].sum) : QString());
             else
                 grid.setCell(c, r, records_[i].cells[size_t(c)]);
         }

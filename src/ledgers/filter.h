@@ -93,9 +93,15 @@ struct MonthFile {
 // less when its month comes later in the year than the month of that change.
 int dataFileYear(int month, const QDate& modified);
 
-// The filter grid's columns: the ledger's eight, then the month and year.
+// The filter grid's columns: the ledger's eight, then the month and year, then (expenses
+// only) the record's sum, quantity × price.
 inline constexpr int kMonthCol = expense::ColumnCount;
-inline constexpr int kFilterCols = kMonthCol + 1;
+inline constexpr int kSumCol = kMonthCol + 1;
+inline constexpr int kFilterCols = kSumCol + 1;
+// How many of them a kind shows.
+inline constexpr int filterColumnCount(int kind) {
+    return kind == FilterIncomes ? kSumCol : kFilterCols;
+}
 
 // "Март 2026"
 QString monthYearText(int year, int month);

@@ -235,12 +235,13 @@ void TestFilter::gridLayout_data() {
                        QStringLiteral("Кол-во"),     QStringLiteral("Цена"),
                        QStringLiteral("Покупатель"), QStringLiteral("Дата"),
                        QStringLiteral("Время"),      QStringLiteral("Примечание"),
-                       QStringLiteral("Месяц")}
-        << QStringList{
-               QStringLiteral("2"),    QStringLiteral("Хлеб"), QStringLiteral("2"),
-               QStringLiteral("30"),   QStringLiteral("Иван"), QStringLiteral("5"),
-               QStringLiteral("9:05"), QStringLiteral(""),     QStringLiteral("Январь 2026")};
-    // The amount stays in column 3, where the filter total reads it.
+                       QStringLiteral("Месяц"),      QStringLiteral("Сумма")}
+        << QStringList{QStringLiteral("2"),           QStringLiteral("Хлеб"),
+                       QStringLiteral("2"),           QStringLiteral("30"),
+                       QStringLiteral("Иван"),        QStringLiteral("5"),
+                       QStringLiteral("9:05"),        QStringLiteral(""),
+                       QStringLiteral("Январь 2026"), QStringLiteral("60")};
+    // The amount stays in column 3, where the filter total reads it; no sum column beside it.
     QTest::newRow("incomes")
         << int(kx::FilterIncomes)
         << QStringList{QStringLiteral("№"),          QStringLiteral("Наименование"),
@@ -266,7 +267,7 @@ void TestFilter::gridLayout() {
     kx::TextGrid grid(3, 50); // a longer grid before: nothing of it may stay
     grid.setCell(1, 40, QStringLiteral("старое"));
     f.fill(grid);
-    QCOMPARE(grid.colCount(), kx::kFilterCols);
+    QCOMPARE(grid.colCount(), kx::filterColumnCount(kind));
     QCOMPARE(grid.rowCount(), int(f.records().size()) + 1);
     QStringList head, row;
     for (int col = 0; col < grid.colCount(); ++col) {
@@ -319,6 +320,11 @@ void TestFilter::sorting_data() {
                            << QStringList{QStringLiteral("Кино"), QStringLiteral("Хлеб"),
                                           QStringLiteral("Молоко"), QStringLiteral("Бензин"),
                                           QStringLiteral("хлеб ржаной")};
+    // Quantity × price: two loaves at 30 come after one at 35, though cheaper each.
+    QTest::newRow("sum") << kx::kSumCol
+                         << QStringList{QStringLiteral("хлеб ржаной"), QStringLiteral("Хлеб"),
+                                        QStringLiteral("Молоко"), QStringLiteral("Кино"),
+                                        QStringLiteral("Бензин")};
 }
 
 void TestFilter::sorting() {
