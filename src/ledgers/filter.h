@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <array>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -149,6 +151,17 @@ public:
     static bool matches(const FilterConditions& c, const FilterRecord& r);
 
 private:
+    using Records = std::vector<FilterRecord>;
+    struct CachedFile {
+        QByteArray stamp; // size, times and inode as the file had them when read
+        std::shared_ptr<const Records> records;
+        bool unread = false;
+    };
+    // The records of these files, each read again only when its stamp changed since the last
+    // time (on threads of their own); unread files are listed in *unread.
+    std::vector<std::shared_ptr<const Records>> load(const std::vector<MonthFile>& files, int kind,
+                                                     QStringList* unread) const;
+
     void applySort();
     QByteArray filesSignature() const;
 
@@ -160,6 +173,7 @@ private:
     QByteArray readFiles_; // what the last refresh read: paths, sizes and times
     int sortColumn_ = 0;   // 0: the order of the files
     bool descending_ = false;
+    mutable std::map<QString, CachedFile> cache_; // by kind, month, year and path
 };
 
 // Reads the records of one month file: nothing when it is missing, nothing and *unread set

@@ -495,6 +495,8 @@ void TestFilter::filesChanged_data() {
     QTest::newRow("a month removed") << QStringLiteral("remove") << true;
     QTest::newRow("a month archived") << QStringLiteral("archive") << true;
     QTest::newRow("a year outside the period") << QStringLiteral("outside") << false;
+    // Same size, its time put back: only the change time tells.
+    QTest::newRow("rewritten in place") << QStringLiteral("in place") << true;
 }
 
 void TestFilter::filesChanged() {
@@ -524,9 +526,28 @@ void TestFilter::filesChanged() {
     else if (change == u"outside")
         kx::test::writeLedger(program + QStringLiteral("/Архив/2020/charges/may.kpx"), 8,
                               {kx::test::expRow("Сок", "1", "90", "Иван", "2", "")});
+    else if (change == u"in place") {
+        QFile file(march);
+        const QDateTime was = QFileInfo(march).lastModified();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype at = bytes.indexOf(QByteArrayLiteral("1500"));
+        QVERIFY(at > 0);
+        bytes.replace(at, 4, QByteArrayLiteral("1600"));
+        QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite) &&
+                file.setFileTime(was, QFileDevice::FileModificationTime));
+    }
     QCOMPARE(f.filesChanged(), changed);
     f.refresh();
     QVERIFY(!f.filesChanged());
+    // What the page shows after the refresh is what the files hold now.
+    QStringList prices;
+    for (const kx::FilterRecord& r : f.records())
+        prices << r.cells[kx::expense::Price];
+    QCOMPARE(prices.contains(QStringLiteral("90")), change == u"save" || change == u"archive");
+    QCOMPARE(prices.contains(QStringLiteral("1600")), change == u"in place");
 }
 
 QTEST_GUILESS_MAIN(TestFilter)
