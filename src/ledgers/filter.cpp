@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <future>
 #include <map>
@@ -299,35 +301,80 @@ bool RecordFilter::filesChanged() const {
     return filesSignature() != readFiles_;
 }
 
-// Every file read on its own thread: the files are independent and reading dominates.
+namespace {
+
+QByteArray fileStamp(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QByteArrayLiteral("-");
+    QByteArray out;
+    out.reserve(64);
+    for (long long v :
+         {static_cast<long long>(st.st_size), static_cast<long long>(st.st_ino),
+          static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec),
+          static_cast<long long>(st.st_ctim.tv_sec), static_cast<long long>(st.st_ctim.tv_nsec)})
+        out += QByteArray::number(v) + ' ';
+    return out;
+}
+
+} // namespace
+
+// Every file read on its own thread: the files are independent and reading dominates. A
+// file whose stamp is as it was is not read again: its records are those it had.
+std::vector<std::shared_ptr<const RecordFilter::Records>>
+RecordFilter::load(const std::vector<MonthFile>& files, int kind, QStringList* unread) const {
+    std::vector<std::shared_ptr<const Records>> out(files.size());
+    std::vector<std::pair<size_t, std::future<std::pair<Records, bool>>>> reads;
+    std::vector<QString> keys(files.size());
+    std::vector<QByteArray> stamps(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        const MonthFile& f = files[i];
+        keys[i] = QStringLiteral("%1|%2|%3|").arg(kind).arg(f.year).arg(f.month) + f.path;
+        stamps[i] = fileStamp(f.path);
+        const auto hit = cache_.find(keys[i]);
+        if (hit != cache_.end() && hit->second.stamp == stamps[i]) {
+            out[i] = hit->second.records;
+            continue;
+        }
+        reads.emplace_back(i, std::async(std::launch::async, [f, kind] {
+                               bool bad = false;
+                               Records recs = readMonthRecords(f, kind, &bad);
+                               return std::pair(std::move(recs), bad);
+                           }));
+    }
+    for (auto& [i, part] : reads) {
+        auto [recs, bad] = part.get();
+        CachedFile& c = cache_[keys[i]];
+        c.stamp = stamps[i];
+        c.records = std::make_shared<const Records>(std::move(recs));
+        c.unread = bad;
+        out[i] = c.records;
+    }
+    if (unread)
+        for (size_t i = 0; i < files.size(); ++i)
+            if (cache_[keys[i]].unread)
+                *unread << files[i].path;
+    // Files no longer taken are forgotten with their records now and then.
+    if (cache_.size() > 4 * files.size() + 64)
+        cache_.clear();
+    return out;
+}
+
 void RecordFilter::refresh() {
     readFiles_ = filesSignature();
     const std::vector<MonthFile> files = monthFiles(conditions_.kind);
-    using Read = std::pair<std::vector<FilterRecord>, bool>;
-    std::vector<std::future<Read>> parts;
-    parts.reserve(files.size());
-    const int kind = conditions_.kind;
-    for (const MonthFile& f : files)
-        parts.push_back(std::async(std::launch::async, [f, kind] {
-            bool unread = false;
-            std::vector<FilterRecord> recs = readMonthRecords(f, kind, &unread);
-            return Read(std::move(recs), unread);
-        }));
     records_.clear();
     unreadFiles_.clear();
-    for (size_t i = 0; i < parts.size(); ++i) {
-        auto [recs, unread] = parts[i].get();
-        if (unread)
-            unreadFiles_ << files[i].path;
-        for (FilterRecord& r : recs)
+    const auto parts = load(files, conditions_.kind, &unreadFiles_);
+    for (const auto& recs : parts)
+        for (const FilterRecord& r : *recs)
             if (matches(conditions_, r))
-                records_.push_back(std::move(r));
-    }
+                records_.push_back(r);
     applySort();
 }
 
 void RecordFilter::sortBy(int column) {
-    if (column < 1 || column >= kFilterCols)
+    if (column < 1 || column >= filterColumnCount(conditions_.kind))
         return;
     descending_ = column == sortColumn_ ? !descending_ : false;
     sortColumn_ = column;
@@ -376,6 +423,22 @@ void RecordFilter::applySort() {
         case kMonthCol:
             sortByKey([](const FilterRecord& r) { return monthKey(r.year, r.month); });
             break;
+        case kSumCol: {
+            // Exact sums; a record whose sum is no number goes after every number.
+            std::vector<size_t> numbers, others;
+            for (size_t i : order)
+                (records_[i].valid ? numbers : others).push_back(i);
+            std::stable_sort(numbers.begin(), numbers.end(), [&](size_t a, size_t b) {
+                return descending_ ? records_[b].sum < records_[a].sum
+                                   : records_[a].sum < records_[b].sum;
+            });
+            if (descending_)
+                numbers.insert(numbers.begin(), others.begin(), others.end());
+            else
+                numbers.insert(numbers.end(), others.begin(), others.end());
+            order = std::move(numbers);
+            break;
+        }
         default: {
             QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
             collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -402,6 +465,8 @@ QString RecordFilter::heading(int kind, int column) {
         return QString();
     if (column == kMonthCol)
         return QStringLiteral("Месяц");
+    if (column == kSumCol)
+        return kind == FilterIncomes ? QString() : QStringLiteral("Сумма");
     if (kind != FilterIncomes)
         return expenseHeadings()[column];
     // An income record in the expense layout: columns it does not fill have no heading.
@@ -427,9 +492,10 @@ QString RecordFilter::heading(int kind, int column) {
 void RecordFilter::fill(TextGrid& grid) const {
     const int rows = std::max(static_cast<int>(records_.size()) + 1, 2);
     grid.beginBulk();
-    grid.setColCount(kFilterCols);
+    const int cols = filterColumnCount(conditions_.kind);
+    grid.setColCount(cols);
     grid.setRowCount(rows);
-    for (int c = 0; c < kFilterCols; ++c) {
+    for (int c = 0; c < cols; ++c) {
         grid.setCell(c, 0, heading(conditions_.kind, c));
         for (int r = 1; r < rows; ++r) {
             const size_t i = size_t(r - 1);
@@ -439,6 +505,8 @@ void RecordFilter::fill(TextGrid& grid) const {
                 grid.setCell(c, r, QString::number(r));
             else if (c == kMonthCol)
                 grid.setCell(c, r, monthYearText(records_[i].year, records_[i].month));
+            else if (c == kSumCol)
+                grid.setCell(c, r, records_[i].valid ? formatAmount(records_[i].sum) : QString());
             else
                 grid.setCell(c, r, records_[i].cells[size_t(c)]);
         }
@@ -450,10 +518,7 @@ std::vector<MonthTotals> RecordFilter::monthTotals() const {
     std::map<int, MonthTotals> byMonth;
     for (int kind : {FilterExpenses, FilterIncomes}) {
         const std::vector<MonthFile> files = monthFiles(kind);
-        std::vector<std::future<std::vector<FilterRecord>>> parts;
-        for (const MonthFile& f : files)
-            parts.push_back(
-                std::async(std::launch::async, [f, kind] { return readMonthRecords(f, kind); }));
+        const auto parts = load(files, kind, nullptr);
         for (size_t i = 0; i < files.size(); ++i) {
             MonthTotals& t = byMonth[monthKey(files[i].year, files[i].month)];
             t.year = files[i].year;
@@ -462,7 +527,7 @@ std::vector<MonthTotals> RecordFilter::monthTotals() const {
             CountStop& stop = kind == FilterIncomes ? t.incomeStop : t.expenseStop;
             // A month's files in their order, as one ledger: the count stops at its first
             // record that is no number, as the month's own total does.
-            for (const FilterRecord& r : parts[i].get()) {
+            for (const FilterRecord& r : *parts[i]) {
                 if (stop)
                     break;
                 if (r.valid)

@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <array>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -93,9 +95,15 @@ struct MonthFile {
 // less when its month comes later in the year than the month of that change.
 int dataFileYear(int month, const QDate& modified);
 
-// The filter grid's columns: the ledger's eight, then the month and year.
+// The filter grid's columns: the ledger's eight, then the month and year, then (expenses
+// only) the record's sum, quantity × price.
 inline constexpr int kMonthCol = expense::ColumnCount;
-inline constexpr int kFilterCols = kMonthCol + 1;
+inline constexpr int kSumCol = kMonthCol + 1;
+inline constexpr int kFilterCols = kSumCol + 1;
+// How many of them a kind shows.
+inline constexpr int filterColumnCount(int kind) {
+    return kind == FilterIncomes ? kSumCol : kFilterCols;
+}
 
 // "Март 2026"
 QString monthYearText(int year, int month);
@@ -143,6 +151,17 @@ public:
     static bool matches(const FilterConditions& c, const FilterRecord& r);
 
 private:
+    using Records = std::vector<FilterRecord>;
+    struct CachedFile {
+        QByteArray stamp; // size, times and inode as the file had them when read
+        std::shared_ptr<const Records> records;
+        bool unread = false;
+    };
+    // The records of these files, each read again only when its stamp changed since the last
+    // time (on threads of their own); unread files are listed in *unread.
+    std::vector<std::shared_ptr<const Records>> load(const std::vector<MonthFile>& files, int kind,
+                                                     QStringList* unread) const;
+
     void applySort();
     QByteArray filesSignature() const;
 
@@ -154,6 +173,7 @@ private:
     QByteArray readFiles_; // what the last refresh read: paths, sizes and times
     int sortColumn_ = 0;   // 0: the order of the files
     bool descending_ = false;
+    mutable std::map<QString, CachedFile> cache_; // by kind, month, year and path
 };
 
 // Reads the records of one month file: nothing when it is missing, nothing and *unread set

@@ -4,13 +4,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -148,105 +150,183 @@ qint64 SingleInstance::peerUid(qintptr socketDescriptor) {
     return static_cast<qint64>(cred.uid);
 }
 
+namespace {
+
+sockaddr_un socketAddress(const QByteArray& path) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(),
+                std::min<size_t>(size_t(path.size()), sizeof(addr.sun_path) - 1));
+    return addr;
+}
+
+// Waits until the socket can be read (or written); false at the deadline.
+bool waitFor(int fd, short events, const QElapsedTimer& timer, int timeoutMs) {
+    for (;;) {
+        const qint64 left = timeoutMs - timer.elapsed();
+        if (left <= 0)
+            return false;
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, int(left));
+        if (n > 0)
+            return (p.revents & (events | POLLHUP | POLLERR)) != 0;
+        if (n < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+} // namespace
+
+// One connected peer of the listening instance: it sends one line and gets "ok".
+class SingleInstance::Peer : public QObject {
+public:
+    Peer(int fd, SingleInstance* owner) : QObject(owner), fd_(fd), owner_(owner) {
+        notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, [this] { read(); });
+        // A peer that says nothing is not kept waiting for.
+        QTimer::singleShot(kPeerTimeoutMs, this, [this] { finish(); });
+    }
+    ~Peer() override {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+private:
+    void read() {
+        char buf[64];
+        const ssize_t n = ::recv(fd_, buf, sizeof(buf), 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        if (n <= 0) {
+            finish();
+            return;
+        }
+        line_.append(buf, n);
+        const qsizetype end = line_.indexOf('\n');
+        if (end < 0) {
+            if (line_.size() > 64)
+                finish();
+            return;
+        }
+        const bool raise = line_.left(end + 1) == kRaise;
+        (void)::send(fd_, kOk.constData(), size_t(kOk.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        finish();
+        if (raise)
+            emit owner_->raiseRequested();
+    }
+    void finish() {
+        notifier_->setEnabled(false);
+        deleteLater();
+    }
+
+    int fd_;
+    SingleInstance* owner_;
+    QSocketNotifier* notifier_ = nullptr;
+    QByteArray line_;
+};
+
 bool SingleInstance::contact(const QString& title, Request request, int timeoutMs) {
     const QString name = serverName(title);
     if (name.isEmpty())
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(timeoutMs))
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
         return false;
-    // The folder is ours alone; the check stays for a folder shared by mistake.
-    if (peerUid(socket.socketDescriptor()) != static_cast<qint64>(::getuid())) {
-        socket.abort();
-        return false;
-    }
-    socket.write(request == Request::Raise ? kRaise : kPing);
-    socket.flush();
-    // The answer is a courtesy: a listening instance is running even while it is busy.
     QElapsedTimer timer;
     timer.start();
-    QByteArray reply;
-    while (!reply.contains('\n') && timer.elapsed() < timeoutMs &&
-           socket.state() == QLocalSocket::ConnectedState) {
-        if (socket.bytesAvailable() == 0 &&
-            !socket.waitForReadyRead(static_cast<int>(timeoutMs - timer.elapsed())))
-            break;
-        reply += socket.readAll();
+    const sockaddr_un addr = socketAddress(QFile::encodeName(name));
+    bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0;
+    if (!connected && (errno == EAGAIN || errno == EINPROGRESS) &&
+        waitFor(fd, POLLOUT, timer, timeoutMs)) {
+        int err = 0;
+        socklen_t len = sizeof(err);
+        connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
     }
-    socket.abort();
+    // The folder is ours alone; the check stays for a folder shared by mistake.
+    if (!connected || peerUid(fd) != static_cast<qint64>(::getuid())) {
+        ::close(fd);
+        return false;
+    }
+    const QByteArray& message = request == Request::Raise ? kRaise : kPing;
+    (void)::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL);
+    // The answer is a courtesy: a listening instance is running even while it is busy.
+    QByteArray reply;
+    while (!reply.contains('\n') && waitFor(fd, POLLIN, timer, timeoutMs)) {
+        char buf[16];
+        const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        reply.append(buf, n);
+    }
+    ::close(fd);
     return true;
 }
 
 bool SingleInstance::listen(const QString& title) {
-    if (server_ && title_ == title && server_->isListening())
+    if (listenFd_ >= 0 && title_ == title)
         return true;
     close();
     const QString name = serverName(title);
     if (name.isEmpty())
         return false;
-    server_ = new QLocalServer(this);
-    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
+    const QByteArray path = QFile::encodeName(name);
+    const sockaddr_un addr = socketAddress(path);
+    auto bound = [&](int fd) {
+        return ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0;
+    };
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
     // Holding the claim, no one else may be listening: a socket file there was left by a
     // crash. Without it, only a file no one answers on may go.
     if (lockFd_ >= 0 && claimedTitle_ == title)
-        QLocalServer::removeServer(name);
-    bool ok = server_->listen(name);
-    if (!ok && server_->serverError() == QAbstractSocket::AddressInUseError &&
-        !contact(title, Request::Ping, 500)) {
-        QLocalServer::removeServer(name);
-        ok = server_->listen(name);
+        ::unlink(path.constData());
+    bool ok = bound(fd);
+    if (!ok && errno == EADDRINUSE && !contact(title, Request::Ping, 500)) {
+        ::unlink(path.constData());
+        ok = bound(fd);
     }
-    if (!ok) {
-        delete server_;
-        server_ = nullptr;
+    if (!ok || ::listen(fd, 8) != 0) {
+        ::close(fd);
         return false;
     }
+    listenFd_ = fd;
+    listenPath_ = path;
+    notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &SingleInstance::onNewConnection);
     title_ = title;
     return true;
 }
 
 void SingleInstance::close() {
-    if (server_) {
-        server_->close();
-        delete server_;
-        server_ = nullptr;
+    if (listenFd_ >= 0) {
+        delete notifier_;
+        notifier_ = nullptr;
+        ::close(listenFd_);
+        listenFd_ = -1;
+        ::unlink(listenPath_.constData());
+        listenPath_.clear();
     }
     title_.clear();
 }
 
 bool SingleInstance::isListening() const {
-    return server_ && server_->isListening();
+    return listenFd_ >= 0;
 }
 
 void SingleInstance::onNewConnection() {
-    while (QLocalSocket* socket = server_ ? server_->nextPendingConnection() : nullptr) {
-        if (peerUid(socket->socketDescriptor()) != static_cast<qint64>(::getuid())) {
-            socket->abort();
-            socket->deleteLater();
+    for (;;) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        if (peerUid(fd) != static_cast<qint64>(::getuid())) {
+            ::close(fd);
             continue;
         }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        // A peer that says nothing is not kept waiting for.
-        QTimer::singleShot(kPeerTimeoutMs, socket, [socket] { socket->abort(); });
-        if (socket->bytesAvailable() > 0)
-            onReadyRead(socket);
+        new Peer(fd, this);
     }
-}
-
-void SingleInstance::onReadyRead(QLocalSocket* socket) {
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > 64)
-            socket->abort();
-        return;
-    }
-    const QByteArray line = socket->readLine(64);
-    socket->write(kOk);
-    socket->flush();
-    socket->disconnectFromServer();
-    if (line == kRaise)
-        emit raiseRequested();
 }
 
 } // namespace kx

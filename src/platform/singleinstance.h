@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace kx {
 
@@ -68,10 +68,14 @@ signals:
     void raiseRequested();
 
 private:
+    class Peer;
     void onNewConnection();
-    void onReadyRead(QLocalSocket* socket);
 
-    QLocalServer* server_ = nullptr;
+    // A plain Unix socket: Qt's local sockets would load the network library and its
+    // Kerberos and proxy libraries before the first frame.
+    int listenFd_ = -1;
+    QByteArray listenPath_;
+    QSocketNotifier* notifier_ = nullptr;
     QString title_;
     int lockFd_ = -1;
     QString claimedTitle_;

@@ -316,4 +316,17 @@ ReportFiles writeReport(const QString& programFolder, const Clock& clock, const 
     return files;
 }
 
+std::vector<ReportGroup> chartGroups(const std::vector<ReportGroup>& groups, int items) {
+    if (int(groups.size()) <= items + 1)
+        return groups;
+    std::vector<ReportGroup> out(groups.begin(), groups.begin() + items);
+    ReportGroup rest{QStringLiteral("Прочие"), Money(), 0};
+    for (size_t i = size_t(items); i < groups.size(); ++i) {
+        rest.total += groups[i].total;
+        rest.count += groups[i].count;
+    }
+    out.push_back(rest);
+    return out;
+}
+
 } // namespace kx

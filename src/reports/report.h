@@ -48,6 +48,11 @@ std::vector<ReportGroup> totalsByPerson(const ReportData& data);
 std::vector<ReportGroup> totalsByName(const ReportData& data);
 Money grandTotal(const ReportData& data);
 
+// What a chart shows of many groups: the first `items`, the rest summed up as "Прочие".
+inline constexpr int kChartItems = 10;
+std::vector<ReportGroup> chartGroups(const std::vector<ReportGroup>& groups,
+                                     int items = kChartItems);
+
 // "Отчет 2026-12-31 14-05"
 QString reportBaseName(const QDateTime& when);
 

@@ -1,23 +1,18 @@
 #include "reports/report.h"
 
 #include "ledgers/amount.h"
+#include "reports/reportcharts.h"
 #include "storage/months.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
 #include <QGlyphRun>
-#include <QGraphicsScene>
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPieSeries>
 #include <QRawFont>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace kx {
 
@@ -26,132 +21,18 @@ namespace {
 // Points: the writer runs at 72 dots per inch, so one unit is one point.
 constexpr int kDpi = 72;
 constexpr qreal kMargin = 36;
-constexpr int kChartItems = 10; // bars or slices; the rest are summed up as "Прочие"
+constexpr qreal kFooter = 16; // the page number's line at the foot of each page
 
 QString money(const Money& v, const QString& currency) {
-    return formatAmount(v) + u' ' + currency;
+    return reportAmount(v) + u' ' + currency;
 }
 
-// Sum of the groups past the first kChartItems, as one more group.
-std::vector<ReportGroup> chartGroups(const std::vector<ReportGroup>& groups) {
-    if (int(groups.size()) <= kChartItems + 1)
-        return groups;
-    std::vector<ReportGroup> out(groups.begin(), groups.begin() + kChartItems);
-    ReportGroup rest{QStringLiteral("Прочие"), Money(), 0};
-    for (size_t i = kChartItems; i < groups.size(); ++i) {
-        rest.total += groups[i].total;
-        rest.count += groups[i].count;
-    }
-    out.push_back(rest);
-    return out;
-}
-
-// Small labels, turned upright only when many would not fit side by side (Qt Charts cuts a
-// label that has no room).
-void fitLabels(QBarCategoryAxis* x, int count) {
-    QFont f = x->labelsFont();
-    f.setPixelSize(count > 8 ? 9 : 11);
-    x->setLabelsFont(f);
-    x->setLabelsAngle(count > 12 ? -90 : 0);
-}
-
-QChart* barChart(const QString& title, const std::vector<ReportGroup>& groups) {
-    auto* chart = new QChart;
-    chart->setTitle(title);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->legend()->hide();
-    auto* set = new QBarSet(title);
-    set->setColor(QColor(139, 155, 197));
-    QStringList labels;
-    double top = 0;
-    for (const ReportGroup& g : groups) {
-        const double v = g.total.toDouble();
-        *set << v;
-        labels << g.label;
-        top = std::max(top, v);
-    }
-    auto* series = new QBarSeries;
-    series->append(set);
-    chart->addSeries(series);
-    auto* x = new QBarCategoryAxis;
-    x->append(labels);
-    fitLabels(x, int(groups.size()));
-    auto* y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.1 : 1);
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
-    return chart;
-}
-
-QChart* pieChart(const QString& title, const std::vector<ReportGroup>& groups) {
-    auto* chart = new QChart;
-    chart->setTitle(title);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->legend()->setAlignment(Qt::AlignRight);
-    auto* series = new QPieSeries;
+std::vector<ChartItem> chartItems(const std::vector<ReportGroup>& groups) {
+    std::vector<ChartItem> items;
+    items.reserve(groups.size());
     for (const ReportGroup& g : groups)
-        if (const double v = g.total.toDouble(); v > 0)
-            series->append(g.label, v);
-    chart->addSeries(series);
-    return chart;
-}
-
-QChart* balanceChart(const std::vector<MonthTotals>& months) {
-    auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Баланс по месяцам"));
-    chart->setAnimationOptions(QChart::NoAnimation);
-    auto* in = new QBarSet(QStringLiteral("Доходы"));
-    auto* out = new QBarSet(QStringLiteral("Расходы"));
-    auto* bal = new QBarSet(QStringLiteral("Баланс"));
-    in->setColor(QColor(90, 160, 90));
-    out->setColor(QColor(200, 90, 80));
-    bal->setColor(QColor(139, 155, 197));
-    QStringList labels;
-    double lo = 0, hi = 0;
-    for (const MonthTotals& m : months) {
-        const double incomes = m.incomes.toDouble();
-        const double expenses = m.expenses.toDouble();
-        const double balance = m.balance().toDouble();
-        *in << incomes;
-        *out << expenses;
-        *bal << balance;
-        labels << QStringLiteral("%1.%2")
-                      .arg(m.month, 2, 10, QChar(u'0'))
-                      .arg(m.year % 100, 2, 10, QChar(u'0'));
-        lo = std::min({lo, balance});
-        hi = std::max({hi, incomes, expenses, balance});
-    }
-    auto* series = new QBarSeries;
-    series->append({in, out, bal});
-    chart->addSeries(series);
-    auto* x = new QBarCategoryAxis;
-    x->append(labels);
-    fitLabels(x, int(months.size()));
-    auto* y = new QValueAxis;
-    y->setRange(lo * 1.1, hi > 0 ? hi * 1.1 : 1);
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    return chart;
-}
-
-// Draws a chart as vector graphics: laid out at a screen-like size and scaled into place.
-void drawChart(QPainter& p, QChart* chart, const QRectF& target) {
-    QGraphicsScene scene;
-    scene.addItem(chart); // the scene owns the chart from here
-    const QSizeF size(target.width() * 4 / 3, target.height() * 4 / 3);
-    chart->setGeometry(QRectF(QPointF(0, 0), size));
-    chart->setBackgroundRoundness(0);
-    scene.setSceneRect(QRectF(QPointF(0, 0), size));
-    p.save();
-    scene.render(&p, target, scene.sceneRect());
-    p.restore();
+        items.push_back({g.label, g.total.toDouble()});
+    return items;
 }
 
 // Table rows drawn as one glyph run each: no shaping, no layout per cell, which is what
@@ -217,15 +98,24 @@ private:
     std::vector<QPointF> positions_;
 };
 
-// Lays text out downwards and starts new pages.
+// Lays text out downwards and starts new pages. A first run with `dry` set paints nothing and
+// only counts the pages, so that every page can say "стр. N из M".
 class Pager {
 public:
-    Pager(QPdfWriter& writer, QPainter& p) : writer_(writer), p_(p) {
-        const QRectF page = writer.pageLayout().paintRect(QPageLayout::Point);
+    Pager(QPdfWriter* writer, QPainter* p, int pages) : writer_(writer), p_(p), pages_(pages) {
+        const QPageLayout layout =
+            writer ? writer->pageLayout()
+                   : QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                 QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point);
+        const QRectF page = layout.paintRect(QPageLayout::Point);
         width_ = page.width();
-        height_ = page.height();
+        height_ = page.height() - kFooter;
         y_ = 0;
     }
+
+    bool dry() const { return p_ == nullptr; }
+    int page() const { return page_; }
+    qreal room() const { return height_ - y_; }
 
     void skip(qreal h) { y_ += h; }
     void need(qreal h) {
@@ -233,44 +123,57 @@ public:
             newPage();
     }
     void newPage() {
-        writer_.newPage();
+        footer();
+        if (writer_)
+            writer_->newPage();
+        ++page_;
         y_ = 0;
     }
+    // The last page's number; call once at the end.
+    void finish() { footer(); }
 
     void text(const QString& s, qreal size, bool bold = false) {
         QFont f = font(size, bold);
         const qreal h = QFontMetricsF(f).height() + 2;
         need(h);
-        p_.setFont(f);
-        p_.drawText(QRectF(0, y_, width_, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                    s);
+        if (!dry()) {
+            p_->setFont(f);
+            p_->drawText(QRectF(0, y_, width_, h), Qt::AlignLeft | Qt::AlignVCenter, s);
+        }
         y_ += h;
     }
 
     void wrapped(const QString& s, qreal size) {
         QFont f = font(size, false);
-        p_.setFont(f);
-        const QRectF r = p_.boundingRect(QRectF(0, 0, width_, 1000), Qt::TextWordWrap, s);
-        need(r.height());
-        p_.drawText(QRectF(0, y_, width_, r.height()), Qt::TextWordWrap, s);
-        y_ += r.height() + 2;
-    }
-
-    void chart(QChart* c, qreal h) {
+        const qreal h = wrappedHeight(s, f);
         need(h);
-        drawChart(p_, c, QRectF(0, y_, width_, h));
-        y_ += h + 6;
+        if (!dry()) {
+            p_->setFont(f);
+            p_->drawText(QRectF(0, y_, width_, h), Qt::TextWordWrap, s);
+        }
+        y_ += h + 2;
     }
 
-    // A table: columns by share of the width; numbers right-aligned.
+    void chart(qreal h, const std::function<void(QPainter&, const QRectF&)>& draw) {
+        need(h);
+        if (!dry())
+            draw(*p_, QRectF(0, y_, width_, h));
+        y_ += h + 8;
+    }
+
+    // A table: columns by share of the width; numbers right-aligned. `total` (if any) closes
+    // it in bold under its last row.
     void table(const QStringList& heads, const std::vector<qreal>& shares,
-               const std::vector<bool>& right, const std::vector<QStringList>& rows,
-               qreal size = 8) {
+               const std::vector<bool>& right, const std::vector<QStringList>& rows, qreal size = 8,
+               const QStringList& total = {}) {
         const QFont normal = font(size, false);
         const QFont bold = font(size, true);
-        RowPainter normalRows(normal, size);
-        RowPainter boldRows(bold, size);
         const qreal h = QFontMetricsF(normal).height() + 2;
+        std::optional<RowPainter> normalRows, boldRows;
+        if (!dry()) {
+            normalRows.emplace(normal, size);
+            boldRows.emplace(bold, size);
+        }
         std::vector<qreal> x(shares.size() + 1, 0);
         for (size_t i = 0; i < shares.size(); ++i)
             x[i + 1] = x[i] + shares[i] * width_;
@@ -281,19 +184,37 @@ public:
                 if (!head)
                     line(heads, true); // every page of a long table begins with its heads
             }
-            if (head)
-                p_.fillRect(QRectF(0, y_, width_, h), QColor(230, 232, 240));
-            (head ? boldRows : normalRows).draw(p_, x, right, cells, y_, h);
+            if (!dry()) {
+                if (head)
+                    p_->fillRect(QRectF(0, y_, width_, h), QColor(230, 232, 240));
+                (head ? *boldRows : *normalRows).draw(*p_, x, right, cells, y_, h);
+            }
             y_ += h;
         };
         need(3 * h);
         line(heads, true);
-        for (const QStringList& row : rows)
-            line(row, false);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            // The closing total never stands alone at the top of a page.
+            if (i + 1 == rows.size() && !total.isEmpty() && y_ + 2 * h > height_ &&
+                y_ + h <= height_) {
+                newPage();
+                line(heads, true);
+            }
+            line(rows[i], false);
+        }
+        if (!total.isEmpty()) {
+            if (y_ + h > height_)
+                newPage();
+            if (!dry()) {
+                p_->setPen(QPen(Qt::black, 0.6));
+                p_->drawLine(QPointF(0, y_), QPointF(width_, y_));
+                boldRows->draw(*p_, x, right, total, y_, h);
+            }
+            y_ += h;
+        }
         y_ += h / 2;
     }
 
-private:
     static QFont font(qreal size, bool bold) {
         QFont f(QStringLiteral("Liberation Sans"));
         f.setPointSizeF(size);
@@ -301,8 +222,26 @@ private:
         return f;
     }
 
-    QPdfWriter& writer_;
-    QPainter& p_;
+private:
+    qreal wrappedHeight(const QString& s, const QFont& f) const {
+        const QFontMetricsF fm(f);
+        return fm.boundingRect(QRectF(0, 0, width_, 100000), Qt::TextWordWrap, s).height();
+    }
+
+    void footer() {
+        if (dry())
+            return;
+        p_->setFont(font(8, false));
+        p_->setPen(QColor(90, 90, 90));
+        p_->drawText(QRectF(0, height_ + 4, width_, kFooter - 4), Qt::AlignRight | Qt::AlignVCenter,
+                     QStringLiteral("стр. %1 из %2").arg(page_).arg(pages_));
+        p_->setPen(Qt::black);
+    }
+
+    QPdfWriter* writer_;
+    QPainter* p_;
+    int pages_ = 0;
+    int page_ = 1;
     qreal width_ = 0;
     qreal height_ = 0;
     qreal y_ = 0;
@@ -316,41 +255,72 @@ std::vector<QStringList> groupRows(const std::vector<ReportGroup>& groups, const
     return rows;
 }
 
+QString negativeNote(const std::vector<ReportGroup>& groups, const QString& cur) {
+    QStringList names;
+    for (const ReportGroup& g : groups)
+        if (g.total.isNegative())
+            names << QStringLiteral("«%1» (%2)").arg(g.label, money(g.total, cur));
+    if (names.isEmpty())
+        return {};
+    return QStringLiteral("С суммой меньше нуля (возвраты): ") + names.join(QStringLiteral(", ")) +
+           u'.';
+}
+
 void groupSection(Pager& pg, const QString& title, const QString& what,
                   const std::vector<ReportGroup>& groups, const QString& cur,
                   const QString& stopNote, bool pie, bool months = false) {
-    pg.need(260);
+    // People and names are cut to the biggest with the rest summed up; every month has its bar.
+    const std::vector<ReportGroup> shown = months ? groups : chartGroups(groups, kChartItems);
+    const std::vector<ChartItem> items = chartItems(shown);
+    // A pie cannot show a share below zero: such groups get bars.
+    const bool slices = pie && std::all_of(items.begin(), items.end(),
+                                           [](const ChartItem& it) { return it.value > 0; });
+    const qreal h = slices ? std::max<qreal>(140, 14 * qreal(items.size()) + 10)
+                           : barChartHeight(int(items.size()));
+    pg.need(24 + (items.empty() ? 0 : h) + 40);
     pg.text(title, 13, true);
     pg.skip(2);
-    // Every month has its bar (labelled short, 03.26); people and names are cut to the
-    // biggest with the rest summed up.
-    std::vector<ReportGroup> shown = months ? groups : chartGroups(groups);
-    if (months)
-        for (ReportGroup& g : shown)
-            g.label = QStringLiteral("%1.%2")
-                          .arg(monthIndex(g.label.section(u' ', 0, 0)) + 1, 2, 10, QChar(u'0'))
-                          .arg(g.label.section(u' ', 1).toInt() % 100, 2, 10, QChar(u'0'));
-    pg.chart(pie ? pieChart(title, shown) : barChart(title, shown), 230);
+    if (!items.empty())
+        pg.chart(h, [&](QPainter& p, const QRectF& r) {
+            if (slices)
+                drawPieChart(p, r, items, cur);
+            else
+                drawBarChart(p, r, items, cur);
+        });
+    Money sum;
+    int count = 0;
+    for (const ReportGroup& g : groups) {
+        sum += g.total;
+        count += g.count;
+    }
     pg.table({what, QStringLiteral("Записей"), QStringLiteral("Сумма")}, {0.6, 0.15, 0.25},
-             {false, true, true}, groupRows(groups, cur), 9);
+             {false, true, true}, groupRows(groups, cur), 9,
+             {QStringLiteral("Итого"), QString::number(count), money(sum, cur)});
+    if (const QString note = negativeNote(groups, cur); !note.isEmpty())
+        pg.wrapped(note, 9);
     if (!stopNote.isEmpty())
         pg.wrapped(stopNote, 9);
 }
 
-} // namespace
+// The month balance counts every record of the months; a report that picks records by
+// more than their period would show a balance of records it does not list.
+bool balanceFollows(const FilterConditions& c) {
+    return c.name.isEmpty() && c.person.isEmpty() && c.dayFrom == 0 && c.dayTo == 0 &&
+           !c.amountFrom && !c.amountTo && c.note.isEmpty();
+}
 
-bool writeReportPdf(QIODevice& device, const ReportData& data, const QDateTime& when,
-                    int maxRecords) {
-    QPdfWriter writer(&device);
-    writer.setResolution(kDpi);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point);
-    writer.setTitle(reportBaseName(when));
-    writer.setCreator(QStringLiteral("Копилакс"));
-    QPainter p;
-    if (!p.begin(&writer))
-        return false;
-    Pager pg(writer, p);
+// A price or amount as typed, rounded and grouped where it is a number; else as it stands.
+QString shownAmount(const QString& text) {
+    Money m;
+    return parseLedgerNumber(text, m) ? reportAmount(m) : text;
+}
+
+QString shortMonth(int year, int month) {
+    const QString name = monthYearText(year, month);
+    return name.left(3) + u'\n' + QString::number(year);
+}
+
+void layoutReport(Pager& pg, const ReportData& data, const QDateTime& when, int maxRecords) {
     const QString& cur = data.currency;
     const bool incomes = data.conditions.kind == FilterIncomes;
 
@@ -378,52 +348,84 @@ bool writeReportPdf(QIODevice& device, const ReportData& data, const QDateTime& 
     groupSection(pg, QStringLiteral("По наименованиям"), QStringLiteral("Наименование"),
                  totalsByName(data), cur, stopNote, false);
 
-    pg.need(260);
+    pg.need(24 + 200);
     pg.text(QStringLiteral("Баланс по месяцам"), 13, true);
     pg.skip(2);
-    pg.chart(balanceChart(data.months), 230);
-    std::vector<QStringList> balanceRows;
-    for (const MonthTotals& m : data.months)
-        balanceRows.push_back({monthYearText(m.year, m.month), money(m.incomes, cur),
-                               money(m.expenses, cur), money(m.balance(), cur)});
-    pg.table({QStringLiteral("Месяц"), QStringLiteral("Доходы"), QStringLiteral("Расходы"),
-              QStringLiteral("Баланс")},
-             {0.31, 0.23, 0.23, 0.23}, {false, true, true, true}, balanceRows, 9);
-    for (const QString& note : balanceStopNotes(data))
-        pg.wrapped(note, 9);
+    if (!balanceFollows(data.conditions)) {
+        pg.wrapped(QStringLiteral("Не показан: баланс месяца считает все его записи, а в "
+                                  "условиях отчета записи выбраны не только по периоду."),
+                   9);
+    } else {
+        QStringList categories;
+        std::vector<ColumnSeries> series{{QStringLiteral("Доходы"), QColor(90, 160, 90), {}},
+                                         {QStringLiteral("Расходы"), QColor(200, 90, 80), {}},
+                                         {QStringLiteral("Баланс"), QColor(31, 119, 180), {}}};
+        std::vector<QStringList> balanceRows;
+        Money in, out;
+        for (const MonthTotals& m : data.months) {
+            categories << shortMonth(m.year, m.month);
+            series[0].values.push_back(m.incomes.toDouble());
+            series[1].values.push_back(m.expenses.toDouble());
+            series[2].values.push_back(m.balance().toDouble());
+            balanceRows.push_back({monthYearText(m.year, m.month), money(m.incomes, cur),
+                                   money(m.expenses, cur), money(m.balance(), cur)});
+            in += m.incomes;
+            out += m.expenses;
+        }
+        if (!categories.isEmpty())
+            pg.chart(190, [&](QPainter& p, const QRectF& r) {
+                drawColumnChart(p, r, categories, series, cur);
+            });
+        pg.table({QStringLiteral("Месяц"), QStringLiteral("Доходы"), QStringLiteral("Расходы"),
+                  QStringLiteral("Баланс")},
+                 {0.31, 0.23, 0.23, 0.23}, {false, true, true, true}, balanceRows, 9,
+                 {QStringLiteral("Итого"), money(in, cur), money(out, cur), money(in - out, cur)});
+        for (const QString& note : balanceStopNotes(data))
+            pg.wrapped(note, 9);
+    }
 
-    pg.newPage();
+    pg.need(24 + 60);
     pg.text(QStringLiteral("Записи"), 13, true);
     std::vector<QStringList> rows;
     const size_t listed = std::min(data.records.size(), size_t(std::max(maxRecords, 0)));
-    rows.reserve(listed);
-    int n = 0;
-    for (size_t i = 0; i < listed; ++i) {
-        const FilterRecord& r = data.records[i];
-        const auto& c = r.cells;
-        const QString month = monthYearText(r.year, r.month);
-        if (incomes)
-            rows.push_back({QString::number(++n), month, c[expense::Day], c[expense::Purchase],
-                            c[expense::Buyer], c[expense::Price], c[expense::Note]});
-        else
-            rows.push_back({QString::number(++n), month, c[expense::Day], c[expense::Purchase],
-                            c[expense::Quantity], c[expense::Price],
-                            r.valid ? formatAmount(r.sum) : QString(), c[expense::Buyer],
-                            c[expense::Note]});
+    if (!pg.dry()) {
+        rows.reserve(listed);
+        int n = 0;
+        for (size_t i = 0; i < listed; ++i) {
+            const FilterRecord& r = data.records[i];
+            const auto& c = r.cells;
+            const QString month = monthYearText(r.year, r.month);
+            if (incomes)
+                rows.push_back({QString::number(++n), month, c[expense::Day], c[expense::Purchase],
+                                c[expense::Buyer], shownAmount(c[expense::Price]),
+                                c[expense::Note]});
+            else
+                rows.push_back({QString::number(++n), month, c[expense::Day], c[expense::Purchase],
+                                c[expense::Quantity], shownAmount(c[expense::Price]),
+                                r.valid ? reportAmount(r.sum) : QString(), c[expense::Buyer],
+                                c[expense::Note]});
+        }
+    } else {
+        rows.resize(listed);
     }
+    const QString total = reportAmount(grandTotal(data));
     if (incomes)
         pg.table({QStringLiteral("№"), QStringLiteral("Месяц"), QStringLiteral("Дата"),
                   QStringLiteral("Наименование"), QStringLiteral("Получатель"),
                   QStringLiteral("Сумма"), QStringLiteral("Примечание")},
-                 {0.07, 0.14, 0.06, 0.25, 0.15, 0.12, 0.21},
-                 {true, false, true, false, false, true, false}, rows, 7.5);
+                 {0.06, 0.13, 0.05, 0.25, 0.15, 0.14, 0.22},
+                 {true, false, true, false, false, true, false}, rows, 7.5,
+                 {QString(), QStringLiteral("Итого"), QString(), QString(), QString(), total,
+                  QString()});
     else
         pg.table({QStringLiteral("№"), QStringLiteral("Месяц"), QStringLiteral("Дата"),
                   QStringLiteral("Наименование"), QStringLiteral("Кол-во"), QStringLiteral("Цена"),
                   QStringLiteral("Сумма"), QStringLiteral("Покупатель"),
                   QStringLiteral("Примечание")},
-                 {0.07, 0.13, 0.05, 0.22, 0.07, 0.09, 0.09, 0.12, 0.16},
-                 {true, false, true, false, true, true, true, false, false}, rows, 7.5);
+                 {0.06, 0.12, 0.05, 0.21, 0.06, 0.12, 0.13, 0.11, 0.14},
+                 {true, false, true, false, true, true, true, false, false}, rows, 7.5,
+                 {QString(), QStringLiteral("Итого"), QString(), QString(), QString(), QString(),
+                  total, QString(), QString()});
     if (listed < data.records.size())
         pg.wrapped(
             QStringLiteral("Показаны первые %1 записей из %2; все записи — в файле CSV этого "
@@ -431,6 +433,27 @@ bool writeReportPdf(QIODevice& device, const ReportData& data, const QDateTime& 
                 .arg(listed)
                 .arg(data.records.size()),
             10);
+}
+
+} // namespace
+
+bool writeReportPdf(QIODevice& device, const ReportData& data, const QDateTime& when,
+                    int maxRecords) {
+    // The page count first, then the pages.
+    Pager count(nullptr, nullptr, 0);
+    layoutReport(count, data, when, maxRecords);
+    QPdfWriter writer(&device);
+    writer.setResolution(kDpi);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point);
+    writer.setTitle(reportBaseName(when));
+    writer.setCreator(QStringLiteral("Копилакс"));
+    QPainter p;
+    if (!p.begin(&writer))
+        return false;
+    Pager pg(&writer, &p, count.page());
+    layoutReport(pg, data, when, maxRecords);
+    pg.finish();
     return p.end();
 }
 

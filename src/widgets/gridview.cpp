@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyleOptionHeader>
 #include <QStylePainter>
 
@@ -27,6 +28,49 @@ public:
             return {defaultSectionSize(), minimumHeight()};
         return QHeaderView::sizeHint();
     }
+
+    // The sections' colour. Painted with one palette kept here: a palette changed for each
+    // section gets a new cache key at every paint, and the style's pixmap cache keeps them all.
+    void setSectionColor(const QColor& color) {
+        sectionColor_ = color;
+        rebuildPalette();
+        viewport()->update();
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeaderV2 opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logicalIndex);
+        opt.rect = rect;
+        const QPalette::ColorGroup group = opt.palette.currentColorGroup();
+        opt.palette = sectionPalette_;
+        opt.palette.setCurrentColorGroup(group);
+        const QPointF origin = painter->brushOrigin();
+        painter->setBrushOrigin(opt.rect.topLeft());
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        painter->setBrushOrigin(origin);
+    }
+
+    void changeEvent(QEvent* event) override {
+        QHeaderView::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            rebuildPalette();
+    }
+
+private:
+    void rebuildPalette() {
+        sectionPalette_ = palette();
+        if (sectionColor_.isValid()) {
+            sectionPalette_.setColor(QPalette::Button, sectionColor_);
+            sectionPalette_.setColor(QPalette::Window, sectionColor_);
+        }
+    }
+
+    QColor sectionColor_;
+    QPalette sectionPalette_;
 };
 
 } // namespace
@@ -126,6 +170,9 @@ int GridView::widthFor(int gridCol) const {
 
 void GridView::setFixColor(const QColor& color) {
     model_->setFixColor(color);
+    for (QHeaderView* header : {horizontalHeader(), verticalHeader()})
+        static_cast<FixedHeader*>(header)->setSectionColor(color);
+    cornerBase_ = 0;
 }
 
 QColor GridView::fixColor() const {
@@ -276,12 +323,19 @@ void GridView::paintCorner(QWidget* corner) {
     // The corner button is disabled (a click selects nothing); its text is not greyed.
     opt.state |= QStyle::State_Raised | QStyle::State_Enabled;
     opt.state &= ~QStyle::State_HasFocus;
+    // One palette for every paint (see FixedHeader::setSectionColor), made again only when the
+    // corner's own palette or the colour changes.
+    if (cornerBase_ == 0 || cornerBase_ != corner->palette().cacheKey()) {
+        cornerBase_ = corner->palette().cacheKey();
+        cornerPalette_ = corner->palette();
+        QColor c = model_->fixColor();
+        if (!c.isValid())
+            c = palette().color(QPalette::Base);
+        cornerPalette_.setColor(QPalette::Button, c);
+        cornerPalette_.setColor(QPalette::Window, c);
+    }
+    opt.palette = cornerPalette_;
     opt.palette.setCurrentColorGroup(QPalette::Active);
-    QColor c = model_->fixColor();
-    if (!c.isValid())
-        c = palette().color(QPalette::Base);
-    opt.palette.setColor(QPalette::Button, c);
-    opt.palette.setColor(QPalette::Window, c);
     QStylePainter p(corner);
     p.drawControl(QStyle::CE_Header, opt);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPalette>
 #include <QTableView>
 
 #include "platform/textgrid.h"
@@ -69,6 +70,8 @@ private:
 
     TextGridModel* model_;
     QWidget* corner_ = nullptr;
+    QPalette cornerPalette_;
+    qint64 cornerBase_ = 0; // the corner's palette it was made from; 0: to be made
     QMenu* popup_ = nullptr;
     QList<int> widths_;
     int sections_ = 0;      // horizontal sections the widths were applied to

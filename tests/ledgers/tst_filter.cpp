@@ -235,12 +235,13 @@ void TestFilter::gridLayout_data() {
                        QStringLiteral("Кол-во"),     QStringLiteral("Цена"),
                        QStringLiteral("Покупатель"), QStringLiteral("Дата"),
                        QStringLiteral("Время"),      QStringLiteral("Примечание"),
-                       QStringLiteral("Месяц")}
-        << QStringList{
-               QStringLiteral("2"),    QStringLiteral("Хлеб"), QStringLiteral("2"),
-               QStringLiteral("30"),   QStringLiteral("Иван"), QStringLiteral("5"),
-               QStringLiteral("9:05"), QStringLiteral(""),     QStringLiteral("Январь 2026")};
-    // The amount stays in column 3, where the filter total reads it.
+                       QStringLiteral("Месяц"),      QStringLiteral("Сумма")}
+        << QStringList{QStringLiteral("2"),           QStringLiteral("Хлеб"),
+                       QStringLiteral("2"),           QStringLiteral("30"),
+                       QStringLiteral("Иван"),        QStringLiteral("5"),
+                       QStringLiteral("9:05"),        QStringLiteral(""),
+                       QStringLiteral("Январь 2026"), QStringLiteral("60")};
+    // The amount stays in column 3, where the filter total reads it; no sum column beside it.
     QTest::newRow("incomes")
         << int(kx::FilterIncomes)
         << QStringList{QStringLiteral("№"),          QStringLiteral("Наименование"),
@@ -266,7 +267,7 @@ void TestFilter::gridLayout() {
     kx::TextGrid grid(3, 50); // a longer grid before: nothing of it may stay
     grid.setCell(1, 40, QStringLiteral("старое"));
     f.fill(grid);
-    QCOMPARE(grid.colCount(), kx::kFilterCols);
+    QCOMPARE(grid.colCount(), kx::filterColumnCount(kind));
     QCOMPARE(grid.rowCount(), int(f.records().size()) + 1);
     QStringList head, row;
     for (int col = 0; col < grid.colCount(); ++col) {
@@ -319,6 +320,11 @@ void TestFilter::sorting_data() {
                            << QStringList{QStringLiteral("Кино"), QStringLiteral("Хлеб"),
                                           QStringLiteral("Молоко"), QStringLiteral("Бензин"),
                                           QStringLiteral("хлеб ржаной")};
+    // Quantity × price: two loaves at 30 come after one at 35, though cheaper each.
+    QTest::newRow("sum") << kx::kSumCol
+                         << QStringList{QStringLiteral("хлеб ржаной"), QStringLiteral("Хлеб"),
+                                        QStringLiteral("Молоко"), QStringLiteral("Кино"),
+                                        QStringLiteral("Бензин")};
 }
 
 void TestFilter::sorting() {
@@ -489,6 +495,8 @@ void TestFilter::filesChanged_data() {
     QTest::newRow("a month removed") << QStringLiteral("remove") << true;
     QTest::newRow("a month archived") << QStringLiteral("archive") << true;
     QTest::newRow("a year outside the period") << QStringLiteral("outside") << false;
+    // Same size, its time put back: only the change time tells.
+    QTest::newRow("rewritten in place") << QStringLiteral("in place") << true;
 }
 
 void TestFilter::filesChanged() {
@@ -518,9 +526,28 @@ void TestFilter::filesChanged() {
     else if (change == u"outside")
         kx::test::writeLedger(program + QStringLiteral("/Архив/2020/charges/may.kpx"), 8,
                               {kx::test::expRow("Сок", "1", "90", "Иван", "2", "")});
+    else if (change == u"in place") {
+        QFile file(march);
+        const QDateTime was = QFileInfo(march).lastModified();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype at = bytes.indexOf(QByteArrayLiteral("1500"));
+        QVERIFY(at > 0);
+        bytes.replace(at, 4, QByteArrayLiteral("1600"));
+        QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite) &&
+                file.setFileTime(was, QFileDevice::FileModificationTime));
+    }
     QCOMPARE(f.filesChanged(), changed);
     f.refresh();
     QVERIFY(!f.filesChanged());
+    // What the page shows after the refresh is what the files hold now.
+    QStringList prices;
+    for (const kx::FilterRecord& r : f.records())
+        prices << r.cells[kx::expense::Price];
+    QCOMPARE(prices.contains(QStringLiteral("90")), change == u"save" || change == u"archive");
+    QCOMPARE(prices.contains(QStringLiteral("1600")), change == u"in place");
 }
 
 QTEST_GUILESS_MAIN(TestFilter)

@@ -9,6 +9,7 @@
 #include "ledgers/ledgermodel.h"
 #include "platform/error.h"
 #include "reports/report.h"
+#include "reports/reportcharts.h"
 #include "support/fakeclock.h"
 #include "support/files.h"
 #include "support/unprivileged.h"
@@ -86,6 +87,10 @@ private slots:
     void pdfPagesAndTotals();
     void pdfOfManyRecordsRunsOverPages();
     void pdfListsAtMostTheLimit();
+    void amountsInKopecksWithGroups_data();
+    void amountsInKopecksWithGroups();
+    void axisTicksAreRound();
+    void pdfReadsAsAUserWould();
     void sumsOfPricesAreExact();
     void badNumberStopsWhereThePageStops_data();
     void badNumberStopsWhereThePageStops();
@@ -444,7 +449,7 @@ void TestReport::reportOfNoRecords() {
     if (pdftotext.isEmpty())
         QSKIP("pdftotext is not installed");
     const QString text = run(pdftotext, {files.pdf, QStringLiteral("-")});
-    QVERIFY2(text.contains(QStringLiteral("Всего: 0 руб.")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Всего: 0,00 руб.")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Не прочитаны файлы")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("data/charges/may.kpx")), qPrintable(text));
 }
@@ -465,19 +470,19 @@ void TestReport::pdfPagesAndTotals() {
     const QRegularExpressionMatch pages =
         QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     QVERIFY2(pages.hasMatch(), qPrintable(info));
-    // Totals and charts on their pages, then the records on a page of their own.
-    QVERIFY2(pages.captured(1).toInt() >= 3, qPrintable(info));
+    // Totals and charts, then the records, the pages filled.
+    QVERIFY2(pages.captured(1).toInt() >= 2, qPrintable(info));
 
     const QString text =
         run(pdftotext, {QStringLiteral("-layout"), files.pdf, QStringLiteral("-")});
     const QStringList expected{QStringLiteral("Отчет по расходам"),
-                               QStringLiteral("Всего: 2650,5 руб."), QStringLiteral("По месяцам"),
+                               QStringLiteral("Всего: 2 650,50 руб."), QStringLiteral("По месяцам"),
                                QStringLiteral("По покупателям"), QStringLiteral("По наименованиям"),
                                QStringLiteral("Баланс по месяцам"), QStringLiteral("Записи"),
                                // per month, per buyer, per name, and the balance of December 2024
-                               QStringLiteral("140,5 руб."), QStringLiteral("1635 руб."),
-                               QStringLiteral("135 руб."), QStringLiteral("44925 руб."),
-                               QStringLiteral("-1535 руб."),
+                               QStringLiteral("140,50 руб."), QStringLiteral("1 635,00 руб."),
+                               QStringLiteral("135,00 руб."), QStringLiteral("44 925,00 руб."),
+                               QStringLiteral("-1 535,00 руб."),
                                // a record
                                QStringLiteral("хлеб ржаной"), QStringLiteral("свежий")};
     for (const QString& e : expected)
@@ -518,7 +523,7 @@ void TestReport::pdfListsAtMostTheLimit() {
     const QString text = run(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
     QVERIFY2(text.contains(QStringLiteral("Показаны первые 2 записей из 5")), qPrintable(text));
     // The totals still count all five.
-    QVERIFY(text.contains(QStringLiteral("Всего: 2475,5 руб.")));
+    QVERIFY(text.contains(QStringLiteral("Всего: 2 475,50 руб.")));
     // Notes appear only in the list: the third and fifth records' are not there.
     QVERIFY(!text.contains(QStringLiteral("к чаю")));
     QVERIFY(!text.contains(QStringLiteral("свежий")));
@@ -612,9 +617,130 @@ void TestReport::badNumberStopsWhereThePageStops() {
     const kx::test::FakeClock clock(QDate(2026, 12, 31), QTime(14, 5));
     const kx::ReportFiles files = kx::writeReport(out.path(), clock, d);
     const QString text = run(pdftotext, {files.pdf, QStringLiteral("-")}).simplified();
-    QVERIFY2(text.contains(QStringLiteral("Всего: ") + total + QStringLiteral(" руб.")),
+    QVERIFY2(text.contains(QStringLiteral("Всего: ") + kx::reportAmount(kx::grandTotal(d)) +
+                           QStringLiteral(" руб.")),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("«1,2,3»")), qPrintable(text));
+}
+
+void TestReport::amountsInKopecksWithGroups_data() {
+    QTest::addColumn<QString>("ledger");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("half a kopeck up") << "1913678,465"
+                                      << "1 913 678,47";
+    QTest::newRow("below half down") << "1913678,4649"
+                                     << "1 913 678,46";
+    QTest::newRow("negative away from zero") << "-1535,005"
+                                             << "-1 535,01";
+    QTest::newRow("whole") << "1635"
+                           << "1 635,00";
+    QTest::newRow("small") << "0,5"
+                           << "0,50";
+    QTest::newRow("zero") << "0"
+                          << "0,00";
+    QTest::newRow("three digits") << "999,999"
+                                  << "1 000,00";
+    QTest::newRow("tens of thousands") << "44925"
+                                       << "44 925,00";
+    QTest::newRow("beyond kopecks keeps its text") << "1E300"
+                                                   << "1E300";
+}
+
+void TestReport::amountsInKopecksWithGroups() {
+    QFETCH(QString, ledger);
+    QFETCH(QString, shown);
+    kx::Money m;
+    QVERIFY(kx::parseLedgerNumber(ledger, m));
+    QCOMPARE(kx::reportAmount(m), shown);
+}
+
+void TestReport::axisTicksAreRound() {
+    // The ticks users saw: 1369841 and 1027381 on an axis, a zero line labelled 1394.
+    const kx::AxisTicks t = kx::niceTicks(-1394, 1369841, 5);
+    QCOMPARE(t.step, 500000.0);
+    QCOMPARE(t.lo, -500000.0);
+    QCOMPARE(t.hi, 1500000.0);
+    const kx::AxisTicks small = kx::niceTicks(0, 93.5, 4);
+    QCOMPARE(small.step, 25.0);
+    QCOMPARE(small.hi, 100.0);
+    QCOMPARE(kx::niceTicks(0, 0).hi, 1.0); // nothing to show still has an axis
+}
+
+// A year as families have it: one big purchase, a refund, long names; read back as text.
+void TestReport::pdfReadsAsAUserWould() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
+        QSKIP("poppler-utils (pdftotext, pdfinfo) is not installed");
+    kx::ReportData d;
+    d.conditions.fromYear = 2025;
+    d.conditions.toYear = 2026;
+    d.conditions.fromMonth = 10;
+    d.conditions.toMonth = 3;
+    auto add = [&](int year, int month, const QString& name, const QString& price,
+                   const QString& buyer) {
+        kx::FilterRecord r;
+        r.year = year;
+        r.month = month;
+        r.cells[kx::expense::Purchase] = name;
+        r.cells[kx::expense::Quantity] = QStringLiteral("1");
+        r.cells[kx::expense::Price] = price;
+        r.cells[kx::expense::Buyer] = buyer;
+        r.cells[kx::expense::Day] = QStringLiteral("5");
+        r.valid = kx::parseLedgerNumber(price, r.sum);
+        d.records.push_back(r);
+    };
+    add(2025, 10, QStringLiteral("Холодильник двухкамерный с морозильником"),
+        QStringLiteral("1913678,465"), QStringLiteral("Иван"));
+    add(2025, 11, QStringLiteral("Хлеб"), QStringLiteral("45,5"), QStringLiteral("Анна"));
+    add(2025, 12, QStringLiteral("Возврат за куртку"), QStringLiteral("-3500"),
+        QStringLiteral("Пётр"));
+    add(2026, 1, QStringLiteral("Молоко"), QStringLiteral("89,9"), QStringLiteral("Анна"));
+    for (int m : {10, 11, 12})
+        d.months.push_back(
+            {2025, m, kx::Money::exact(85000, 0), kx::Money::exact(40000, 0), {}, {}});
+    d.months.push_back({2026, 1, kx::Money::exact(85000, 0), kx::Money::exact(120000, 0), {}, {}});
+    QTemporaryDir out;
+    const QString path = out.path() + QStringLiteral("/r.pdf");
+    const auto write = [&](const kx::ReportData& data) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(kx::writeReportPdf(f, data, QDateTime(QDate(2026, 3, 31), QTime(9, 0))));
+    };
+    write(d);
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(pdfinfo, {path}));
+    QVERIFY(pages.hasMatch());
+    const int n = pages.captured(1).toInt();
+    const QString text = run(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    const QStringList expected{
+        QStringLiteral("Всего: 1 910 313,87 руб."),
+        QStringLiteral("1 913 678,47 руб."),
+        QStringLiteral("Холодильник двухкамерный с морозильником"), // whole, not five letters
+        QStringLiteral("Октябрь 2025"),
+        QStringLiteral("Окт"),
+        QStringLiteral("С суммой меньше нуля (возвраты): «Пётр» (-3 500,00 руб.)"),
+        QStringLiteral("-35 000,00 руб."), // January's balance, below zero
+        QStringLiteral("Итого"),
+        QStringLiteral("стр. 1 из %1").arg(n),
+        QStringLiteral("стр. %1 из %1").arg(n),
+    };
+    for (const QString& e : expected)
+        QVERIFY2(text.contains(e), qPrintable(QStringLiteral("missing «%1» in:\n%2").arg(e, text)));
+    // Round ticks with the currency, not 1369841.
+    QVERIFY2(text.contains(QStringLiteral("500 000 руб.")), qPrintable(text));
+    // Four records and their totals fill the first page before anything else starts one.
+    const QString first =
+        run(pdftotext, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                        QStringLiteral("1"), path, QStringLiteral("-")});
+    QVERIFY2(first.contains(QStringLiteral("По покупателям")), qPrintable(first));
+
+    // A balance of every record next to records picked by buyer would mislead: it says why.
+    d.conditions.person = QStringLiteral("Анна");
+    write(d);
+    const QString picked = run(pdftotext, {path, QStringLiteral("-")}).simplified();
+    QVERIFY2(picked.contains(QStringLiteral("Не показан: баланс месяца считает все его записи")),
+             qPrintable(picked));
 }
 
 QTEST_MAIN(TestReport)

@@ -1,6 +1,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -53,6 +54,7 @@ private slots:
     void rightClickSelectsNothingAndOpensPopup();
     void widthsSurviveReloadsAndNewColumnsGet80();
     void fixColourPaintsHeaders();
+    void headerRepaintsReuseOnePalette();
     void bigLedgerLoadsAsOneReset();
     void hugeColumnCountCostsNothing_data();
     void hugeColumnCountCostsNothing();
@@ -365,6 +367,54 @@ void TestGridView::fixColourPaintsHeaders() {
     const QImage img = view.horizontalHeader()->grab().toImage();
     const QColor px = img.pixelColor(img.width() / 2 > 60 ? 60 : 2, img.height() / 2);
     QVERIFY2(qAbs(px.red() - 10) < 25 && qAbs(px.green() - 20) < 25 && qAbs(px.blue() - 30) < 25,
+             qPrintable(px.name()));
+}
+
+namespace {
+// Records the palette key of every header section the style draws: the style caches a pixmap
+// per key, so a new key at each paint is memory that never comes back.
+class KeyRecordingStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_Header || element == CE_HeaderSection)
+            keys.insert(option->palette.cacheKey());
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable QSet<qint64> keys;
+};
+} // namespace
+
+void TestGridView::headerRepaintsReuseOnePalette() {
+    TextGrid grid;
+    fill(grid, 3);
+    grid.setCell(0, 0, QStringLiteral("N"));
+    KeyRecordingStyle style(QStringLiteral("Fusion"));
+    GridView view;
+    view.setStyle(&style);
+    view.horizontalHeader()->setStyle(&style);
+    view.verticalHeader()->setStyle(&style);
+    view.setGrid(&grid);
+    view.setFixColor(QColor(200, 10, 10));
+    view.resize(300, 120);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.repaint();
+    QCoreApplication::processEvents();
+    const qsizetype first = style.keys.size();
+    QVERIFY(first > 0);
+    for (int i = 0; i < 10; ++i) {
+        view.horizontalHeader()->viewport()->repaint();
+        view.verticalHeader()->viewport()->repaint();
+        view.repaint();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(style.keys.size(), first);
+    // The colour still reaches the sections (the style shades it).
+    const QImage img = view.horizontalHeader()->grab().toImage();
+    const QColor px = img.pixelColor(20, img.height() / 2);
+    QVERIFY2(px.red() > px.green() + 60 && qAbs(px.green() - px.blue()) < 10,
              qPrintable(px.name()));
 }
 
