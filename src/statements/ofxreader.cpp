@@ -20,6 +20,7 @@ namespace {
 // doubles and cuts long names, so those are taken from the text itself.
 struct RawOperation {
     int line = 0;
+    qsizetype begin = 0, end = 0; // the block in the text, its closing tag included
     QString posted, amount, fitid, name, memo, currency;
 };
 
@@ -59,10 +60,18 @@ QList<RawOperation> rawOperations(const QString& text) {
         qsizetype next = text.indexOf(open, at + open.size(), Qt::CaseInsensitive);
         const qsizetype end = next < 0 ? text.size() : next;
         QStringView block = QStringView(text).sliced(at, end - at);
-        const qsizetype close = block.indexOf(u"</STMTTRN>", 0, Qt::CaseInsensitive);
-        if (close >= 0)
-            block = block.first(close);
         RawOperation op;
+        op.begin = at;
+        op.end = end;
+        const qsizetype close = block.indexOf(u"</STMTTRN>", 0, Qt::CaseInsensitive);
+        if (close >= 0) {
+            block = block.first(close);
+            op.end = at + close + 10;
+        } else if (const qsizetype list = block.indexOf(u"</BANKTRANLIST>", 0, Qt::CaseInsensitive);
+                   list >= 0) {
+            block = block.first(list);
+            op.end = at + list;
+        }
         op.line = line;
         op.posted = valueOf(block, u"DTPOSTED");
         op.amount = valueOf(block, u"TRNAMT");
@@ -105,6 +114,8 @@ struct Collected {
     };
     QList<Operation> operations;
 };
+
+constexpr qsizetype OperationsPerPiece = 500;
 
 QString text(const char* s) {
     return QString::fromUtf8(s).trimmed();
@@ -230,18 +241,38 @@ ReadResult readOfx(const QString& path, QByteArrayView bytes) {
         return failed(fileError(path, QStringLiteral("неизвестная кодировка «%1».").arg(unknown)));
     const QList<RawOperation> raw = rawOperations(decoded);
 
+    // libofx walks all it has read for each new operation: a long list goes in pieces, each
+    // with the same header and statement around it, when the operations stand one after
+    // another in one list.
+    QList<QString> pieces;
+    bool oneList = raw.size() > OperationsPerPiece;
+    for (qsizetype k = 0; oneList && k + 1 < raw.size(); ++k)
+        oneList = QStringView(decoded)
+                      .sliced(raw[k].end, raw[k + 1].begin - raw[k].end)
+                      .trimmed()
+                      .isEmpty();
+    if (oneList) {
+        const QString before = decoded.left(raw.first().begin);
+        const QString after = decoded.mid(raw.last().end);
+        for (qsizetype k = 0; k < raw.size(); k += OperationsPerPiece) {
+            const qsizetype last = std::min(raw.size(), k + OperationsPerPiece) - 1;
+            pieces.append(before + decoded.mid(raw[k].begin, raw[last].end - raw[k].begin) + after);
+        }
+    } else {
+        pieces.append(decoded);
+    }
+
     QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/.kopilax-ofx-XXXXXX"));
     if (!copy.open())
         return failed(fileError(
             path, QStringLiteral("не удалось создать временный файл: %1").arg(copy.errorString())));
-    const QByteArray utf8 = asUtf8Ofx(decoded);
-    if (copy.write(utf8) != utf8.size() || !copy.flush())
-        return failed(fileError(
-            path,
-            QStringLiteral("не удалось записать временный файл: %1").arg(copy.errorString())));
-
     Collected got;
-    {
+    for (const QString& piece : pieces) {
+        const QByteArray utf8 = asUtf8Ofx(piece);
+        if (!copy.resize(0) || !copy.seek(0) || copy.write(utf8) != utf8.size() || !copy.flush())
+            return failed(fileError(
+                path,
+                QStringLiteral("не удалось записать временный файл: %1").arg(copy.errorString())));
         QMutexLocker lock(&libofxLock());
         ofx_PARSER_msg = ofx_DEBUG_msg = ofx_DEBUG1_msg = ofx_DEBUG2_msg = ofx_DEBUG3_msg =
             ofx_DEBUG4_msg = ofx_DEBUG5_msg = ofx_STATUS_msg = ofx_INFO_msg = ofx_WARNING_msg =

@@ -59,6 +59,8 @@ private slots:
     void ofx1Cp1251();
     void ofx2Utf8();
     void ofxSilent();
+    void ofxLongList();
+    void ofxTwoAccounts();
     void qif();
     void qifDateOrder_data();
     void qifDateOrder();
@@ -172,6 +174,56 @@ void TestStatementReaders::ofxSilent() {
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray());
     QVERIFY(r.status == ReadResult::Ok || !r.errorText.isEmpty());
+}
+
+// A long list goes to libofx in pieces: every operation comes back once, in order, on its line.
+void TestStatementReaders::ofxLongList() {
+    QByteArray text = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nENCODING:USASCII\r\n"
+                      "CHARSET:1251\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STMTRS>"
+                      "<CURDEF>RUB<BANKACCTFROM><BANKID>1<ACCTID>42<ACCTTYPE>CHECKING"
+                      "</BANKACCTFROM><BANKTRANLIST><DTSTART>20261201<DTEND>20261231\r\n";
+    constexpr int count = 1203;
+    for (int k = 0; k < count; ++k)
+        text += "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261205<TRNAMT>-" + QByteArray::number(k + 1) +
+                "<FITID>F" + QByteArray::number(k) + "<NAME>" + kx::cp1251::encode(u"Магазин"_s) +
+                "</STMTTRN>\r\n";
+    text += "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+    const ReadResult r = readOk(write(u"long.ofx"_s, text));
+    QCOMPARE(r.status, ReadResult::Ok);
+    QCOMPARE(r.statement.rows.size(), count);
+    for (int k = 0; k < count; ++k) {
+        auto t = op(8 + k, {2026, 12, 5}, {}, QString::number(k + 1), false, u"Магазин"_s);
+        t.account = u"42"_s;
+        t.currency = u"RUB"_s;
+        t.bankId = u"F%1"_s.arg(k);
+        QCOMPARE(r.statement.rows[k], t);
+    }
+}
+
+// Two accounts in one file: each operation names its own, with its own currency.
+void TestStatementReaders::ofxTwoAccounts() {
+    const QString text = uR"~(<?xml version="1.0" encoding="UTF-8"?>
+<?OFX OFXHEADER="200" VERSION="211" SECURITY="NONE" OLDFILEUID="NONE" NEWFILEUID="NONE"?>
+<OFX><BANKMSGSRSV1>
+<STMTTRNRS><TRNUID>1</TRNUID><STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY></STATUS><STMTRS><CURDEF>RUB</CURDEF><BANKACCTFROM><BANKID>1</BANKID><ACCTID>111</ACCTID><ACCTTYPE>CHECKING</ACCTTYPE></BANKACCTFROM><BANKTRANLIST><DTSTART>20261201</DTSTART><DTEND>20261231</DTEND>
+<STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20261201</DTPOSTED><TRNAMT>-1.00</TRNAMT><FITID>R1</FITID><NAME>Рубли</NAME></STMTTRN>
+</BANKTRANLIST></STMTRS></STMTTRNRS>
+<STMTTRNRS><TRNUID>2</TRNUID><STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY></STATUS><STMTRS><CURDEF>USD</CURDEF><BANKACCTFROM><BANKID>1</BANKID><ACCTID>222</ACCTID><ACCTTYPE>SAVINGS</ACCTTYPE></BANKACCTFROM><BANKTRANLIST><DTSTART>20261201</DTSTART><DTEND>20261231</DTEND>
+<STMTTRN><TRNTYPE>CREDIT</TRNTYPE><DTPOSTED>20261202</DTPOSTED><TRNAMT>2.00</TRNAMT><FITID>D1</FITID><NAME>Доллары</NAME></STMTTRN>
+</BANKTRANLIST></STMTRS></STMTTRNRS>
+</BANKMSGSRSV1></OFX>
+)~"_s;
+    const ReadResult r = readOk(write(u"two.ofx"_s, text.toUtf8()));
+    QCOMPARE(r.status, ReadResult::Ok);
+    auto t1 = op(5, {2026, 12, 1}, {}, u"1,00"_s, false, u"Рубли"_s);
+    t1.account = u"111"_s;
+    t1.currency = u"RUB"_s;
+    t1.bankId = u"R1"_s;
+    auto t2 = op(8, {2026, 12, 2}, {}, u"2,00"_s, true, u"Доллары"_s);
+    t2.account = u"222"_s;
+    t2.currency = u"USD"_s;
+    t2.bankId = u"D1"_s;
+    QCOMPARE(r.statement.rows, (QList<Transaction>{t1, t2}));
 }
 
 void TestStatementReaders::qif() {
