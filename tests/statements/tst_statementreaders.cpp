@@ -58,6 +58,8 @@ private:
 private slots:
     void ofx1Cp1251();
     void ofx2Utf8();
+    void ofxCharsets_data();
+    void ofxCharsets();
     void ofxSilent();
     void ofxLongList();
     void ofxTwoAccounts();
@@ -148,6 +150,45 @@ void TestStatementReaders::ofx2Utf8() {
         expected[k].bankId = QStringLiteral("B-%1").arg(k + 1);
     }
     QCOMPARE(r.statement.rows, expected);
+}
+
+// The charset as the header names it, or from the bytes where it names none.
+void TestStatementReaders::ofxCharsets_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QString body = u"<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STMTRS><CURDEF>RUB"
+                         "<BANKACCTFROM><BANKID>1<ACCTID>2<ACCTTYPE>CHECKING</BANKACCTFROM>"
+                         "<BANKTRANLIST><DTSTART>20261201<DTEND>20261231<STMTTRN><TRNTYPE>DEBIT"
+                         "<DTPOSTED>20261205<TRNAMT>-1<FITID>1<NAME>Пятёрочка</STMTTRN>"
+                         "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n"_s;
+    const auto sgml = [&](const QString& header) {
+        return u"OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n"_s + header + u"\r\n\r\n"_s +
+               body;
+    };
+    const QString xmlBody =
+        uR"~(<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1</TRNUID><STMTRS><CURDEF>RUB</CURDEF><BANKACCTFROM><BANKID>1</BANKID><ACCTID>2</ACCTID><ACCTTYPE>CHECKING</ACCTTYPE></BANKACCTFROM><BANKTRANLIST><DTSTART>20261201</DTSTART><DTEND>20261231</DTEND><STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20261205</DTPOSTED><TRNAMT>-1</TRNAMT><FITID>1</FITID><NAME>Пятёрочка</NAME></STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>
+)~"_s;
+    const QString ofxPi = u"<?OFX OFXHEADER=\"200\" VERSION=\"211\"?>\n"_s;
+    QTest::newRow("sgml 1251") << kx::cp1251::encode(sgml(u"ENCODING:USASCII\r\nCHARSET:1251"_s));
+    QTest::newRow("sgml utf-8") << sgml(u"ENCODING:UTF-8\r\nCHARSET:NONE"_s).toUtf8();
+    QTest::newRow("sgml none, cp1251 bytes")
+        << kx::cp1251::encode(sgml(u"ENCODING:USASCII\r\nCHARSET:NONE"_s));
+    QTest::newRow("sgml none, utf-8 bytes") << sgml(u"ENCODING:USASCII\r\nCHARSET:NONE"_s).toUtf8();
+    QTest::newRow("xml windows-1251") << kx::cp1251::encode(
+        u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"_s + ofxPi + xmlBody);
+    QTest::newRow("xml utf-8 with bom")
+        << "\xEF\xBB\xBF" +
+               (u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"_s + ofxPi + xmlBody).toUtf8();
+    QTest::newRow("xml, no encoding")
+        << (u"<?xml version=\"1.0\"?>\n"_s + ofxPi + xmlBody).toUtf8();
+}
+
+void TestStatementReaders::ofxCharsets() {
+    QFETCH(QByteArray, bytes);
+    const ReadResult r = readOk(write(u"charset.ofx"_s, bytes));
+    QCOMPARE(r.status, ReadResult::Ok);
+    QCOMPARE(r.statement.rows.size(), 1);
+    QCOMPARE(r.statement.rows[0].description, u"Пятёрочка"_s);
+    QCOMPARE(r.statement.rows[0].amount, u"1"_s);
 }
 
 // libofx writes its complaints to stderr; a damaged file must not put them in the user's
