@@ -46,13 +46,13 @@ QByteArray ofx() {
         "<CURDEF>RUB<BANKACCTFROM><BANKID>044525225<ACCTID>40817810000000001234<ACCTTYPE>"
         "CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>20261201<DTEND>20261231\r\n");
     for (int k = 0; k < kRows; ++k)
-        s += QStringLiteral("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>202612%1T<TRNAMT>-%2.%3<FITID>%4"
-                            "<NAME>Пятёрочка № %4<MEMO>Покупка продуктов</STMTTRN>\r\n")
-                 .arg(k % 28 + 1, 2, 10, QLatin1Char('0'))
+        s += QStringLiteral("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>202612") +
+             QStringLiteral("%1").arg(k % 28 + 1, 2, 10, QLatin1Char('0')) +
+             QStringLiteral("143000[+3:MSK]<TRNAMT>-%1.%2<FITID>%3<NAME>Пятёрочка № %3"
+                            "<MEMO>Покупка продуктов</STMTTRN>\r\n")
                  .arg(k % 5000 + 1)
                  .arg(k % 100, 2, 10, QLatin1Char('0'))
-                 .arg(k)
-                 .replace(QStringLiteral("T<TRNAMT>"), QStringLiteral("143000[+3:MSK]<TRNAMT>"));
+                 .arg(k);
     s += QStringLiteral("</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n");
     return kx::cp1251::encode(s);
 }

@@ -224,7 +224,7 @@ constexpr qsizetype HeaderSearchRows = 40;
 // The separator and header row: the first row whose names are recognised, with the separator
 // that finds it earliest; failing that, the separator whose rows most often share one width
 // (decimal commas make a comma split ragged), and its first row of that width.
-Layout locate(QStringView text, int& openQuoteLine) {
+Layout locate(QStringView text) {
     static const QChar seps[] = {u';', u',', u'\t'};
     Layout best;
     Layout regular;
@@ -258,7 +258,6 @@ Layout locate(QStringView text, int& openQuoteLine) {
             }
         }
     }
-    openQuoteLine = 0;
     if (best.headerIndex >= 0)
         return best;
     return regular;
@@ -275,12 +274,12 @@ QString clip(const QString& s) {
 } // namespace
 
 ReadResult readCsv(const QString& path, const QString& text, const ColumnMapping* mapping) {
-    int openQuote = 0;
-    const Layout layout = locate(text, openQuote);
+    const Layout layout = locate(text);
     if (layout.headerIndex < 0)
         return failed(fileError(path, QStringLiteral("это не выписка банка: не найдена таблица "
                                                      "операций.")));
-    QList<Record> records = splitCsv(text, layout.sep, -1, openQuote);
+    int openQuote = 0;
+    const QList<Record> records = splitCsv(text, layout.sep, -1, openQuote);
     const Record& header = records[layout.headerIndex];
 
     ReadResult result;

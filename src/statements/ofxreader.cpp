@@ -115,10 +115,12 @@ struct Collected {
     QList<Operation> operations;
 };
 
-constexpr qsizetype OperationsPerPiece = 500;
+constexpr qsizetype OperationsPerPiece = 2000;
+
+QString unescaped(const char* s);
 
 QString text(const char* s) {
-    return QString::fromUtf8(s).trimmed();
+    return unescaped(s).trimmed();
 }
 
 int onAccount(const OfxAccountData d, void* data) {
@@ -206,9 +208,50 @@ bool decodeOfx(QByteArrayView bytes, QString& out, QString& unknown) {
     return true;
 }
 
-// The same text in UTF-8 under a header that says so: libofx then passes the letters through
-// unchanged (it reads a cp1251 header's bytes as cp1252).
-QByteArray asUtf8Ofx(QString text) {
+// libofx's parser reports every byte over 127 as a character it does not know and formats
+// each report, even unshown: a statement in Russian takes seconds. It gets the text in ASCII,
+// each other character (and the escape mark itself) as ~~XXXX, undone on what it gives back.
+QByteArray escaped(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 4);
+    static const char hex[] = "0123456789ABCDEF";
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 128 && u != u'~') {
+            out.append(char(u));
+            continue;
+        }
+        out.append("~~");
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out.append(hex[(u >> shift) & 0xF]);
+    }
+    return out;
+}
+
+QString unescaped(const char* s) {
+    const QByteArrayView in(s);
+    QString out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] == '~' && i + 1 < in.size() && in[i + 1] == '~') {
+            bool ok = false;
+            const uint u = in.sliced(i + 2, std::min<qsizetype>(4, in.size() - i - 2))
+                               .toByteArray()
+                               .toUInt(&ok, 16);
+            if (!ok || i + 6 > in.size())
+                break; // a field libofx cut in the middle of a letter
+            out.append(QChar(char16_t(u)));
+            i += 5;
+            continue;
+        }
+        out.append(QLatin1Char(in[i]));
+    }
+    return out;
+}
+
+// The text as libofx reads it whole: ASCII under a header that names no other charset (it
+// reads a cp1251 header's bytes as cp1252).
+QByteArray forLibofx(QString text) {
     if (text.startsWith(u'\uFEFF'))
         text.remove(0, 1);
     const qsizetype body = text.indexOf(u'<');
@@ -224,13 +267,13 @@ QByteArray asUtf8Ofx(QString text) {
         // The new lines go just after the first header line (OFXHEADER), before the blank line.
         const qsizetype firstEnd = header.indexOf(u'\n');
         header.insert(firstEnd < 0 ? header.size() : firstEnd + 1, added);
-        return (header + rest).toUtf8();
+        return escaped(header + rest);
     }
     static const QRegularExpression xmlEnc(
         QStringLiteral(R"((<\?xml[^>]*encoding\s*=\s*["'])([^"']+)(["']))"),
         QRegularExpression::CaseInsensitiveOption);
     text.replace(xmlEnc, QStringLiteral("\\1UTF-8\\3"));
-    return text.toUtf8();
+    return escaped(text);
 }
 
 } // namespace
@@ -268,7 +311,7 @@ ReadResult readOfx(const QString& path, QByteArrayView bytes) {
             path, QStringLiteral("не удалось создать временный файл: %1").arg(copy.errorString())));
     Collected got;
     for (const QString& piece : pieces) {
-        const QByteArray utf8 = asUtf8Ofx(piece);
+        const QByteArray utf8 = forLibofx(piece);
         if (!copy.resize(0) || !copy.seek(0) || copy.write(utf8) != utf8.size() || !copy.flush())
             return failed(fileError(
                 path,

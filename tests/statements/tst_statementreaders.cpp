@@ -93,7 +93,7 @@ NEWFILEUID:NONE
 <BANKTRANLIST><DTSTART>20261201<DTEND>20261231
 <STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261205143000[+3:MSK]<TRNAMT>-1234.50<FITID>A-1<NAME>Пятёрочка<MEMO>Покупка продуктов</STMTTRN>
 <STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20261210<TRNAMT>50000.00<FITID>A-2<NAME>Зарплата за ноябрь</STMTTRN>
-<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261231235900[+3:MSK]<TRNAMT>-99,9<FITID>A-3<MEMO>Кофе</STMTTRN>
+<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261231235900[+3:MSK]<TRNAMT>-99,9<FITID>A-3<MEMO>Кофе ~~0041 ~</STMTTRN>
 </BANKTRANLIST><LEDGERBAL><BALAMT>100.00<DTASOF>20261231</LEDGERBAL></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>
 )~"_s;
     const QString path = write(u"card.ofx"_s, crlf(kx::cp1251::encode(text)));
@@ -110,7 +110,7 @@ NEWFILEUID:NONE
     auto t1 = op(17, {2026, 12, 5}, {14, 30}, u"1234,50"_s, false, u"Покупка продуктов"_s,
                  u"Пятёрочка"_s);
     auto t2 = op(18, {2026, 12, 10}, {}, u"50000,00"_s, true, u"Зарплата за ноябрь"_s);
-    auto t3 = op(19, {2026, 12, 31}, {23, 59}, u"99,9"_s, false, u"Кофе"_s);
+    auto t3 = op(19, {2026, 12, 31}, {23, 59}, u"99,9"_s, false, u"Кофе ~~0041 ~"_s);
     QList<Transaction> expected{t1, t2, t3};
     for (int k = 0; k < 3; ++k) {
         expected[k].account = u"40817810000000001234"_s;
