@@ -110,7 +110,6 @@ struct Collected {
     QList<Account> accounts;
     struct Operation {
         QString accountId, fitid, name, memo, currency;
-        bool negative = false;
     };
     QList<Operation> operations;
 };
@@ -149,7 +148,6 @@ int onTransaction(const OfxTransactionData d, void* data) {
         op.memo = text(d.memo);
     if (d.currency_valid)
         op.currency = text(d.currency);
-    op.negative = d.amount_valid && d.amount < 0;
     c->operations.append(op);
     return 0;
 }
@@ -331,10 +329,11 @@ ReadResult readOfx(const QString& path, QByteArrayView bytes) {
         return failed(fileError(path, QStringLiteral("файл OFX повреждён: не найдены ни счёт, "
                                                      "ни операции.")));
     // Each operation libofx gave is matched to its text by FITID, else by its place.
-    QHash<QString, qsizetype> byFitid;
+    // A FITID may repeat (another account, a bank's slip): the first operation not yet taken.
+    QHash<QString, QList<qsizetype>> byFitid;
     for (qsizetype k = 0; k < raw.size(); ++k)
         if (!raw[k].fitid.isEmpty())
-            byFitid.insert(raw[k].fitid, k);
+            byFitid[raw[k].fitid].append(k);
     QList<bool> used(raw.size(), false);
 
     ReadResult result;
@@ -342,7 +341,13 @@ ReadResult readOfx(const QString& path, QByteArrayView bytes) {
     st.format = QStringLiteral("OFX");
     for (qsizetype k = 0; k < got.operations.size(); ++k) {
         const Collected::Operation& op = got.operations[k];
-        qsizetype at = op.fitid.isEmpty() ? -1 : byFitid.value(op.fitid, -1);
+        qsizetype at = -1;
+        for (qsizetype candidate : byFitid.value(op.fitid)) {
+            if (!used[candidate]) {
+                at = candidate;
+                break;
+            }
+        }
         if (at < 0 && k < raw.size() && !used[k])
             at = k;
         if (at < 0 || used[at])

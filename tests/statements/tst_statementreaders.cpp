@@ -241,7 +241,8 @@ void TestStatementReaders::ofxLongList() {
     }
 }
 
-// Two accounts in one file: each operation names its own, with its own currency.
+// Two accounts in one file: each operation names its own, with its own currency; the bank's
+// ids of the two accounts may be the same.
 void TestStatementReaders::ofxTwoAccounts() {
     const QString text = uR"~(<?xml version="1.0" encoding="UTF-8"?>
 <?OFX OFXHEADER="200" VERSION="211" SECURITY="NONE" OLDFILEUID="NONE" NEWFILEUID="NONE"?>
@@ -250,7 +251,7 @@ void TestStatementReaders::ofxTwoAccounts() {
 <STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20261201</DTPOSTED><TRNAMT>-1.00</TRNAMT><FITID>R1</FITID><NAME>Рубли</NAME></STMTTRN>
 </BANKTRANLIST></STMTRS></STMTTRNRS>
 <STMTTRNRS><TRNUID>2</TRNUID><STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY></STATUS><STMTRS><CURDEF>USD</CURDEF><BANKACCTFROM><BANKID>1</BANKID><ACCTID>222</ACCTID><ACCTTYPE>SAVINGS</ACCTTYPE></BANKACCTFROM><BANKTRANLIST><DTSTART>20261201</DTSTART><DTEND>20261231</DTEND>
-<STMTTRN><TRNTYPE>CREDIT</TRNTYPE><DTPOSTED>20261202</DTPOSTED><TRNAMT>2.00</TRNAMT><FITID>D1</FITID><NAME>Доллары</NAME></STMTTRN>
+<STMTTRN><TRNTYPE>CREDIT</TRNTYPE><DTPOSTED>20261202</DTPOSTED><TRNAMT>2.00</TRNAMT><FITID>R1</FITID><NAME>Доллары</NAME></STMTTRN>
 </BANKTRANLIST></STMTRS></STMTTRNRS>
 </BANKMSGSRSV1></OFX>
 )~"_s;
@@ -263,7 +264,7 @@ void TestStatementReaders::ofxTwoAccounts() {
     auto t2 = op(8, {2026, 12, 2}, {}, u"2,00"_s, true, u"Доллары"_s);
     t2.account = u"222"_s;
     t2.currency = u"USD"_s;
-    t2.bankId = u"D1"_s;
+    t2.bankId = u"R1"_s;
     QCOMPARE(r.statement.rows, (QList<Transaction>{t1, t2}));
 }
 
