@@ -70,16 +70,16 @@ struct ReadResult {
     QString errorText; // Russian, for the user
 };
 
+inline constexpr qint64 MaxStatementBytes = 64 * 1024 * 1024;
+
 // Reads a statement file: the format from its content (OFX 1 or 2, QIF, CSV), the charset from
 // its header or its bytes. A CSV is read with `mapping` when one is given (the user's choice
-// for its header line), else by its header names. Memory is bounded by the file's size.
+// for its header line), else by its header names. Memory is bounded by the file's size; files
+// over MaxStatementBytes are refused unread. Safe on several threads at once.
 ReadResult readStatement(const QString& path, const ColumnMapping* mapping = nullptr);
 
 // The mapping the reader finds for these header cells (the import window's first guess); not
 // valid() when they are not recognised.
 ColumnMapping mappingForHeaders(const QStringList& headers);
-
-// Larger files are refused unread.
-inline constexpr qint64 MaxStatementBytes = 64 * 1024 * 1024;
 
 } // namespace kx::statements
