@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace kx::statements::detail {
@@ -102,7 +103,8 @@ enum class Role {
     Mcc,
     Account,
     Currency,
-    BankId
+    BankId,
+    Count
 };
 
 struct Known {
@@ -174,6 +176,8 @@ int* slot(ColumnMapping& m, Role role) {
         return &m.currency;
     case Role::BankId:
         return &m.bankId;
+    case Role::Count:
+        break;
     }
     return nullptr;
 }
@@ -379,8 +383,8 @@ namespace kx::statements {
 ColumnMapping mappingForHeaders(const QStringList& headers) {
     using namespace detail;
     ColumnMapping m;
-    int ranks[13];
-    std::fill(std::begin(ranks), std::end(ranks), 1 << 30);
+    int ranks[int(Role::Count)];
+    std::fill(std::begin(ranks), std::end(ranks), std::numeric_limits<int>::max());
     const auto& table = knownHeaders();
     for (int col = 0; col < headers.size(); ++col) {
         QString name = normalName(headers[col]);
