@@ -11,7 +11,7 @@ cmake --build "$dir" -j"${JOBS:-$(nproc)}"
 # (also built with -fno-sanitize-recover) and an input that takes more than the RSS limit.
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-for t in ledgerfile inifile namelist codetext ledgernumber; do
+for t in ledgerfile inifile namelist codetext ledgernumber statement_csv statement_qif statement_ofx; do
     corpus="$dir/corpus/$t"
     mkdir -p "$corpus"
     cp -n "$top"/fuzz/seeds/"$t"/* "$corpus"/ 2>/dev/null || true

@@ -24,6 +24,7 @@ struct Transaction {
     QString account;      // the card or account number as printed, may be empty
     QString currency;     // as the statement names it, may be empty
     QString bankId;       // FITID or the bank's operation id; empty when the file has none
+    QString number;       // the cheque or document number (QIF N), may be empty
     bool operator==(const Transaction&) const = default;
 };
 
@@ -37,6 +38,13 @@ struct ColumnMapping {
     int outflow = -1;
     int description = -1;
     int status = -1;
+    // Optional columns; a mapping that leaves them at -1 reads them as empty.
+    int counterparty = -1;
+    int category = -1;
+    int mcc = -1;
+    int account = -1;
+    int currency = -1;
+    int bankId = -1;
     bool valid() const {
         return date >= 0 && description >= 0 && (amount >= 0 || inflow >= 0 || outflow >= 0);
     }
@@ -62,9 +70,16 @@ struct ReadResult {
     QString errorText; // Russian, for the user
 };
 
+inline constexpr qint64 MaxStatementBytes = 64 * 1024 * 1024;
+
 // Reads a statement file: the format from its content (OFX 1 or 2, QIF, CSV), the charset from
 // its header or its bytes. A CSV is read with `mapping` when one is given (the user's choice
-// for its header line), else by its header names. Memory is bounded by the file's size.
+// for its header line), else by its header names. Memory is bounded by the file's size; files
+// over MaxStatementBytes are refused unread. Safe on several threads at once.
 ReadResult readStatement(const QString& path, const ColumnMapping* mapping = nullptr);
+
+// The mapping the reader finds for these header cells (the import window's first guess); not
+// valid() when they are not recognised.
+ColumnMapping mappingForHeaders(const QStringList& headers);
 
 } // namespace kx::statements
