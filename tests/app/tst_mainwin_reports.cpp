@@ -77,7 +77,7 @@ void TestReportsPage::commandInViewMenu() {
     QVERIFY(view);
     QVERIFY(view->actions().contains(m.w->NReports));
     QCOMPARE(m.w->NReports->objectName(), QStringLiteral("NReports"));
-    QCOMPARE(m.w->NReports->text(), QStringLiteral("Сортировка и отчеты"));
+    QCOMPARE(m.w->NReports->text(), QStringLiteral("&Сортировка и отчеты"));
 }
 
 void TestReportsPage::pageShowsTheFolderRecords() {
