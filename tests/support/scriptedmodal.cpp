@@ -26,8 +26,13 @@ bool ScriptedModal::noticeWithAction(const QString& text, const QString& action)
     log.append(QStringLiteral("notice[%1]: %2").arg(action, text));
     if (onShown)
         onShown(text);
-    if (!answers.isEmpty() && answers.first() != Answer::Cancel)
-        return answers.takeFirst() == Answer::Yes;
+    if (!answers.isEmpty()) {
+        const Answer a = answers.takeFirst();
+        if (a != Answer::Cancel)
+            return a == Answer::Yes;
+        unscripted(QStringLiteral("Cancel for a notice [%1]: %2").arg(action, text));
+        return false;
+    }
     unscripted(QStringLiteral("notice [%1]: %2").arg(action, text));
     return false;
 }
