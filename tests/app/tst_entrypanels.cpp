@@ -586,13 +586,13 @@ void TestEntryPanels::namesComplete_data() {
     QTest::newRow("capitals typed") << 0 << "МОР" << QStringList{QStringLiteral("Морковь")};
     QTest::newRow("another month, once") << 0 << "сы" << QStringList{QStringLiteral("Сыр")};
     QTest::newRow("by the start only") << 0 << "ко" << QStringList{};
-    QTest::newRow("headings are no names") << 0 << "пок" << QStringList{};
+    QTest::newRow("headings are no names") << 0 << "наи" << QStringList{};
     QTest::newRow("incomes apart") << 1 << "пре" << QStringList{QStringLiteral("Премия")};
     QTest::newRow("no income from expenses") << 1 << "сы" << QStringList{};
 }
 
 // The name boxes complete from their lists and from the names of the month files, read
-// on a thread of their own after a month load.
+// on a thread of their own after the first month load in a data folder.
 void TestEntryPanels::namesComplete() {
     QFETCH(int, page);
     QFETCH(QString, typed);
@@ -607,8 +607,10 @@ void TestEntryPanels::namesComplete() {
     kx::test::writeLedger(
         data + QStringLiteral("/incomes/june.kpx"), 6,
         {{QStringLiteral("Премия"), QStringLiteral("Иван"), QStringLiteral("9")}});
+    // A month load in a data folder not read yet starts the read.
     QSignalSpy learned(&t.panels, &EntryPanels::namesLearned);
-    t.panels.learnNames(data);
+    t.model.setDataFolder(data);
+    emit t.model.monthLoaded();
     QVERIFY(learned.wait(5000));
     if (page == 1)
         t.model.setPage(LedgerModel::IncomePage);
