@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimeEdit>
@@ -208,6 +209,17 @@ void TestKeyboard::saveHintShowsUnsavedChanges() {
 
 namespace {
 
+// Where the desktop's style leaves Alt alone to the program.
+class NoAltStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
 void allMenus(QMenu* menu, QList<QMenu*>& out) {
     out.append(menu);
     for (QAction* a : menu->actions())
@@ -267,17 +279,25 @@ void TestKeyboard::menuItemsShowTheirKeys() {
 void TestKeyboard::menuBarByKeyboard_data() {
     QTest::addColumn<QList<int>>("keys"); // pressed in order, then released in reverse
     QTest::addColumn<QString>("menu");    // "open", "reached" (open or highlighted), "none"
-    QTest::newRow("F10") << QList<int>{Qt::Key_F10} << "open";
-    QTest::newRow("Alt alone") << QList<int>{Qt::Key_Alt} << "reached";
-    QTest::newRow("Alt with a letter") << QList<int>{Qt::Key_Alt, Qt::Key_X} << "none";
-    QTest::newRow("a letter") << QList<int>{Qt::Key_X} << "none";
+    QTest::addColumn<bool>("altUnknown"); // a style that gives Alt alone no meaning
+    QTest::newRow("F10") << QList<int>{Qt::Key_F10} << "open" << false;
+    QTest::newRow("Alt alone") << QList<int>{Qt::Key_Alt} << "reached" << false;
+    QTest::newRow("Alt alone, style without it") << QList<int>{Qt::Key_Alt} << "open" << true;
+    QTest::newRow("Alt with a letter") << QList<int>{Qt::Key_Alt, Qt::Key_X} << "none" << false;
+    QTest::newRow("Alt with a letter, style without it")
+        << QList<int>{Qt::Key_Alt, Qt::Key_X} << "none" << true;
+    QTest::newRow("a letter") << QList<int>{Qt::Key_X} << "none" << false;
 }
 
 void TestKeyboard::menuBarByKeyboard() {
     QFETCH(QList<int>, keys);
     QFETCH(QString, menu);
+    QFETCH(bool, altUnknown);
     Main m;
     QVERIFY(m.active());
+    NoAltStyle plain;
+    if (altUnknown)
+        m.w->MainMenu1->setStyle(&plain);
     m.w->StringGrid1->setFocus();
     QWidget* target = QApplication::focusWidget();
     Qt::KeyboardModifiers mods;
@@ -294,6 +314,7 @@ void TestKeyboard::menuBarByKeyboard() {
     if (menu == QLatin1String("open"))
         QVERIFY(first->menu()->isVisible());
     first->menu()->close();
+    m.w->MainMenu1->setStyle(nullptr);
 }
 
 // The pictures over the frames carry the same hints (the controls' table has theirs).
