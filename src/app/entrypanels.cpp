@@ -4,6 +4,7 @@
 
 #include "dialogs/dialogsupport.h"
 #include "ledgers/ledgermodel.h"
+#include "ledgers/recentnames.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "storage/months.h"
@@ -11,8 +12,10 @@
 #include "storage/programfolder.h"
 #include "widgets/modal.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -21,11 +24,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStringListModel>
 #include <QStyle>
+#include <QThread>
 #include <QTimeEdit>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace kx {
 
@@ -89,7 +95,60 @@ EntryPanels::EntryPanels(QWidget* mainClientArea, LedgerModel& model, Modal& mod
       programFolder_(std::move(programFolder)) {
     expense_ = buildPanel(mainClientArea, LedgerKind::Expenses);
     income_ = buildPanel(mainClientArea, LedgerKind::Incomes);
+    expense_.listFile = kChargesList;
+    income_.listFile = kIncomesList;
+    for (Panel* p : {&expense_, &income_}) {
+        p->known = new QStringListModel(this);
+        p->completer = new QCompleter(p->known, this);
+        p->completer->setCaseSensitivity(Qt::CaseInsensitive);
+        p->completer->setFilterMode(Qt::MatchStartsWith);
+        p->completer->setCompletionMode(QCompleter::PopupCompletion);
+        p->completer->setModelSorting(QCompleter::CaseInsensitivelySortedModel);
+        p->name->setCompleter(p->completer);
+    }
     setCurrencyText(model_.currency());
+    connect(&model_, &LedgerModel::monthLoaded, this, [this] {
+        if (model_.dataFolder() != learnedFolder_)
+            learnNames(model_.dataFolder());
+    });
+}
+
+EntryPanels::~EntryPanels() {
+    if (learning_)
+        learning_->wait();
+}
+
+void EntryPanels::learnNames(const QString& dataFolder) {
+    learnedFolder_ = dataFolder;
+    if (learning_)
+        learning_->wait(); // its folder is no longer the one wanted; short, a few small files
+    auto found = std::make_shared<std::pair<QStringList, QStringList>>();
+    QThread* thread = QThread::create([found, dataFolder] {
+        found->first = recentNames(dataFolder, LedgerKind::Expenses);
+        found->second = recentNames(dataFolder, LedgerKind::Incomes);
+    });
+    learning_ = thread;
+    connect(thread, &QThread::finished, this, [this, found, dataFolder] {
+        if (dataFolder != learnedFolder_)
+            return;
+        expense_.recent = mergedNames(expense_.recent, found->first);
+        income_.recent = mergedNames(income_.recent, found->second);
+        updateCompleter(expense_);
+        updateCompleter(income_);
+        emit namesLearned();
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::LowPriority);
+}
+
+QCompleter* EntryPanels::nameCompleter(LedgerModel::Page page) const {
+    return page == LedgerModel::ExpensePage  ? expense_.completer
+           : page == LedgerModel::IncomePage ? income_.completer
+                                             : nullptr;
+}
+
+void EntryPanels::updateCompleter(Panel& p) {
+    p.known->setStringList(mergedNames(boxEntries(p.name), p.recent));
 }
 
 // ---- shared pieces
@@ -137,10 +196,12 @@ void EntryPanels::refreshUserBoxes() {
 
 void EntryPanels::refreshChargesBox() {
     loadBox(expense_.name, kChargesList);
+    updateCompleter(expense_);
 }
 
 void EntryPanels::refreshIncomesBox() {
     loadBox(income_.name, kIncomesList);
+    updateCompleter(income_);
 }
 
 bool EntryPanels::expensePanelShown() const {
@@ -191,6 +252,25 @@ void EntryPanels::clickVisibleOk() {
 
 void EntryPanels::saveUsers(QComboBox* box) {
     SaveNameList(listPath(kUsersList), boxEntries(box));
+}
+
+// As the new-user question: a name the list lacks is offered for it, and the completion
+// knows it from now on either way.
+void EntryPanels::newNameStep(Panel& p) {
+    const QString name = LedgerModel::trimmed(p.name->currentText());
+    if (name.isEmpty())
+        return;
+    p.recent = mergedNames(p.recent, {name});
+    const bool expenses = &p == &expense_;
+    if (!boxEntries(p.name).contains(name, Qt::CaseSensitive) &&
+        modal_.askYesNo(expenses ? QStringLiteral("Новый расход. Сохранить название в списке?")
+                                 : QStringLiteral("Новый доход. Сохранить название в списке?"),
+                        expenses ? QStringLiteral("Новый расход")
+                                 : QStringLiteral("Новый доход"))) {
+        keepingText(p.name, [&] { p.name->addItem(name); });
+        SaveNameList(listPath(p.listFile), boxEntries(p.name));
+    }
+    updateCompleter(p);
 }
 
 void EntryPanels::newUserStep(QComboBox* box) {
@@ -250,7 +330,8 @@ void EntryPanels::openForAdd(Panel& p) {
     mode_ = Mode::Add;
     p.several->setEnabled(true);
     p.group->setTitle(kCreating);
-    loadBox(p.name, &p == &expense_ ? kChargesList : kIncomesList);
+    loadBox(p.name, p.listFile);
+    updateCompleter(p);
     loadBox(p.person, kUsersList);
     if (p.time)
         p.time->setTime(clock_.timeOfDay());
@@ -275,7 +356,8 @@ void EntryPanels::openForEdit(Panel& p) {
     (expenses ? editedExpense_ : editedIncome_) = edit.row;
     p.several->setEnabled(false);
     p.group->setTitle(kChanging);
-    loadBox(p.name, expenses ? kChargesList : kIncomesList);
+    loadBox(p.name, p.listFile);
+    updateCompleter(p);
     loadBox(p.person, kUsersList);
     toggle(p.frame);
     // In the order of the columns: a time cell that is no time stops the filling there.
@@ -311,7 +393,10 @@ void EntryPanels::ok(Panel& p) {
         const bool adding = mode_ == Mode::Add;
         if (!adding || !p.several->isChecked())
             p.frame->hide();
-        const auto userStep = [this, &p] { newUserStep(p.person); };
+        const auto userStep = [this, &p] {
+            newUserStep(p.person);
+            newNameStep(p);
+        };
         if (expenses) {
             const ExpenseFields f{p.name->currentText(),   p.quantity->text(), p.amount->text(),
                                   p.person->currentText(), p.day->text(),      time.hour(),
@@ -382,10 +467,49 @@ bool EntryPanels::ComboBox4KeyPress(QKeyEvent* e) {
     return true;
 }
 
+// Tab and Shift+Tab go round the open panel's own controls: the buttons under it are out of
+// reach until it closes.
+bool EntryPanels::focusAround(QWidget* from, bool forward) {
+    const Panel* owner = nullptr;
+    for (const Panel* p : {&expense_, &income_})
+        if (p->frame->isAncestorOf(from))
+            owner = p;
+    if (!owner)
+        return false;
+    QWidget* next = from;
+    do {
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+        if (owner->frame->isAncestorOf(next) && next->isVisibleTo(owner->frame) &&
+            next->isEnabled() && (next->focusPolicy() & Qt::TabFocus) && !next->focusProxy()) {
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (next != from);
+    return true;
+}
+
 bool EntryPanels::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto* e = static_cast<QKeyEvent*>(event);
+    auto* widget = static_cast<QWidget*>(watched);
+    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return focusAround(widget,
+                           e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+    if (isEnter(e)) {
+        // A focused button does what its click does; the day and the time are the panel's OK.
+        if (auto* button = qobject_cast<QAbstractButton*>(widget);
+            button && button != expense_.several && button != income_.several) {
+            button->click();
+            return true;
+        }
+        for (Panel* p : {&expense_, &income_})
+            if (watched == p->day || (p->time && watched == p->time)) {
+                p->ok->click();
+                return true;
+            }
+    }
     if (watched == expense_.amount || watched == income_.amount)
         return Edit3KeyPress(e);
     if (watched == expense_.quantity)

@@ -4,7 +4,9 @@
 #include "widgets/daycounter.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QWidget>
 
@@ -12,12 +14,15 @@
 
 class QCheckBox;
 class QComboBox;
+class QCompleter;
 class QFrame;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStringListModel;
+class QThread;
 class QTimeEdit;
 
 namespace kx {
@@ -39,6 +44,8 @@ public:
 
     EntryPanels(QWidget* mainClientArea, LedgerModel& model, Modal& modal, Clock& clock,
                 std::function<QString()> programFolder, QObject* parent = nullptr);
+    // Waits for a names read still running.
+    ~EntryPanels() override;
 
     QFrame* panel1() const { return expense_.frame; }
     QFrame* panel4() const { return income_.frame; }
@@ -83,6 +90,13 @@ public:
     // so that OK rewrites the record that was loaded: true after the message.
     bool refuseRowCommand(kx::LedgerModel::Page page);
 
+    // The name boxes complete what is typed, by its start and without regard to case, from
+    // their list and from the names of the data folder's month files. Those are read on a
+    // thread of their own, started here (a month load starts it for a new data folder), so
+    // nothing waits for them; namesLearned() comes when they are in.
+    void learnNames(const QString& dataFolder);
+    QCompleter* nameCompleter(LedgerModel::Page page) const;
+
     Mode entryMode() const { return mode_; }
     int editedExpenseRow() const { return editedExpense_; }
     int editedIncomeRow() const { return editedIncome_; }
@@ -90,6 +104,9 @@ public:
     // A time cell: hours, colon, minutes (seconds allowed and dropped); throws
     // "'<text>' is not a valid time".
     static QTime readTimeCell(const QString& text);
+
+signals:
+    void namesLearned();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,9 +119,15 @@ private:
     void addUser();
     // The new-user step of an added record, on the buyer or recipient box.
     void newUserStep(QComboBox* box);
+    // The same offer for the name of an added record, for its names list.
+    void newNameStep(Panel& panel);
+    void updateCompleter(Panel& panel);
     void saveUsers(QComboBox* box);
     // The OK button of the visible page's panel.
     void clickVisibleOk();
+    // Moves the focus to the next (or previous) control of the panel `from` lies in; false
+    // when it lies in none.
+    bool focusAround(QWidget* from, bool forward);
 
     QString listPath(const QString& fileName) const;
     void loadBox(QComboBox* box, const QString& fileName);
@@ -135,11 +158,17 @@ private:
         QCheckBox* several = nullptr;
         QPushButton* cancel = nullptr;
         QPushButton* ok = nullptr;
+        QCompleter* completer = nullptr;
+        QStringListModel* known = nullptr; // what the completer offers
+        QStringList recent;                // names of the month files and of records added
+        QString listFile;
     };
     Panel buildPanel(QWidget* area, LedgerKind kind);
 
     Panel expense_;
     Panel income_;
+    QString learnedFolder_;
+    QPointer<QThread> learning_;
 };
 
 } // namespace kx

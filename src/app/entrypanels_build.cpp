@@ -251,10 +251,13 @@ EntryPanels::Panel EntryPanels::buildPanel(QWidget* area, LedgerKind kind) {
     connect(p.cancel, &QPushButton::clicked, this,
             expenses ? &EntryPanels::BitBtn5Click : &EntryPanels::BitBtn13Click);
     connect(p.addUser, &QPushButton::clicked, this, &EntryPanels::BitBtn7Click);
-    // The amount's filter first, as the controls were always listed.
-    for (QObject* o : {static_cast<QObject*>(p.amount), static_cast<QObject*>(p.quantity),
-                       static_cast<QObject*>(p.name), static_cast<QObject*>(p.person),
-                       static_cast<QObject*>(p.note)})
+    // The amount's filter first, as the controls were always listed; then every other control
+    // that takes the focus, for Tab, Shift+Tab and Enter.
+    QList<QObject*> filtered{p.amount, p.quantity, p.name, p.person, p.note};
+    for (QWidget* c : p.frame->findChildren<QWidget*>())
+        if ((c->focusPolicy() & Qt::ClickFocus) && !c->focusProxy() && !filtered.contains(c))
+            filtered.append(c);
+    for (QObject* o : filtered)
         if (o)
             o->installEventFilter(this);
     return p;

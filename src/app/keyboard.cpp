@@ -1,82 +1,142 @@
 #include "app/keyboard.h"
 
 #include "app/mainwin.h"
+#include "widgets/artwork.h"
 #include "widgets/clicklabel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace kx {
 
 namespace {
 
-const QString kSaveHint = QStringLiteral("Сохранить");
-const QString kUnsavedHint = QStringLiteral("Сохранить (есть несохранённые изменения)");
-
-// Letters no accelerator of the ledger pages uses (Д, И, С, П are theirs).
-const QString kMenuTitles[] = {QStringLiteral("Инс&трументы"), QStringLiteral("Спис&ки"),
-                               QStringLiteral("&Вид"), QStringLiteral("По&мощь")};
+const QString kSaveHint = QStringLiteral("Сохранить (Ctrl+S)");
+const QString kUnsavedHint = QStringLiteral("Сохранить (Ctrl+S): есть несохранённые изменения");
+const QString kUnsavedStatus = QStringLiteral("Не сохранено");
 
 class KeyboardAccess : public QObject {
 public:
     explicit KeyboardAccess(TMainWin& w) : QObject(&w), w_(w) {
-        const QList<QAction*> menus = w.MainMenu1->actions();
-        for (int i = 0; i < menus.size() && i < 4; ++i)
-            menus[i]->setText(kMenuTitles[i]);
-        if (w.N14)
-            w.N14->setShortcut(QKeySequence(Qt::Key_F1));
-
-        // The side bar's buttons are pressed, as a click would press them.
-        press(QKeySequence::Save, w.SpeedButton5);
-        press(QKeySequence(Qt::CTRL | Qt::Key_1), w.SpeedButton1);
-        press(QKeySequence(Qt::CTRL | Qt::Key_2), w.SpeedButton2);
-        press(QKeySequence(Qt::CTRL | Qt::Key_3), w.SpeedButton6);
         auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &w);
         connect(quit, &QShortcut::activated, &w, [this] { w_.close(); });
+        auto* menu = new QShortcut(QKeySequence(Qt::Key_F10), &w);
+        connect(menu, &QShortcut::activated, this, [this] { openMenuBar(); });
+        // Alt alone is seen wherever the key goes first, in any control of the window.
+        qApp->installEventFilter(this);
+
+        hint(w.SpeedButton1, w.Image10, QStringLiteral("Расходы (Ctrl+1)"));
+        hint(w.SpeedButton2, w.Image6, QStringLiteral("Доходы (Ctrl+2)"));
+        hint(w.SpeedButton6, w.Image12, QStringLiteral("Настройки (Ctrl+3)"));
+        hint(w.SpeedButton5, w.Image8, kSaveHint);
+        for (QLabel* active : {w.Image5, w.Image7})
+            if (active)
+                active->setToolTip(active == w.Image5 ? QStringLiteral("Расходы (Ctrl+1)")
+                                                      : QStringLiteral("Доходы (Ctrl+2)"));
 
         panel(w.Panel1, w.ComboBox1, "BitBtn5");
         panel(w.Panel4, w.ComboBox4, "BitBtn13");
         buddy("Label3", QStringLiteral("Пок&упатель:"), w.ComboBox3);
         buddy("Label18", QStringLiteral("Пол&учатель:"), w.ComboBox5);
 
-        for (QWidget* save :
-             {static_cast<QWidget*>(w.SpeedButton5), static_cast<QWidget*>(w.Image8)})
-            if (save)
-                save->installEventFilter(this);
+        // Under the save button, over the top of the side bar's picture, only while unsaved:
+        // the default look stays as it was.
+        status_ = new QLabel(kUnsavedStatus, w.SpeedButton5->parentWidget());
+        status_->setObjectName(QStringLiteral("UnsavedStatus"));
+        status_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        status_->setWordWrap(true);
+        QFont f = status_->font();
+        f.setPointSizeF(std::max(6.0, f.pointSizeF() - 1));
+        f.setBold(true);
+        status_->setFont(f);
+        QPalette p = status_->palette();
+        p.setColor(QPalette::WindowText, QColor(200, 30, 20));
+        status_->setPalette(p);
+        status_->setGeometry(2, 144, 53, 28);
+        status_->setAutoFillBackground(true);
+        status_->hide();
+        connect(&w.model(), &LedgerModel::dirtyChanged, this, [this] { showSaved(); });
+        showSaved();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ToolTip) {
-            // The hint is made when it is shown: the dirty flag is the model's.
-            static_cast<QWidget*>(watched)->setToolTip(w_.model().dirty() ? kUnsavedHint
-                                                                          : kSaveHint);
-        } else if (event->type() == QEvent::Show) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            altAlone_ = key->key() == Qt::Key_Alt &&
+                        (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier &&
+                        inWindow(watched) && !w_.MainMenu1->activeAction();
+            break;
+        }
+        case QEvent::KeyRelease:
+            if (altAlone_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt) {
+                altAlone_ = false;
+                // Styles that know Alt alone highlight the first menu themselves; where
+                // nothing did, after the menu bar has seen the key, it opens.
+                QTimer::singleShot(0, this, [this] {
+                    if (!w_.MainMenu1->activeAction())
+                        openMenuBar();
+                });
+            }
+            break;
+        case QEvent::MouseButtonPress:
+            altAlone_ = false;
+            break;
+        case QEvent::Show:
             if (QWidget* first = firstField(watched))
-                first->setFocus(Qt::OtherFocusReason);
+                first->setFocus(Qt::TabFocusReason);
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
-    void press(const QKeySequence& keys, QAbstractButton* button) {
-        if (!button)
-            return;
-        auto* shortcut = new QShortcut(keys, &w_);
-        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    // Where the menu bar belongs: not a dialog over it, nor a menu already open.
+    bool inWindow(QObject* watched) const {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget && widget->window() == &w_ && !QApplication::activePopupWidget();
+    }
+
+    void openMenuBar() {
+        const QList<QAction*> menus = w_.MainMenu1->actions();
+        if (!menus.isEmpty())
+            w_.MainMenu1->setActiveAction(menus.first());
+    }
+
+    void hint(QWidget* frame, QWidget* picture, const QString& text) {
+        for (QWidget* widget : {frame, picture})
+            if (widget)
+                widget->setToolTip(text);
+    }
+
+    void showSaved() {
+        const bool dirty = w_.model().dirty();
+        status_->setVisible(dirty);
+        if (dirty)
+            status_->raise();
+        w_.Image8->setPixmap(dirty ? art::unsavedSaveButton()
+                                   : art::sideButton(art::SideButton::Save));
+        hint(w_.SpeedButton5, w_.Image8, dirty ? kUnsavedHint : kSaveHint);
     }
 
     void panel(QFrame* panel, QWidget* first, const char* cancel) {
         if (!panel)
             return;
-        panel->installEventFilter(this);
         panels_.append({panel, first});
         auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), panel);
         escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -100,6 +160,8 @@ private:
 
     TMainWin& w_;
     QList<std::pair<QObject*, QWidget*>> panels_;
+    QLabel* status_ = nullptr;
+    bool altAlone_ = false;
 };
 
 } // namespace

@@ -381,48 +381,67 @@ void TMainWin::buildMenus() {
         return a;
     };
 
-    QMenu* tools = MainMenu1->addMenu(QStringLiteral("Инструменты"));
+    // Presses a side bar button, as a click on it would: its own guards decide.
+    auto pressing = [this](QMenu* menu, const char* name, const QString& text,
+                           const QKeySequence& keys, QToolButton* button) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(keys);
+        connect(a, &QAction::triggered, button, &QToolButton::click);
+        return a;
+    };
+
+    QMenu* tools = MainMenu1->addMenu(QStringLiteral("Инс&трументы"));
     tools->setObjectName(QStringLiteral("N1"));
-    N3 = item(tools, "N3", QStringLiteral("Мастер удаления"), &TMainWin::N3Click);
+    N3 = item(tools, "N3", QStringLiteral("&Мастер удаления"), &TMainWin::N3Click);
+    pressing(tools, "NSave", QStringLiteral("&Сохранить"), QKeySequence::Save, SpeedButton5);
+    pressing(tools, "NSettings", QStringLiteral("&Настройки..."),
+             QKeySequence(Qt::CTRL | Qt::Key_3), SpeedButton6);
 
-    QMenu* lists = MainMenu1->addMenu(QStringLiteral("Списки"));
+    QMenu* lists = MainMenu1->addMenu(QStringLiteral("Спис&ки"));
     lists->setObjectName(QStringLiteral("N5"));
-    N16 = item(lists, "N16", QStringLiteral("Список имен"), &TMainWin::N16Click);
-    N6 = item(lists, "N6", QStringLiteral("Список доходов"), &TMainWin::N6Click);
-    N7 = item(lists, "N7", QStringLiteral("Список расходов"), &TMainWin::N7Click);
+    N16 = item(lists, "N16", QStringLiteral("Список &имен"), &TMainWin::N16Click);
+    N6 = item(lists, "N6", QStringLiteral("Список &доходов"), &TMainWin::N6Click);
+    N7 = item(lists, "N7", QStringLiteral("Список &расходов"), &TMainWin::N7Click);
 
-    QMenu* view = MainMenu1->addMenu(QStringLiteral("Вид"));
+    QMenu* view = MainMenu1->addMenu(QStringLiteral("&Вид"));
     view->setObjectName(QStringLiteral("N2"));
-    N20 = item(view, "N20", QStringLiteral("Окно по центру"), &TMainWin::N20Click);
-    N4 = item(view, "N4", QStringLiteral("Поверх всех окон"), &TMainWin::N4Click);
-    QMenu* blend = view->addMenu(QStringLiteral("Прозрачность"));
+    N20 = item(view, "N20", QStringLiteral("Окно по &центру"), &TMainWin::N20Click);
+    N4 = item(view, "N4", QStringLiteral("П&оверх всех окон"), &TMainWin::N4Click);
+    QMenu* blend = view->addMenu(QStringLiteral("Про&зрачность"));
     blend->setObjectName(QStringLiteral("N21"));
-    N22 = item(blend, "N22", QStringLiteral("Нет"), &TMainWin::N22Click);
-    N201 = item(blend, "N201", QStringLiteral("20%"), &TMainWin::N201Click);
-    N301 = item(blend, "N301", QStringLiteral("30%"), &TMainWin::N301Click);
-    N401 = item(blend, "N401", QStringLiteral("40%"), &TMainWin::N401Click);
-    N501 = item(blend, "N501", QStringLiteral("50%"), &TMainWin::N501Click);
+    N22 = item(blend, "N22", QStringLiteral("&Нет"), &TMainWin::N22Click);
+    N201 = item(blend, "N201", QStringLiteral("&20%"), &TMainWin::N201Click);
+    N301 = item(blend, "N301", QStringLiteral("&30%"), &TMainWin::N301Click);
+    N401 = item(blend, "N401", QStringLiteral("&40%"), &TMainWin::N401Click);
+    N501 = item(blend, "N501", QStringLiteral("&50%"), &TMainWin::N501Click);
     NReports =
-        item(view, "NReports", QStringLiteral("Сортировка и отчеты"), &TMainWin::NReportsClick);
+        item(view, "NReports", QStringLiteral("&Сортировка и отчеты"), &TMainWin::NReportsClick);
+    view->addSeparator();
+    pressing(view, "NExpenses", QStringLiteral("&Расходы"), QKeySequence(Qt::CTRL | Qt::Key_1),
+             SpeedButton1);
+    pressing(view, "NIncomes", QStringLiteral("&Доходы"), QKeySequence(Qt::CTRL | Qt::Key_2),
+             SpeedButton2);
 
-    QMenu* help = MainMenu1->addMenu(QStringLiteral("Помощь"));
+    QMenu* help = MainMenu1->addMenu(QStringLiteral("По&мощь"));
     help->setObjectName(QStringLiteral("N15"));
-    N17 = item(help, "N17", QStringLiteral("Сайт программы"), &TMainWin::N17Click);
-    N28 = item(help, "N28", QStringLiteral("Сайт разработчика"), &TMainWin::N28Click);
+    N17 = item(help, "N17", QStringLiteral("&Сайт программы"), &TMainWin::N17Click);
+    N28 = item(help, "N28", QStringLiteral("Сайт &разработчика"), &TMainWin::N28Click);
     help->addSeparator();
-    N14 = item(help, "N14", QStringLiteral("О программе ..."), &TMainWin::N14Click);
+    N14 = item(help, "N14", QStringLiteral("&О программе ..."), &TMainWin::N14Click);
+    N14->setShortcut(QKeySequence(Qt::Key_F1));
 
     // The row popup of both ledger grids, every item between separator lines.
     PopupMenu1 = named(new QMenu(this), "PopupMenu1");
     PopupMenu1->setSeparatorsCollapsible(false);
     PopupMenu1->addSeparator();
-    N11 = item(PopupMenu1, "N11", QStringLiteral("Добавить"), &TMainWin::N11Click);
+    N11 = item(PopupMenu1, "N11", QStringLiteral("&Добавить"), &TMainWin::N11Click);
     PopupMenu1->addSeparator();
-    N25 = item(PopupMenu1, "N25", QStringLiteral("Изменить"), &TMainWin::N25Click);
+    N25 = item(PopupMenu1, "N25", QStringLiteral("&Изменить"), &TMainWin::N25Click);
     PopupMenu1->addSeparator();
-    N26 = item(PopupMenu1, "N26", QStringLiteral("Стереть"), &TMainWin::N26Click);
+    N26 = item(PopupMenu1, "N26", QStringLiteral("&Стереть"), &TMainWin::N26Click);
     PopupMenu1->addSeparator();
-    N27 = item(PopupMenu1, "N27", QStringLiteral("Примечание"), &TMainWin::N27Click);
+    N27 = item(PopupMenu1, "N27", QStringLiteral("&Примечание"), &TMainWin::N27Click);
     PopupMenu1->addSeparator();
     StringGrid1->setPopupMenu(PopupMenu1);
     StringGrid3->setPopupMenu(PopupMenu1);

@@ -34,7 +34,7 @@ void TMainWin::installYears() {
     Label21->setGeometry(183, 9, 121, 17);
 
     QMenu* tools = MainMenu1->findChild<QMenu*>(QStringLiteral("N1"));
-    NArchive = tools->addAction(QStringLiteral("Архив..."));
+    NArchive = tools->addAction(QStringLiteral("&Архив..."));
     NArchive->setObjectName(QStringLiteral("NArchive"));
     connect(NArchive, &QAction::triggered, this, [this] { run([this] { NArchiveClick(); }); });
 

@@ -11,12 +11,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QUrl>
 
 using kx::LedgerModel;
 
@@ -184,7 +184,8 @@ void TMainWin::BitBtn16Click() {
         reports_->refresh(*this);
 }
 
-// Written into "Отчеты" without a question, then opened by the desktop.
+// Written into "Отчеты" without a question, then opened by the desktop where it has a
+// viewer; the notice says where both files are either way, with a way to their folder.
 void TMainWin::BitBtn15Click() {
     kx::ReportData report;
     report.conditions = reports_->filter.conditions();
@@ -194,5 +195,16 @@ void TMainWin::BitBtn15Click() {
     report.unreadFiles = reports_->unreadNames(*this);
     const kx::ReportFiles files = kx::writeReport(programFolder(), clock_, report);
     reports_->lastReport = files;
-    shell_.openUrl(QUrl::fromLocalFile(files.pdf).toString());
+    const bool opened = shell_.openPath(files.pdf);
+    const QFileInfo pdf(files.pdf);
+    const QString folder = pdf.absolutePath();
+    QString text =
+        QStringLiteral("Отчет сохранён в папке «%1»:\n%2\n%3")
+            .arg(QDir::toNativeSeparators(folder), pdf.fileName(), QFileInfo(files.csv).fileName());
+    if (!opened)
+        text += QStringLiteral("\n\nОткрыть PDF не удалось: не задана программа для просмотра "
+                               "PDF-файлов.");
+    if (modal_.noticeWithAction(text, QStringLiteral("Открыть папку")) && !shell_.openPath(folder))
+        modal_.showMessage(
+            QStringLiteral("Не удалось открыть папку «%1».").arg(QDir::toNativeSeparators(folder)));
 }

@@ -52,6 +52,16 @@ void RealModal::notice(const QString& text) {
     box.exec();
 }
 
+bool RealModal::noticeWithAction(const QString& text, const QString& action) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Копилакс"), text, QMessageBox::Ok,
+                    owner());
+    QPushButton* act = box.addButton(action, QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == act;
+}
+
 void RealModal::runModal(QDialog* dialog) {
     if (dialog)
         dialog->exec();

@@ -22,6 +22,7 @@ public:
     void errorReport(const QString& text) override;
     void runModal(QDialog* dialog) override;
     void notice(const QString& text) override;
+    bool noticeWithAction(const QString& text, const QString& action) override;
 
 private:
     QWidget* owner() const;

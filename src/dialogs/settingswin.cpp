@@ -13,6 +13,7 @@
 #include "widgets/folderchooser.h"
 #include "widgets/modal.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -26,6 +27,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -256,6 +258,46 @@ Tsettings::Tsettings(kx::LedgerModel& model, const kx::Services& services,
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
+namespace {
+
+class FirstFocus : public QObject {
+public:
+    using QObject::QObject;
+    void give(QWidget* window) {
+        if (given_)
+            return;
+        given_ = true;
+        window->removeEventFilter(this);
+        QWidget* first = window->focusWidget();
+        if (!first)
+            for (QWidget* w = window->nextInFocusChain(); w && w != window;
+                 w = w->nextInFocusChain())
+                if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+                    first = w;
+                    break;
+                }
+        // Focus that is already there is not given again: the window is told directly.
+        window->setAttribute(Qt::WA_KeyboardFocusChange);
+        if (first) {
+            first->setFocus(Qt::TabFocusReason);
+            first->update();
+        }
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate)
+            give(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    bool given_ = false;
+};
+
+} // namespace
+
 kx::Settings Tsettings::settings() const {
     return kx::Settings(services_.paths.current());
 }
@@ -267,6 +309,15 @@ void Tsettings::showEvent(QShowEvent* event) {
     kx::centreOver(this, services_.mainWindow);
     FormShow();
     FormActivate();
+    // The focus the window gets on activation is drawn by no style: it is given again as by
+    // the Tab key, once the window is active, so that the user sees where typing goes.
+    auto* once = new FirstFocus(this);
+    installEventFilter(once);
+    // A window that never lost its activation gets no new one.
+    QTimer::singleShot(0, once, [this, once] {
+        if (isActiveWindow())
+            once->give(this);
+    });
 }
 
 void Tsettings::FormShow() {

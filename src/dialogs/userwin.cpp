@@ -5,8 +5,10 @@
 #include "storage/namelist.h"
 #include "widgets/modal.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 namespace {
 
@@ -77,4 +79,20 @@ void Tusercont::Button1Click() {
         accept();
         emit listSaved();
     });
+}
+
+// OK only closes here and the list is on disk already, so Escape loses nothing by being OK.
+void Tusercont::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (event->key() == Qt::Key_Escape || (enter && focusWidget() == Edit1)) {
+        event->accept();
+        Button1Click();
+        return;
+    }
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); enter && button) {
+        event->accept();
+        button->click();
+        return;
+    }
+    kx::NameListEditor::keyPressEvent(event);
 }

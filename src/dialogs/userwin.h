@@ -15,6 +15,10 @@ public:
     void BitBtn1Click() override; // "Все"
     void Button1Click() override; // "OK"
 
+protected:
+    // Escape closes as OK does; Enter in «Имя» is OK, on a focused button its click.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QString listPath() const;
 };

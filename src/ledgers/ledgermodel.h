@@ -65,7 +65,12 @@ public:
     void setCurrency(const QString& currency) { currency_ = currency; }
 
     bool dirty() const { return dirty_; }
-    void setDirty(bool dirty) { dirty_ = dirty; }
+    void setDirty(bool dirty) {
+        if (dirty_ != dirty) {
+            dirty_ = dirty;
+            emit dirtyChanged(dirty);
+        }
+    }
 
     // Selected rows (0 = none); they follow the grids' current-row reports.
     int selectedExpenseRow() const { return selectedExpense_; }
@@ -227,6 +232,8 @@ signals:
     void emptyChanged(bool shown);
     void iconsChanged();
     void labelsChanged();
+    // The dirty flag turned on or off.
+    void dirtyChanged(bool dirty);
     // A record command changed a row (add, edit, delete, a move that moved): the step that
     // takes it back. Sent as soon as the grid holds the change, before its totals.
     void recordStep(const kx::RecordStep& step);

@@ -111,11 +111,11 @@ void LedgerModel::saveOnClose() {
         SaveData2();
     else
         return;
-    dirty_ = false;
+    setDirty(false);
 }
 
 void LedgerModel::addExpense(const ExpenseFields& fields, const Step& userStep) {
-    dirty_ = true;
+    setDirty(true);
     const int row = addTargetRow(ExpensePage);
     writeExpenseRow(row, fields, false);
     RecordStep step = newStep(RecordStep::Add, LedgerKind::Expenses, row);
@@ -135,7 +135,7 @@ void LedgerModel::addExpense(const ExpenseFields& fields, const Step& userStep) 
 }
 
 void LedgerModel::addIncome(const IncomeFields& fields, const Step& userStep) {
-    dirty_ = true;
+    setDirty(true);
     const int row = addTargetRow(IncomePage);
     writeIncomeRow(row, fields, false);
     RecordStep step = newStep(RecordStep::Add, LedgerKind::Incomes, row);
@@ -155,7 +155,7 @@ void LedgerModel::addIncome(const IncomeFields& fields, const Step& userStep) {
 }
 
 void LedgerModel::editExpense(int row, const ExpenseFields& fields) {
-    dirty_ = true;
+    setDirty(true);
     RecordStep step = newStep(RecordStep::Edit, LedgerKind::Expenses, row);
     step.expenseBefore = rows::expenseAt(expenses_, row);
     writeExpenseRow(row, fields, true);
@@ -168,7 +168,7 @@ void LedgerModel::editExpense(int row, const ExpenseFields& fields) {
 }
 
 void LedgerModel::editIncome(int row, const IncomeFields& fields) {
-    dirty_ = true;
+    setDirty(true);
     RecordStep step = newStep(RecordStep::Edit, LedgerKind::Incomes, row);
     step.incomeBefore = rows::incomeAt(incomes_, row);
     writeIncomeRow(row, fields, true);
@@ -236,7 +236,7 @@ Outcome LedgerModel::deleteRecord(Page page) {
         Lines();
     else
         Lines2();
-    dirty_ = true;
+    setDirty(true);
     NoSpace();
     return {};
 }
@@ -257,7 +257,7 @@ Outcome LedgerModel::moveUp(Page page) {
         g.setCurrentRow(r - 1);
         sendStep(step);
     }
-    dirty_ = true;
+    setDirty(true);
     return {moves ? Outcome::Done : Outcome::Unchanged, {}};
 }
 
@@ -277,7 +277,7 @@ Outcome LedgerModel::moveDown(Page page) {
         g.setCurrentRow(r + 1);
         sendStep(step);
     }
-    dirty_ = true;
+    setDirty(true);
     return {moves ? Outcome::Done : Outcome::Unchanged, {}};
 }
 

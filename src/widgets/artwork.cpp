@@ -106,6 +106,11 @@ QPixmap sideButton(SideButton kind, bool active) {
                   [&] { return draw::sideButton(kind, active); });
 }
 
+QPixmap unsavedSaveButton() {
+    return cached(pixmaps(), key(Art::Side, int(SideButton::Save), 2),
+                  [] { return draw::unsavedSaveButton(); });
+}
+
 QPixmap sideBarDecoration(int height) {
     return cached(pixmaps(), key(Art::Decoration, height),
                   [&] { return draw::sideBarDecoration(height); });

@@ -15,6 +15,8 @@ enum class SideButton { Expenses, Incomes, Save, Settings };
 // 41 x 41 pictures of the side bar buttons; `active` is the picture that stands over the
 // button of the ledger already shown.
 QPixmap sideButton(SideButton kind, bool active = false);
+// The save button's picture while the shown ledger has unsaved changes: a red mark on it.
+QPixmap unsavedSaveButton();
 // The side bar's decorative picture (41 wide, any height).
 QPixmap sideBarDecoration(int height);
 // The header strip's picture and the window icon: a piggy bank.

@@ -24,6 +24,7 @@ inline void smooth(QPainter& p) {
 
 // The main window (artwork_mainwin.cpp).
 QImage sideButton(SideButton kind, bool active);
+QImage unsavedSaveButton();
 QImage sideBarDecoration(int height);
 QImage piggyBank(int size);
 QImage buttonIcon(ButtonGlyph glyph);

@@ -167,6 +167,17 @@ QImage sideButton(SideButton kind, bool active) {
     return pm;
 }
 
+QImage unsavedSaveButton() {
+    QImage pm = draw::sideButton(SideButton::Save, false);
+    QPainter p(&pm);
+    smooth(p);
+    // Top right, clear of the disk's label, so it reads at a glance.
+    p.setPen(QPen(Qt::white, 1.5));
+    p.setBrush(QColor(220, 40, 30));
+    p.drawEllipse(QPointF(32, 9), 6, 6);
+    return pm;
+}
+
 QImage sideBarDecoration(int height) {
     QImage pm = blank(41, std::max(height, 1));
     QPainter p(&pm);

@@ -35,6 +35,12 @@ public:
     // A notice in the system's standard box: caption "Копилакс", information icon, OK. Where
     // no such box is at hand it is a message.
     virtual void notice(const QString& text) { showMessage(text); }
+    // The same notice with one more button beside OK, named `action`: true when the user
+    // pressed that one. Where no such box is at hand it is the notice alone.
+    virtual bool noticeWithAction(const QString& text, const QString& /*action*/) {
+        notice(text);
+        return false;
+    }
 
     // An outcome's message, if it carries one.
     void show(const Outcome& outcome) {

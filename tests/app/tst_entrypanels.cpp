@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
@@ -17,6 +18,7 @@
 #include "platform/cp1251.h"
 #include "storage/columns.h"
 #include "support/fakeclock.h"
+#include "support/ledgerbuilder.h"
 #include "support/scriptedmodal.h"
 #include "support/tempfolder.h"
 
@@ -38,6 +40,8 @@ const QString kClosePanel =
     QStringLiteral("Необходимо закрыть окно создания/редактирования записей!");
 const QString kNewUserQuestion =
     QStringLiteral("question[Новый пользователь]: Новый пользователь. Сохранить имя в списке?");
+const QString kNewIncomeQuestion =
+    QStringLiteral("question[Новый доход]: Новый доход. Сохранить название в списке?");
 
 // Types any text, one key event per character (QTest::keyClicks takes ASCII only).
 void typeText(QWidget* w, const QString& text) {
@@ -133,6 +137,10 @@ class TestEntryPanels : public QObject {
     Q_OBJECT
 private slots:
     void layout();
+    void newNameStep_data();
+    void newNameStep();
+    void namesComplete_data();
+    void namesComplete();
     void openingForAddResets();
     void addRecord_data();
     void addRecord();
@@ -430,6 +438,8 @@ void TestEntryPanels::requiredFields() {
         t.panels.BitBtn1Click();
     }
     t.fillExpense(purchase, quantity, price, buyer);
+    if (accepted && !edit)
+        t.modal.answer(false); // «Чай» is not in the names list
     t.click(QStringLiteral("BitBtn4"));
 
     if (accepted) {
@@ -503,6 +513,118 @@ void TestEntryPanels::blankBuyer() {
     QCOMPARE(t.folder.read(QStringLiteral("users.kpx")), cp(QStringLiteral("Иван")));
     QVERIFY(!t.model.emptyShown());
     QCOMPARE(t.model.expenseLabel(), QStringLiteral("Всего: 30 руб."));
+}
+
+void TestEntryPanels::newNameStep_data() {
+    QTest::addColumn<bool>("incomes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("file"); // the list file afterwards
+    const QString charges = QStringLiteral("Хлеб\r\nМолоко\r\n");
+    QTest::newRow("listed") << false << "Хлеб" << false << false << charges;
+    QTest::newRow("listed, blanks around") << false << " Хлеб " << false << false << charges;
+    QTest::newRow("other case, No") << false << "хлеб" << false << true << charges;
+    QTest::newRow("new, No") << false << "Сыр" << false << true << charges;
+    QTest::newRow("new, Yes") << false << "Сыр " << true << true
+                              << charges + QStringLiteral("Сыр\r\n");
+    QTest::newRow("income listed") << true << "Зарплата" << false << false << "Зарплата\r\n";
+    QTest::newRow("income new, Yes")
+        << true << "Премия" << true << true << "Зарплата\r\nПремия\r\n";
+}
+
+// A name the list lacks is offered for it after the added record, as a new buyer is.
+void TestEntryPanels::newNameStep() {
+    QFETCH(bool, incomes);
+    QFETCH(QString, name);
+    QFETCH(bool, yes);
+    QFETCH(bool, asked);
+    QFETCH(QString, file);
+    Panels t;
+    const QString list =
+        incomes ? QStringLiteral("list_incomes.kpx") : QStringLiteral("list_charges.kpx");
+    const QByteArray before = t.folder.read(list);
+    if (asked)
+        t.modal.answer(yes);
+    if (incomes) {
+        t.model.setPage(LedgerModel::IncomePage);
+        t.panels.BitBtn8Click();
+        t.fillIncome(name, QStringLiteral("Иван"), QStringLiteral("100"));
+        t.click(QStringLiteral("BitBtn14"));
+    } else {
+        t.panels.BitBtn1Click();
+        t.fillExpense(name, QStringLiteral("1"), QStringLiteral("30"), QStringLiteral("Иван"));
+        t.click(QStringLiteral("BitBtn4"));
+    }
+    const QString question = incomes ? QStringLiteral("question[Новый доход]: Новый доход. "
+                                                      "Сохранить название в списке?")
+                                     : QStringLiteral("question[Новый расход]: Новый расход. "
+                                                      "Сохранить название в списке?");
+    QCOMPARE(t.modal.log, asked ? QStringList{question} : QStringList());
+    QCOMPARE(t.folder.read(list), cp(file));
+    if (!yes)
+        QCOMPARE(t.folder.read(list), before); // not rewritten
+    const TextGrid& grid = incomes ? t.model.incomes() : t.model.expenses();
+    QCOMPARE(grid.cell(1, 1), LedgerModel::trimmed(name));
+    // Completed from now on, listed or not.
+    QCompleter* c =
+        t.panels.nameCompleter(incomes ? LedgerModel::IncomePage : LedgerModel::ExpensePage);
+    c->setCompletionPrefix(LedgerModel::trimmed(name).left(2).toLower());
+    QStringList offered;
+    for (int i = 0; c->setCurrentRow(i); ++i)
+        offered << c->currentCompletion();
+    QVERIFY2(offered.contains(LedgerModel::trimmed(name), Qt::CaseInsensitive),
+             qPrintable(offered.join(u',')));
+}
+
+void TestEntryPanels::namesComplete_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("from the list and a month")
+        << 0 << "мо" << QStringList{QStringLiteral("Молоко"), QStringLiteral("Морковь")};
+    QTest::newRow("capitals typed") << 0 << "МОР" << QStringList{QStringLiteral("Морковь")};
+    QTest::newRow("another month, once") << 0 << "сы" << QStringList{QStringLiteral("Сыр")};
+    QTest::newRow("by the start only") << 0 << "ко" << QStringList{};
+    QTest::newRow("headings are no names") << 0 << "наи" << QStringList{};
+    QTest::newRow("incomes apart") << 1 << "пре" << QStringList{QStringLiteral("Премия")};
+    QTest::newRow("no income from expenses") << 1 << "сы" << QStringList{};
+}
+
+// The name boxes complete from their lists and from the names of the month files, read
+// on a thread of their own after the first month load in a data folder.
+void TestEntryPanels::namesComplete() {
+    QFETCH(int, page);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, offered);
+    Panels t;
+    const QString data = t.folder.file(QStringLiteral("data"));
+    kx::test::writeLedger(data + QStringLiteral("/charges/june.kpx"), 8,
+                          {{QStringLiteral("Морковь"), QStringLiteral("1"), QStringLiteral("3")},
+                           {QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("3")}});
+    kx::test::writeLedger(data + QStringLiteral("/charges/july.kpx"), 8,
+                          {{QStringLiteral(" сыр "), QStringLiteral("1"), QStringLiteral("3")}});
+    kx::test::writeLedger(
+        data + QStringLiteral("/incomes/june.kpx"), 6,
+        {{QStringLiteral("Премия"), QStringLiteral("Иван"), QStringLiteral("9")}});
+    // A month load in a data folder not read yet starts the read.
+    QSignalSpy learned(&t.panels, &EntryPanels::namesLearned);
+    t.model.setDataFolder(data);
+    emit t.model.monthLoaded();
+    QVERIFY(learned.wait(5000));
+    if (page == 1)
+        t.model.setPage(LedgerModel::IncomePage);
+    page == 0 ? t.panels.BitBtn1Click() : t.panels.BitBtn8Click();
+    QCompleter* c = t.panels.nameCompleter(LedgerModel::Page(page));
+    QCOMPARE(c->caseSensitivity(), Qt::CaseInsensitive);
+    QCOMPARE(
+        t.box(page == 0 ? QStringLiteral("ComboBox1") : QStringLiteral("ComboBox4"))->completer(),
+        c);
+    c->setCompletionPrefix(typed);
+    QStringList got;
+    for (int i = 0; c->setCurrentRow(i); ++i)
+        got << c->currentCompletion();
+    QCOMPARE(got, offered);
 }
 
 void TestEntryPanels::newUserStep_data() {
@@ -690,13 +812,15 @@ void TestEntryPanels::incomeEditAndAdd() {
 
     // Added: recipient trimmed, amount as typed.
     t.modal.answer(false);
+    t.modal.answer(false);
     t.panels.BitBtn8Click();
     t.fillIncome(QStringLiteral("Подарок"), QStringLiteral("Мария "), QStringLiteral(" 12,50"));
     t.click(QStringLiteral("BitBtn14"));
     QCOMPARE(Panels::rowOf(g, 2),
              QStringList({QStringLiteral("2"), QStringLiteral("Подарок"), QStringLiteral("Мария"),
                           QStringLiteral(" 12,50"), QStringLiteral("15"), QStringLiteral("")}));
-    QCOMPARE(t.modal.log, QStringList{kNewUserQuestion}); // "Мария " is not "Мария"
+    // "Мария " is not "Мария"; the name's offer comes after the user's.
+    QCOMPARE(t.modal.log, (QStringList{kNewUserQuestion, kNewIncomeQuestion}));
     QCOMPARE(t.model.incomeLabel(), QStringLiteral("Всего: 25 руб."));
 }
 
@@ -771,6 +895,8 @@ void TestEntryPanels::totalsAtNewUserPrompt() {
         emptyAtPrompt = t.model.emptyShown();
     };
     t.modal.answer(false);
+    if (page == LedgerModel::IncomePage)
+        t.modal.answer(false); // «Подарок» is no listed income either
     if (page == 0) {
         t.panels.BitBtn1Click();
         t.fillExpense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("12"),
@@ -781,7 +907,9 @@ void TestEntryPanels::totalsAtNewUserPrompt() {
         t.fillIncome(QStringLiteral("Подарок"), QStringLiteral("Пётр"), QStringLiteral("12"));
         t.click(QStringLiteral("BitBtn14"));
     }
-    QCOMPARE(t.modal.log, QStringList{kNewUserQuestion});
+    const QStringList asked = page == 0 ? QStringList{kNewUserQuestion}
+                                        : QStringList{kNewUserQuestion, kNewIncomeQuestion};
+    QCOMPARE(t.modal.log, asked);
     QCOMPARE(seen, labelAtPrompt);
     QVERIFY(emptyAtPrompt); // the empty state is evaluated after the step in both
     QVERIFY(!t.model.emptyShown());
@@ -993,12 +1121,17 @@ void TestEntryPanels::enterActsAsOk_data() {
     QTest::newRow("Edit3") << LedgerModel::ExpensePage << "Edit3" << 1;
     QTest::newRow("Edit7") << LedgerModel::ExpensePage << "Edit7" << 1;
     QTest::newRow("Edit6") << LedgerModel::ExpensePage << "Edit6" << 1;
-    QTest::newRow("Edit4 has none") << LedgerModel::ExpensePage << "Edit4" << 0;
+    QTest::newRow("Edit4, the day") << LedgerModel::ExpensePage << "Edit4" << 1;
+    QTest::newRow("the time") << LedgerModel::ExpensePage << "DateTimePicker2" << 1;
+    QTest::newRow("OK focused") << LedgerModel::ExpensePage << "BitBtn4" << 1;
+    QTest::newRow("Отмена focused is Отмена") << LedgerModel::ExpensePage << "BitBtn5" << 0;
     QTest::newRow("ComboBox4") << LedgerModel::IncomePage << "ComboBox4" << 2;
     QTest::newRow("ComboBox5") << LedgerModel::IncomePage << "ComboBox5" << 2;
     QTest::newRow("Edit1") << LedgerModel::IncomePage << "Edit1" << 2;
     QTest::newRow("Edit2") << LedgerModel::IncomePage << "Edit2" << 2;
-    QTest::newRow("Edit5 has none") << LedgerModel::IncomePage << "Edit5" << 0;
+    QTest::newRow("Edit5, the day") << LedgerModel::IncomePage << "Edit5" << 2;
+    QTest::newRow("income OK focused") << LedgerModel::IncomePage << "BitBtn14" << 2;
+    QTest::newRow("income Отмена focused") << LedgerModel::IncomePage << "BitBtn13" << 0;
 }
 
 void TestEntryPanels::enterActsAsOk() {

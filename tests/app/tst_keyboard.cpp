@@ -2,8 +2,13 @@
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTimeEdit>
 #include <QToolButton>
 #include <QtTest>
 
@@ -13,7 +18,9 @@
 #include "storage/ledgerfile.h"
 #include "storage/settingskeys.h"
 #include "support/mainwinfixture.h"
+#include "widgets/artwork.h"
 #include "widgets/clicklabel.h"
+#include "widgets/gridview.h"
 
 // The main window by keyboard alone: shortcuts, menu mnemonics, the entry panels' focus and
 // Escape, the buyer and recipient boxes through their labels, and the save button's hint.
@@ -60,6 +67,16 @@ private slots:
     void panelFocusAndEscape_data();
     void panelFocusAndEscape();
     void saveHintShowsUnsavedChanges();
+    void everyMenuItemHasAMnemonic();
+    void menuItemsShowTheirKeys_data();
+    void menuItemsShowTheirKeys();
+    void menuBarByKeyboard_data();
+    void menuBarByKeyboard();
+    void sideBarHintsNameTheirKeys();
+    void unsavedStateIsVisible();
+    void panelHintsAreTheirOwn();
+    void panelKeys_data();
+    void panelKeys();
 };
 
 void TestKeyboard::menuMnemonicsLeaveTheAcceleratorsAlone() {
@@ -182,12 +199,247 @@ void TestKeyboard::saveHintShowsUnsavedChanges() {
             m.w->model().setDirty(dirty);
             QHelpEvent e(QEvent::ToolTip, QPoint(2, 2), save->mapToGlobal(QPoint(2, 2)));
             QApplication::sendEvent(save, &e);
-            QCOMPARE(save->toolTip(), dirty ? QStringLiteral("Сохранить (есть несохранённые "
-                                                             "изменения)")
-                                            : QStringLiteral("Сохранить"));
+            QCOMPARE(save->toolTip(),
+                     dirty ? QStringLiteral("Сохранить (Ctrl+S): есть несохранённые изменения")
+                           : QStringLiteral("Сохранить (Ctrl+S)"));
         }
     }
     m.w->model().setDirty(false);
+}
+
+namespace {
+
+// Where the desktop's style leaves Alt alone to the program.
+class NoAltStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+void allMenus(QMenu* menu, QList<QMenu*>& out) {
+    out.append(menu);
+    for (QAction* a : menu->actions())
+        if (a->menu())
+            allMenus(a->menu(), out);
+}
+
+} // namespace
+
+void TestKeyboard::everyMenuItemHasAMnemonic() {
+    Main m;
+    QList<QMenu*> menus{m.w->PopupMenu1};
+    for (QAction* a : m.w->MainMenu1->actions())
+        allMenus(a->menu(), menus);
+    for (QMenu* menu : menus) {
+        QStringList letters;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QString letter = QKeySequence::mnemonic(a->text()).toString();
+            QVERIFY2(!letter.isEmpty(), qPrintable(a->text()));
+            QVERIFY2(!letters.contains(letter), qPrintable(menu->title() + u' ' + a->text()));
+            letters << letter;
+        }
+    }
+}
+
+void TestKeyboard::menuItemsShowTheirKeys_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("expenses") << "NExpenses" << QKeySequence(Qt::CTRL | Qt::Key_1);
+    QTest::newRow("incomes") << "NIncomes" << QKeySequence(Qt::CTRL | Qt::Key_2);
+    QTest::newRow("settings") << "NSettings" << QKeySequence(Qt::CTRL | Qt::Key_3);
+    QTest::newRow("save") << "NSave" << QKeySequence(QKeySequence::Save);
+    QTest::newRow("undo") << "NUndo" << QKeySequence(Qt::CTRL | Qt::Key_Z);
+    QTest::newRow("about") << "N14" << QKeySequence(Qt::Key_F1);
+}
+
+// The key stands beside the item, and the item is what the key does: a second owner of the
+// same key would make both silent (the key tests above press them).
+void TestKeyboard::menuItemsShowTheirKeys() {
+    QFETCH(QString, action);
+    QFETCH(QKeySequence, keys);
+    Main m;
+    auto* a = m.w->findChild<QAction*>(action);
+    QVERIFY(a);
+    QCOMPARE(a->shortcut(), keys);
+    QVERIFY(a->associatedObjects().size() > 0);
+    int owners = 0;
+    for (QAction* other : m.w->findChildren<QAction*>())
+        owners += other->shortcuts().contains(keys);
+    for (QShortcut* other : m.w->findChildren<QShortcut*>())
+        owners += other->key() == keys;
+    QCOMPARE(owners, 1);
+}
+
+void TestKeyboard::menuBarByKeyboard_data() {
+    QTest::addColumn<QList<int>>("keys"); // pressed in order, then released in reverse
+    QTest::addColumn<QString>("menu");    // "open", "reached" (open or highlighted), "none"
+    QTest::addColumn<bool>("altUnknown"); // a style that gives Alt alone no meaning
+    QTest::newRow("F10") << QList<int>{Qt::Key_F10} << "open" << false;
+    QTest::newRow("Alt alone") << QList<int>{Qt::Key_Alt} << "reached" << false;
+    QTest::newRow("Alt alone, style without it") << QList<int>{Qt::Key_Alt} << "open" << true;
+    QTest::newRow("Alt with a letter") << QList<int>{Qt::Key_Alt, Qt::Key_X} << "none" << false;
+    QTest::newRow("Alt with a letter, style without it")
+        << QList<int>{Qt::Key_Alt, Qt::Key_X} << "none" << true;
+    QTest::newRow("a letter") << QList<int>{Qt::Key_X} << "none" << false;
+}
+
+void TestKeyboard::menuBarByKeyboard() {
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, menu);
+    QFETCH(bool, altUnknown);
+    Main m;
+    QVERIFY(m.active());
+    NoAltStyle plain;
+    if (altUnknown)
+        m.w->MainMenu1->setStyle(&plain);
+    m.w->StringGrid1->setFocus();
+    QWidget* target = QApplication::focusWidget();
+    Qt::KeyboardModifiers mods;
+    for (int key : keys) {
+        if (key == Qt::Key_Alt)
+            mods |= Qt::AltModifier;
+        QTest::sendKeyEvent(QTest::Press, target, Qt::Key(key), QString(), mods);
+    }
+    for (int i = int(keys.size()) - 1; i >= 0; --i)
+        QTest::sendKeyEvent(QTest::Release, target, Qt::Key(keys[i]), QString(), mods);
+    QCoreApplication::processEvents(); // the menu opens once the key is through
+    QAction* first = m.w->MainMenu1->actions().first();
+    QCOMPARE(m.w->MainMenu1->activeAction() == first, menu != QLatin1String("none"));
+    if (menu == QLatin1String("open"))
+        QVERIFY(first->menu()->isVisible());
+    first->menu()->close();
+    m.w->MainMenu1->setStyle(nullptr);
+}
+
+// The pictures over the frames carry the same hints (the controls' table has theirs).
+void TestKeyboard::sideBarHintsNameTheirKeys() {
+    Main m;
+    const std::pair<QWidget*, QString> hints[] = {{m.w->SpeedButton1, QStringLiteral("Ctrl+1")},
+                                                  {m.w->SpeedButton2, QStringLiteral("Ctrl+2")},
+                                                  {m.w->SpeedButton5, QStringLiteral("Ctrl+S")},
+                                                  {m.w->SpeedButton6, QStringLiteral("Ctrl+3")}};
+    for (const auto& [widget, key] : hints)
+        QVERIFY2(widget->toolTip().contains(key), qPrintable(widget->toolTip()));
+}
+
+// The mark and the status text follow the dirty flag through an add, a save, a change and
+// its undo back to what was saved.
+void TestKeyboard::unsavedStateIsVisible() {
+    Main m;
+    QVERIFY(m.active());
+    auto* status = m.w->findChild<QLabel*>(QStringLiteral("UnsavedStatus"));
+    QVERIFY(status);
+    const QImage saved = kx::art::sideButton(kx::art::SideButton::Save).toImage();
+    auto marked = [&] {
+        const bool shown = status->isVisible();
+        const bool differs = m.w->Image8->pixmap().toImage() != saved;
+        if (shown != differs)
+            qWarning("status %d, picture marked %d", shown, differs);
+        return shown && differs;
+    };
+    QVERIFY(!marked());
+    QVERIFY(m.w->Image8->pixmap().toImage() == saved);
+    QVERIFY(status->isHidden());
+
+    m.w->BitBtn1->click();
+    m.w->ComboBox1->setEditText(QStringLiteral("Сыр"));
+    m.w->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("5"));
+    m.w->ComboBox3->setEditText(QStringLiteral("Маша"));
+    m.modal.answer(false); // not into the users list
+    m.modal.answer(false); // nor into the names list
+    m.w->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
+    QVERIFY(m.w->model().dirty());
+    QVERIFY(marked());
+    QCOMPARE(status->text(), QStringLiteral("Не сохранено"));
+
+    m.keys(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!m.w->model().dirty());
+    QVERIFY(!marked());
+    QVERIFY(status->isHidden());
+
+    m.w->BitBtn1->click();
+    m.w->ComboBox1->setEditText(QStringLiteral("Хлеб"));
+    m.w->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("7"));
+    m.w->ComboBox3->setEditText(QStringLiteral("Маша"));
+    m.modal.answer(false);
+    m.modal.answer(false);
+    m.w->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
+    QVERIFY(marked());
+    m.keys(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!m.w->model().dirty());
+    QVERIFY(!marked());
+    QVERIFY2(m.modal.errors.isEmpty(), qPrintable(m.modal.errors.join(u'\n')));
+}
+
+// A hint over the open panel is the panel's own, never the save button's.
+void TestKeyboard::panelHintsAreTheirOwn() {
+    Main m;
+    QVERIFY(m.active());
+    m.w->model().setDirty(true);
+    m.w->BitBtn1->click();
+    for (const char* name : {"BitBtn4", "BitBtn5", "Label2", "GroupBox2"}) {
+        auto* under = m.w->Panel1->findChild<QWidget*>(QLatin1String(name));
+        QVERIFY(under);
+        QHelpEvent e(QEvent::ToolTip, QPoint(2, 2), under->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(under, &e);
+        for (QWidget* w = under; w; w = w->parentWidget())
+            QVERIFY2(!w->toolTip().startsWith(QStringLiteral("Сохранить")),
+                     qPrintable(w->objectName()));
+    }
+    m.w->model().setDirty(false);
+}
+
+void TestKeyboard::panelKeys_data() {
+    QTest::addColumn<bool>("incomes");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("Tab past OK") << false << "BitBtn4" << int(Qt::Key_Tab) << "ComboBox1";
+    QTest::newRow("Shift+Tab before the first")
+        << false << "ComboBox1" << int(Qt::Key_Backtab) << "BitBtn4";
+    QTest::newRow("Tab from the time")
+        << false << "DateTimePicker2" << int(Qt::Key_Tab) << "CheckBox3";
+    QTest::newRow("income: Tab past OK") << true << "BitBtn14" << int(Qt::Key_Tab) << "ComboBox4";
+    QTest::newRow("income: Shift+Tab before the first")
+        << true << "ComboBox4" << int(Qt::Key_Backtab) << "BitBtn14";
+}
+
+// The open panel's focus chain is closed on itself: the main window's buttons under it are
+// never reached, so Escape keeps closing it.
+void TestKeyboard::panelKeys() {
+    QFETCH(bool, incomes);
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    Main m;
+    QVERIFY(m.active());
+    if (incomes)
+        m.keys(Qt::Key_2, Qt::ControlModifier);
+    (incomes ? m.w->BitBtn8 : m.w->BitBtn1)->click();
+    QFrame* panel = incomes ? m.w->Panel4 : m.w->Panel1;
+    QVERIFY(panel->isVisible());
+    auto* target = panel->findChild<QWidget*>(from);
+    QVERIFY(target);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key(key),
+                    key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), to);
+    // A whole round by Tab stays inside as well.
+    for (int i = 0; i < 20; ++i) {
+        m.keys(Qt::Key_Tab);
+        QVERIFY2(panel->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(QApplication::focusWidget()->objectName()));
+    }
+    m.keys(Qt::Key_Escape);
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(m.modal.log, QStringList());
 }
 
 QTEST_MAIN(TestKeyboard)

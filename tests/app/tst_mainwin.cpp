@@ -221,12 +221,12 @@ void TestMainWin::controls_data() {
     row("Panel3", {60, 37, 593, 259}, QStringLiteral("Нет загруженных данных"));
     row("Panel1", {120, 56, 465, 201});
     row("Panel4", {120, 56, 465, 201});
-    row("Image10", {8, 10, 41, 41}, {}, QStringLiteral("Расходы"));
-    row("Image5", {8, 10, 41, 41}, {}, QStringLiteral("Расходы"));
-    row("Image6", {8, 56, 41, 41}, {}, QStringLiteral("Доходы"));
-    row("Image7", {8, 56, 41, 41}, {}, QStringLiteral("Доходы"));
-    row("Image8", {8, 102, 41, 41}, {}, QStringLiteral("Сохранить"));
-    row("Image12", {8, 276, 41, 41}, {}, QStringLiteral("Настройки"));
+    row("Image10", {8, 10, 41, 41}, {}, QStringLiteral("Расходы (Ctrl+1)"));
+    row("Image5", {8, 10, 41, 41}, {}, QStringLiteral("Расходы (Ctrl+1)"));
+    row("Image6", {8, 56, 41, 41}, {}, QStringLiteral("Доходы (Ctrl+2)"));
+    row("Image7", {8, 56, 41, 41}, {}, QStringLiteral("Доходы (Ctrl+2)"));
+    row("Image8", {8, 102, 41, 41}, {}, QStringLiteral("Сохранить (Ctrl+S)"));
+    row("Image12", {8, 276, 41, 41}, {}, QStringLiteral("Настройки (Ctrl+3)"));
     row("Button1", {8, 320, 17, 17}, QStringLiteral("update"));
     row("Label15", {360, 11, 293, 17}, QStringLiteral("Баланс: 0 руб."),
         QStringLiteral("Баланс выбранного месяца"));
@@ -349,32 +349,38 @@ void TestMainWin::gridsAndMenus() {
         return out;
     };
     QMenu* view = w.MainMenu1->actions().at(3)->menu();
-    QCOMPARE(items(w.MainMenu1->actions().at(0)->menu()),
-             (QStringList{QStringLiteral("N3=Мастер удаления"), QStringLiteral("NArchive=Архив..."),
-                          QStringLiteral("NHistory=&История..."),
-                          QStringLiteral("NBackup=&Резервная копия..."),
-                          QStringLiteral("NRestoreBackup=&Восстановить из копии...")}));
+    QCOMPARE(
+        items(w.MainMenu1->actions().at(0)->menu()),
+        (QStringList{QStringLiteral("N3=&Мастер удаления"), QStringLiteral("NSave=&Сохранить"),
+                     QStringLiteral("NSettings=&Настройки..."),
+                     QStringLiteral("NArchive=&Архив..."), QStringLiteral("NHistory=&История..."),
+                     QStringLiteral("NBackup=&Резервная копия..."),
+                     QStringLiteral("NRestoreBackup=&Восстановить из копии...")}));
     QCOMPARE(items(w.MainMenu1->actions().at(1)->menu()),
              (QStringList{QStringLiteral("NUndo=&Отменить"), QStringLiteral("NRedo=&Повторить")}));
     QCOMPARE(items(w.MainMenu1->actions().at(2)->menu()),
-             (QStringList{QStringLiteral("N16=Список имен"), QStringLiteral("N6=Список доходов"),
-                          QStringLiteral("N7=Список расходов")}));
-    QCOMPARE(items(view).mid(0, 2), (QStringList{QStringLiteral("N20=Окно по центру"),
-                                                 QStringLiteral("N4=Поверх всех окон")}));
-    QCOMPARE(view->actions().at(2)->text(), QStringLiteral("Прозрачность"));
+             (QStringList{QStringLiteral("N16=Список &имен"), QStringLiteral("N6=Список &доходов"),
+                          QStringLiteral("N7=Список &расходов")}));
+    QCOMPARE(items(view).mid(0, 2), (QStringList{QStringLiteral("N20=Окно по &центру"),
+                                                 QStringLiteral("N4=П&оверх всех окон")}));
+    QCOMPARE(view->actions().at(2)->text(), QStringLiteral("Про&зрачность"));
+    QCOMPARE(
+        items(view).mid(3),
+        (QStringList{QStringLiteral("NReports=&Сортировка и отчеты"), QStringLiteral("-"),
+                     QStringLiteral("NExpenses=&Расходы"), QStringLiteral("NIncomes=&Доходы")}));
     QCOMPARE(items(view->actions().at(2)->menu()),
-             (QStringList{QStringLiteral("N22=Нет"), QStringLiteral("N201=20%"),
-                          QStringLiteral("N301=30%"), QStringLiteral("N401=40%"),
-                          QStringLiteral("N501=50%")}));
-    QCOMPARE(
-        items(w.MainMenu1->actions().at(4)->menu()),
-        (QStringList{QStringLiteral("N17=Сайт программы"), QStringLiteral("N28=Сайт разработчика"),
-                     QStringLiteral("-"), QStringLiteral("N14=О программе ...")}));
+             (QStringList{QStringLiteral("N22=&Нет"), QStringLiteral("N201=&20%"),
+                          QStringLiteral("N301=&30%"), QStringLiteral("N401=&40%"),
+                          QStringLiteral("N501=&50%")}));
+    QCOMPARE(items(w.MainMenu1->actions().at(4)->menu()),
+             (QStringList{QStringLiteral("N17=&Сайт программы"),
+                          QStringLiteral("N28=Сайт &разработчика"), QStringLiteral("-"),
+                          QStringLiteral("N14=&О программе ...")}));
     const QString sep = QStringLiteral("-");
-    QCOMPARE(
-        items(w.PopupMenu1),
-        (QStringList{sep, QStringLiteral("N11=Добавить"), sep, QStringLiteral("N25=Изменить"), sep,
-                     QStringLiteral("N26=Стереть"), sep, QStringLiteral("N27=Примечание"), sep}));
+    QCOMPARE(items(w.PopupMenu1),
+             (QStringList{sep, QStringLiteral("N11=&Добавить"), sep,
+                          QStringLiteral("N25=&Изменить"), sep, QStringLiteral("N26=&Стереть"), sep,
+                          QStringLiteral("N27=&Примечание"), sep}));
     QCOMPARE(w.StringGrid1->popupMenu(), w.PopupMenu1);
     QCOMPARE(w.StringGrid3->popupMenu(), w.PopupMenu1);
     QVERIFY(!w.StringGrid2->popupMenu());
@@ -441,6 +447,10 @@ void TestMainWin::ledgerSwitchAsksThenClosesPanel() {
     writeLedger(m.charges("march.kpx"), 8,
                 {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"))});
     writeLedger(m.incomes("march.kpx"), 6, {});
+    m.folder.write(QStringLiteral("list_charges.kpx"),
+                   kx::cp1251::encode(QStringLiteral("Сыр\r\n")));
+    m.folder.write(QStringLiteral("list_incomes.kpx"),
+                   kx::cp1251::encode(QStringLiteral("Премия\r\n")));
     TMainWin& w = m.start();
     // A record added with "several" ticked: the ledger is changed, the panel stays open.
     w.BitBtn1->click();
@@ -720,6 +730,8 @@ void TestMainWin::addRecordThroughPanel() {
     Main m;
     writeLedger(m.incomes("march.kpx"), 6,
                 {income(QStringLiteral("Зарплата"), QStringLiteral("1000"))});
+    m.folder.write(QStringLiteral("list_charges.kpx"),
+                   kx::cp1251::encode(QStringLiteral("Хлеб\r\n")));
     TMainWin& w = m.start();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -736,7 +748,7 @@ void TestMainWin::addRecordThroughPanel() {
     QTest::mouseClick(m.find<QPushButton>("BitBtn4"), Qt::LeftButton);
 
     QVERIFY(w.Panel1->isHidden());
-    QVERIFY(m.modal.log.isEmpty()); // a listed buyer: no question
+    QVERIFY(m.modal.log.isEmpty()); // a listed buyer and purchase: no question
     const QAbstractItemModel* view = w.StringGrid1->model();
     QCOMPARE(view->rowCount(), 1);
     QStringList shown;

@@ -386,7 +386,7 @@ void TestYears::archiveCommandMovesChosenYear() {
     };
     QAction* item = w.findChild<QAction*>(QStringLiteral("NArchive"));
     QVERIFY(item);
-    QCOMPARE(item->text(), QStringLiteral("Архив..."));
+    QCOMPARE(item->text(), QStringLiteral("&Архив..."));
     QVERIFY(w.MainMenu1->actions().at(0)->menu()->actions().contains(item));
     item->trigger();
 

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -66,6 +67,7 @@ private slots:
     void headingClickSorts();
     void conditionsDialogFiltersAndIsKept();
     void emptyResultShowsPanel();
+    void reportWrittenAndOpened_data();
     void reportWrittenAndOpened();
     void sideBarLeadsBack_data();
     void sideBarLeadsBack();
@@ -77,7 +79,7 @@ void TestReportsPage::commandInViewMenu() {
     QVERIFY(view);
     QVERIFY(view->actions().contains(m.w->NReports));
     QCOMPARE(m.w->NReports->objectName(), QStringLiteral("NReports"));
-    QCOMPARE(m.w->NReports->text(), QStringLiteral("Сортировка и отчеты"));
+    QCOMPARE(m.w->NReports->text(), QStringLiteral("&Сортировка и отчеты"));
 }
 
 void TestReportsPage::pageShowsTheFolderRecords() {
@@ -268,17 +270,47 @@ void TestReportsPage::emptyResultShowsPanel() {
             line->mapTo(m.w->centralWidget(), QPoint(0, line->height() - 1)).y());
 }
 
+void TestReportsPage::reportWrittenAndOpened_data() {
+    QTest::addColumn<bool>("viewer");     // the desktop has a program for PDF files
+    QTest::addColumn<bool>("openFolder"); // the notice's «Открыть папку» pressed
+    QTest::newRow("opened") << true << false;
+    QTest::newRow("opened, then the folder") << true << true;
+    QTest::newRow("no viewer") << false << false;
+    QTest::newRow("no viewer, the folder") << false << true;
+}
+
+// Written, opened where the desktop can, and always told: where both files went, whether
+// the PDF could not be opened, and a way to their folder.
 void TestReportsPage::reportWrittenAndOpened() {
+    QFETCH(bool, viewer);
+    QFETCH(bool, openFolder);
     Main m;
     m.open();
+    m.shell.openable = [viewer](const QString& path) {
+        return viewer || !path.endsWith(QLatin1String(".pdf"));
+    };
+    m.modal.answer(openFolder);
     m.w->BitBtn15->click();
     QVERIFY2(m.modal.errors.isEmpty(), qPrintable(m.modal.errors.join(u'\n')));
-    const QString pdf = m.folder.file(QStringLiteral("Отчеты/Отчет 2026-03-15 14-05.pdf"));
+    const QString folder = m.folder.file(QStringLiteral("Отчеты"));
+    const QString pdf = folder + QStringLiteral("/Отчет 2026-03-15 14-05.pdf");
     QVERIFY(QFileInfo(pdf).isFile());
-    QVERIFY(QFileInfo(m.folder.file(QStringLiteral("Отчеты/Отчет 2026-03-15 14-05.csv"))).isFile());
-    QCOMPARE(m.shell.opened.size(), 1);
-    QCOMPARE(QUrl(m.shell.opened.front()).toLocalFile(), pdf);
-    QVERIFY(m.modal.questions.isEmpty());
+    QVERIFY(QFileInfo(folder + QStringLiteral("/Отчет 2026-03-15 14-05.csv")).isFile());
+    QString said = QStringLiteral("notice[Открыть папку]: Отчет сохранён в папке «%1»:\n"
+                                  "Отчет 2026-03-15 14-05.pdf\nОтчет 2026-03-15 14-05.csv")
+                       .arg(QDir::toNativeSeparators(folder));
+    if (!viewer)
+        said += QStringLiteral("\n\nОткрыть PDF не удалось: не задана программа для просмотра "
+                               "PDF-файлов.");
+    QCOMPARE(m.modal.log, QStringList{said});
+    QStringList opened;
+    if (viewer)
+        opened << pdf;
+    if (openFolder)
+        opened << folder;
+    QCOMPARE(m.shell.openedPaths, opened);
+    QCOMPARE(m.shell.refusedPaths, viewer ? QStringList() : QStringList{pdf});
+    QVERIFY(m.shell.opened.isEmpty());
 }
 
 void TestReportsPage::sideBarLeadsBack_data() {

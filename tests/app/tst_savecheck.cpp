@@ -250,6 +250,7 @@ private slots:
         m.setText("ComboBox1", QStringLiteral("Чай"));
         m.setText("ComboBox3", QStringLiteral("Маша"));
         m.setText("Edit3", QStringLiteral("40"));
+        m.modal.answer(false); // «Чай» is offered for the names list
         w.findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
         QCOMPARE(w.model().expenses().cell(1, 3), QStringLiteral("Чай"));
         QVERIFY(w.model().expensePath().endsWith(QStringLiteral("/charges/march.kpx")));

@@ -113,7 +113,13 @@ struct Main : kx::test::MainWinFixture {
             setText(ex ? "ComboBox3" : "ComboBox5",
                     ex ? QStringLiteral("Маша") : QStringLiteral("Петя"));
             setText(ex ? "Edit3" : "Edit1", QStringLiteral("25"));
+            modal.answer(false); // «Молоко» is offered for the names list, and declined
             click(ex ? "BitBtn4" : "BitBtn14");
+            QCOMPARE(modal.log.takeLast(),
+                     ex ? QStringLiteral("question[Новый расход]: Новый расход. Сохранить "
+                                         "название в списке?")
+                        : QStringLiteral("question[Новый доход]: Новый доход. Сохранить "
+                                         "название в списке?"));
             break;
         case Edit:
             grid(page).setCurrentRow(1);

@@ -94,6 +94,8 @@ private slots:
     void usersAllClearsFileAndShowsNotice();
     void usersActivationKeepsTypedTextAndReadsMissingFileAsEmpty();
     void usersOkRefreshesBoxes();
+    void usersKeys_data();
+    void usersKeys();
 
     void savedOnOkAddStaysInListUntilOk_data() { editors(); }
     void savedOnOkAddStaysInListUntilOk();
@@ -111,6 +113,45 @@ private slots:
     void looksOfTheThreeWindows();
     void entryFieldDropsWhatCp1251CannotHold();
 };
+
+void TestNameListEditors::usersKeys_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray before = cp(QStringLiteral("Маша\r\n"));
+    const QByteArray added = cp(QStringLiteral("Маша\r\nОля\r\n"));
+    QTest::newRow("Escape in the list") << "ListBox1" << int(Qt::Key_Escape) << true << before;
+    QTest::newRow("Escape in «Имя»") << "Edit1" << int(Qt::Key_Escape) << true << before;
+    QTest::newRow("Enter in «Имя»") << "Edit1" << int(Qt::Key_Return) << true << before;
+    QTest::newRow("keypad Enter in «Имя»") << "Edit1" << int(Qt::Key_Enter) << true << before;
+    QTest::newRow("Enter on OK") << "Button1" << int(Qt::Key_Return) << true << before;
+    QTest::newRow("Enter on «Добавить»") << "BitBtn2" << int(Qt::Key_Return) << false << added;
+}
+
+// Every way out by the keyboard is OK: closed, the boxes refreshed, the typed name kept for
+// the next opening.
+void TestNameListEditors::usersKeys() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, closes);
+    QFETCH(QByteArray, file);
+    Fixture f;
+    f.folder.write(kUsersList, cp(QStringLiteral("Маша\r\n")));
+    Tusercont w(f.services());
+    f.watch(w, kUsersList);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Edit1->setText(QStringLiteral("Оля"));
+    QWidget* target = w.findChild<QWidget*>(focus);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(w.isVisible(), !closes);
+    QCOMPARE(f.calls, closes ? QStringList{savedCallOf(kUsersList)} : QStringList());
+    QCOMPARE(f.folder.read(kUsersList), file);
+    QCOMPARE(w.Edit1->text(), closes ? QStringLiteral("Оля") : QString());
+    QVERIFY(f.fakes.modal.log.isEmpty());
+}
 
 void TestNameListEditors::usersAddTrimsAndWritesAtOnce() {
     Fixture f;

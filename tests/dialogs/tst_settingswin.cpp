@@ -115,6 +115,7 @@ private slots:
     void backupSettingsRefused();
     void clickOnBoxTextOpensList_data();
     void clickOnBoxTextOpensList();
+    void firstFocusIsDrawn();
 };
 
 void TestSettings::activationShowsMainWindowState() {
@@ -618,6 +619,28 @@ void TestSettings::clickOnBoxTextOpensList() {
     QTest::qWait(50);
     QVERIFY(combo->view()->isVisible());
     combo->hidePopup();
+}
+
+// A style draws the focus only after a keyboard focus change: the first focus is given as
+// by Tab, on a control that takes it, in every opening.
+void TestSettings::firstFocusIsDrawn() {
+    Fixture f;
+    for (int opening = 0; opening < 2; ++opening) {
+        f.w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.w));
+        QTRY_VERIFY2(f.w.testAttribute(Qt::WA_KeyboardFocusChange),
+                     qPrintable(QStringLiteral("opening %1").arg(opening)));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QCOMPARE(focus->window(), &f.w);
+        QVERIFY(focus->focusPolicy() & Qt::TabFocus);
+        f.w.hide();
+        f.w.setAttribute(Qt::WA_KeyboardFocusChange, false);
+        // Back to the main window, as after every closing.
+        f.mainWindow.show();
+        f.mainWindow.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.mainWindow));
+    }
 }
 
 QTEST_MAIN(TestSettings)

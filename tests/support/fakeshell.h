@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kx::test {
 
 // Records what would have gone to the desktop; starts nothing.
@@ -17,7 +19,18 @@ public:
         return startResult;
     }
 
+    bool openPath(const QString& path) override {
+        const bool opens = !openable || openable(path);
+        (opens ? openedPaths : refusedPaths).append(path);
+        return opens;
+    }
+
     QStringList opened;
+    // Paths handed to openPath that the desktop opened, and those it had no program for.
+    QStringList openedPaths;
+    QStringList refusedPaths;
+    // Which paths the desktop can open; all when unset.
+    std::function<bool(const QString&)> openable;
     QStringList started;
     QStringList startedIn;
     bool startResult = true;

@@ -20,6 +20,23 @@ void ScriptedModal::notice(const QString& text) {
         onShown(text);
 }
 
+bool ScriptedModal::noticeWithAction(const QString& text, const QString& action) {
+    messages.append(text);
+    notices.append(text);
+    log.append(QStringLiteral("notice[%1]: %2").arg(action, text));
+    if (onShown)
+        onShown(text);
+    if (!answers.isEmpty()) {
+        const Answer a = answers.takeFirst();
+        if (a != Answer::Cancel)
+            return a == Answer::Yes;
+        unscripted(QStringLiteral("Cancel for a notice [%1]: %2").arg(action, text));
+        return false;
+    }
+    unscripted(QStringLiteral("notice [%1]: %2").arg(action, text));
+    return false;
+}
+
 bool ScriptedModal::askYesNo(const QString& text, const QString& caption) {
     questions.append(text);
     log.append(QStringLiteral("question[%1]: %2").arg(caption, text));

@@ -23,6 +23,8 @@ public:
     void runModal(QDialog* window) override;
     // The information box: in `messages` too, logged apart from the message window.
     void notice(const QString& text) override;
+    // Logged as "notice[<action>]: ..."; Yes scripted presses the action, No is OK.
+    bool noticeWithAction(const QString& text, const QString& action) override;
 
     void answer(bool yes) { answers.append(yes ? Answer::Yes : Answer::No); }
     void answer(Answer a) { answers.append(a); }
