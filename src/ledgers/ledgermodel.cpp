@@ -267,6 +267,13 @@ LedgerModel::MonthLoad LedgerModel::LoadMon(const LedgerReadReport& report) {
 Outcome LedgerModel::loadLedger(TextGrid& grid, const QString& path) {
     switch (readOrReuse(grid, &grid == &expenses_ ? expenseRead_ : incomeRead_, path)) {
     case LedgerRead::Loaded:
+        // The base of a merge, should a save meet someone else's change: the records as
+        // loaded. The bytes share the grid's cells.
+        try {
+            rememberLedgerBase(path, ledgerBytes(grid));
+        } catch (const Error&) {
+            // A cell that cannot be written again gives no base: a merge keeps both sides.
+        }
         break;
     case LedgerRead::NoFile:
         ClearData();
@@ -287,19 +294,20 @@ Outcome LedgerModel::LoadData2() {
 
 // The year goes with the month's records: the one they had (a declined new-year offer keeps
 // it), not the year of the save.
-void LedgerModel::SaveData() {
-    const int year = yearForSave(expensePath_, clock_ ? clock_->today() : QDate::currentDate());
-    writeLedgerFile(expensePath_, expenses_);
+void LedgerModel::writeLedger(TextGrid& grid, const QString& path) {
+    const int year = yearForSave(path, clock_ ? clock_->today() : QDate::currentDate());
+    writeLedgerFile(path, grid);
     DelFreeFile();
-    recordYear(expensePath_, year);
+    recordYear(path, year);
+}
+
+void LedgerModel::SaveData() {
+    writeLedger(expenses_, expensePath_);
     emit ledgerSaved();
 }
 
 void LedgerModel::SaveData2() {
-    const int year = yearForSave(incomePath_, clock_ ? clock_->today() : QDate::currentDate());
-    writeLedgerFile(incomePath_, incomes_);
-    DelFreeFile();
-    recordYear(incomePath_, year);
+    writeLedger(incomes_, incomePath_);
     emit ledgerSaved();
 }
 
