@@ -62,6 +62,7 @@ LedgerRead LedgerModel::readOrReuse(TextGrid& grid, LastRead& last, const QStrin
     if (LedgerPreload::Ledger* ahead = preload_ ? preload_->find(path, stamp) : nullptr) {
         // Exactly what loadLedgerFile and the first count would have made of the same bytes.
         rememberLedgerStamp(path, ahead->stamp);
+        rememberLedgerBase(path, ahead->bytes);
         grid.takeLoaded(ahead->grid);
         if (RowSums* sums = sumsOf(grid))
             *sums = std::move(ahead->sums);
@@ -267,13 +268,6 @@ LedgerModel::MonthLoad LedgerModel::LoadMon(const LedgerReadReport& report) {
 Outcome LedgerModel::loadLedger(TextGrid& grid, const QString& path) {
     switch (readOrReuse(grid, &grid == &expenses_ ? expenseRead_ : incomeRead_, path)) {
     case LedgerRead::Loaded:
-        // The base of a merge, should a save meet someone else's change: the records as
-        // loaded. The bytes share the grid's cells.
-        try {
-            rememberLedgerBase(path, ledgerBytes(grid));
-        } catch (const Error&) {
-            // A cell that cannot be written again gives no base: a merge keeps both sides.
-        }
         break;
     case LedgerRead::NoFile:
         ClearData();
