@@ -266,8 +266,8 @@ private slots:
         QCOMPARE(kx::test::readAll(m.march()), kx::ledgerBytes(w.model().expenses()));
     }
 
-    // The model's own save stops with an error rather than write over it; the close, the
-    // log-off and the commands that ask first rely on that.
+    // The model's own save stops with an error rather than write over it; every save that
+    // merges relies on that.
     void modelSaveStopsOnChangedFile() {
         Main m;
         TMainWin& w = m.start();

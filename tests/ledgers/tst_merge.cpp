@@ -135,6 +135,7 @@ private slots:
     void modelMergesAgainWhenTheFileChangesAgain();
     void fileNoLongerATableKeepsOurs();
     void extraEmptyColumnIsNoChange();
+    void incomeLedgerMergesInItsOwnColumns();
 };
 
 void TestMerge::threeWay_data() {
@@ -410,6 +411,36 @@ void TestMerge::extraEmptyColumnIsNoChange() {
     const LedgerMerge merge = s.model.mergeShownWithFile();
     QCOMPARE(entries(merge.expenses),
              QStringList({u"Хлеб:40"_s, u"Молоко:85"_s, u"Сыр:300"_s, u"Чай:150"_s}));
+}
+
+void TestMerge::incomeLedgerMergesInItsOwnColumns() {
+    Shown s;
+    const auto file = [](const QList<IncomeRecord>& records) {
+        TextGrid grid(LedgerModel::kIncomeCols, 2);
+        const QStringList& headings = incomeHeadings();
+        for (int c = 0; c < headings.size(); ++c)
+            grid.setCell(c, 0, headings[c]);
+        LedgerMerge m;
+        m.kind = LedgerKind::Incomes;
+        m.incomes = mergeIncomes(nullptr, records, {});
+        putMerged(grid, m, {});
+        return ledgerBytes(grid);
+    };
+    const IncomeRecord pay{u"Зарплата"_s, u"Маша"_s, u"50000"_s, u"5"_s, QString(), {}};
+    const IncomeRecord gift{u"Подарок"_s, u"Петя"_s, u"500"_s, u"12"_s, QString(), {}};
+    const IncomeRecord bonus{u"Премия"_s, u"Маша"_s, u"1000"_s, u"9"_s, QString(), {}};
+    const QString path = s.data + u"/incomes/march.kpx"_s;
+    test::writeAll(path, file({pay}));
+    s.model.showLedger(LedgerModel::IncomePage);
+    s.model.addIncome({gift.name, gift.recipient, gift.amount, gift.day, gift.note});
+    IncomeRecord raised = pay;
+    raised.amount = u"52000"_s;
+    test::writeAll(path, file({raised, bonus}));
+    QVERIFY_THROWS_EXCEPTION(LedgerChangedError, s.model.SaveData2());
+    const Outcome done = s.model.saveMerged(s.model.mergeShownWithFile(), {});
+    QVERIFY(done.message.contains(u"добавлено 1, изменено 1"_s));
+    QCOMPARE(test::readAll(path), file({raised, gift, bonus}));
+    QCOMPARE(s.model.incomeLabel(), u"Всего: 53500 руб."_s);
 }
 
 QTEST_GUILESS_MAIN(TestMerge)
