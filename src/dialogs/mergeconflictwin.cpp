@@ -101,6 +101,7 @@ TMergeConflictWin::TMergeConflictWin(const kx::LedgerMerge& merge, QWidget* pare
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* inner = new QWidget(scroll);
     auto* list = new QVBoxLayout(inner);
     for (int i = 0; i < versions.size(); ++i) {
