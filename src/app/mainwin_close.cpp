@@ -1,5 +1,6 @@
 #include "app/mainwin.h"
 
+#include "app/savecheck.h"
 #include "storage/settings.h"
 
 #include <QCloseEvent>
@@ -28,15 +29,17 @@ Answer askAboutVisible(kx::Modal& modal, const LedgerModel& model, const QString
 } // namespace
 
 // The close asks about the visible ledger and stores the window's place and translucency.
-// Cancel stops the close before anything is written; a save or settings write that fails
+// Cancel stops the close before anything is written, and so does Cancel of a merge's question;
+// a save or settings write that fails
 // throws: the window then stays open with its changes. Then the day's backup, if it is on: it
 // never keeps the window open.
 bool TMainWin::FormClose() {
     const Answer answer = askAboutVisible(modal_, model_, QStringLiteral("Сохранение"));
     if (answer == Answer::Cancel)
         return false;
-    if (answer == Answer::Yes)
-        model_.saveOnClose();
+    if (answer == Answer::Yes && !kx::saveMerging(
+                                     modal_, model_, [this] { model_.saveOnClose(); }, this))
+        return false;
     kx::Settings stored = settings();
     stored.setPosition(pos());
     stored.setTranslucency(kx::Translucency{alphaBlend_, alphaBlendValue_});
@@ -63,8 +66,15 @@ bool TMainWin::WMQueryEndSession() {
             askAboutVisible(modal_, model_, QStringLiteral("Завершение работы Windows"));
         if (answer == Answer::Cancel)
             return;
-        if (answer == Answer::Yes)
-            model_.page() == LedgerModel::ExpensePage ? model_.SaveData() : model_.SaveData2();
+        if (answer == Answer::Yes && !kx::saveMerging(
+                                         modal_, model_,
+                                         [this] {
+                                             model_.page() == LedgerModel::ExpensePage
+                                                 ? model_.SaveData()
+                                                 : model_.SaveData2();
+                                         },
+                                         this))
+            return;
         ends = true;
     });
     return ran && ends;

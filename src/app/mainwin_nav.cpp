@@ -43,9 +43,9 @@ void TMainWin::switchLedger(LedgerModel::Page page, const QString& heading) {
 
 // Here the panel check comes first and the question second; the question still speaks of
 // the month being left, whose paths the model keeps until LoadMon. Until the question has
-// let the month go, a refusal (Cancel, No to writing over another program's change, a failed
-// save) puts the selector and the selected row back: selector, grid and the next record all
-// stay with the month shown.
+// let the month go, a refusal (Cancel, Cancel of a merge's question, a failed save) puts the
+// selector and the selected row back: selector, grid and the next record all stay with the month
+// shown.
 void TMainWin::ComboBox6Change() {
     const int chosen = ComboBox6->currentIndex();
     const int selected = model_.selectedExpenseRow();
@@ -73,11 +73,13 @@ void TMainWin::ComboBox6Change() {
 void TMainWin::Image8Click() {
     switch (model_.page()) {
     case LedgerModel::ExpensePage:
-        if (kx::saveAskingOnOutsideChange(modal_, [this] { model_.SaveData(); }))
+        if (kx::saveMerging(
+                modal_, model_, [this] { model_.SaveData(); }, this))
             model_.setDirty(false);
         break;
     case LedgerModel::IncomePage:
-        if (kx::saveAskingOnOutsideChange(modal_, [this] { model_.SaveData2(); }))
+        if (kx::saveMerging(
+                modal_, model_, [this] { model_.SaveData2(); }, this))
             model_.setDirty(false);
         break;
     default:
@@ -95,9 +97,10 @@ bool TMainWin::SaveEdit() {
             caption);
         if (answer == Answer::Cancel)
             return false;
-        if (answer == Answer::Yes && !kx::saveAskingOnOutsideChange(modal_, [this, expenses] {
-                expenses ? model_.SaveData() : model_.SaveData2();
-            }))
+        if (answer == Answer::Yes &&
+            !kx::saveMerging(
+                modal_, model_,
+                [this, expenses] { expenses ? model_.SaveData() : model_.SaveData2(); }, this))
             return false;
     }
     model_.setDirty(false);

@@ -63,6 +63,19 @@ void TMainWin::installUndo() {
         undo_.discardUnsaved();
         updateUndoActions();
     });
+    // A merge over someone else's change is one step below what was unsaved: taking it back
+    // gives the file what the other side left there.
+    connect(&model_, &LedgerModel::ledgerMerged, this,
+            [this](const QString& path, const QByteArray& before, const QByteArray& after) {
+                const QString month = QFileInfo(path).fileName();
+                QString name = month;
+                for (const kx::MonthInfo& m : kx::monthTable())
+                    if (m.fileName == month)
+                        name = m.name.toLower();
+                undo_.push(
+                    kx::FileStep{path, name, before, true, after, QStringLiteral("объединение")});
+                updateUndoActions();
+            });
     connect(&model_, &LedgerModel::ledgerSaved, this, [this] { undo_.setClean(); });
     updateUndoActions();
 }

@@ -2,13 +2,20 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace kx {
 
+class LedgerModel;
 class Modal;
 
-// Runs a save of a month file. When another program changed the file since it was loaded or
-// last written, asks whether to write over it: Yes saves over it, No saves nothing and
-// returns false (the records and the unsaved flag stay as they are).
-bool saveAskingOnOutsideChange(Modal& modal, const std::function<void()>& save);
+// Runs a save of the shown ledger (SaveData, SaveData2, saveOnClose). When someone else
+// changed its file since this program read or wrote it, the grid's records are merged with
+// the file's record by record; records both sides changed each their own way are asked about
+// (TMergeConflictWin), and the result is written and told in a short line. True when the
+// ledger was written; false when the user called the question off: nothing written, the grid
+// and its unsaved flag as they were. A save that fails throws, as the save does.
+bool saveMerging(Modal& modal, LedgerModel& model, const std::function<void()>& save,
+                 QWidget* parent = nullptr);
 
 } // namespace kx

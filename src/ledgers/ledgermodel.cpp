@@ -62,6 +62,7 @@ LedgerRead LedgerModel::readOrReuse(TextGrid& grid, LastRead& last, const QStrin
     if (LedgerPreload::Ledger* ahead = preload_ ? preload_->find(path, stamp) : nullptr) {
         // Exactly what loadLedgerFile and the first count would have made of the same bytes.
         rememberLedgerStamp(path, ahead->stamp);
+        rememberLedgerBase(path, ahead->bytes);
         grid.takeLoaded(ahead->grid);
         if (RowSums* sums = sumsOf(grid))
             *sums = std::move(ahead->sums);
@@ -287,19 +288,20 @@ Outcome LedgerModel::LoadData2() {
 
 // The year goes with the month's records: the one they had (a declined new-year offer keeps
 // it), not the year of the save.
-void LedgerModel::SaveData() {
-    const int year = yearForSave(expensePath_, clock_ ? clock_->today() : QDate::currentDate());
-    writeLedgerFile(expensePath_, expenses_);
+void LedgerModel::writeLedger(TextGrid& grid, const QString& path) {
+    const int year = yearForSave(path, clock_ ? clock_->today() : QDate::currentDate());
+    writeLedgerFile(path, grid);
     DelFreeFile();
-    recordYear(expensePath_, year);
+    recordYear(path, year);
+}
+
+void LedgerModel::SaveData() {
+    writeLedger(expenses_, expensePath_);
     emit ledgerSaved();
 }
 
 void LedgerModel::SaveData2() {
-    const int year = yearForSave(incomePath_, clock_ ? clock_->today() : QDate::currentDate());
-    writeLedgerFile(incomePath_, incomes_);
-    DelFreeFile();
-    recordYear(incomePath_, year);
+    writeLedger(incomes_, incomePath_);
     emit ledgerSaved();
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ledgers/merge.h"
 #include "ledgers/records.h"
 #include "ledgers/rowsums.h"
 #include "ledgers/undohistory.h"
@@ -165,6 +166,17 @@ public:
     // a ledger emptied by deletes whose count stopped at a bad number loses its file too.
     void saveOnClose();
 
+    // A save of the shown ledger that met someone else's change of its file
+    // (LedgerChangedError from SaveData, SaveData2 or saveOnClose): its records merged with the
+    // file's, the grid untouched. Throws kx::Error when the file cannot be read.
+    LedgerMerge mergeShownWithFile() const;
+    // Writes the merge with one choice per conflict through the save's atomic write: the grid
+    // holds the result, the ledger is saved, the totals follow. Done with the line that tells
+    // what came from where (and a bad number's message after it, the save being done). Throws
+    // LedgerChangedError, writing nothing but with the grid holding the result, when the file
+    // changed again since the merge read it: merging again takes that in.
+    Outcome saveMerged(const LedgerMerge& merge, const QList<MergeSide>& choices);
+
     // The entry panels' OK. An add goes to the first empty row, else a new last row, and sets
     // the dirty flag; `userStep` (the new-user question) runs where it always has: after the
     // totals of an expense, before the totals of an income. The empty state follows the new
@@ -241,6 +253,9 @@ signals:
     // written to its file (SaveData, SaveData2).
     void monthLoaded();
     void ledgerSaved();
+    // A merge was written over someone else's file (before ledgerSaved): the bytes the file
+    // had and those written, for the undo history.
+    void ledgerMerged(const QString& path, const QByteArray& before, const QByteArray& after);
 
 private:
     void watch(TextGrid& grid, RowSums& sums);
@@ -249,6 +264,8 @@ private:
     void ledgerSum(const TextGrid& grid, RowSums& sums, LedgerKind kind, Money& total,
                    QString& label);
     Outcome loadLedger(TextGrid& grid, const QString& path);
+    // SaveData and SaveData2 without their signal.
+    void writeLedger(TextGrid& grid, const QString& path);
 
     // A ledger read again from a file that did not change, into a grid that nothing changed
     // since, gives what the last read gave (the start-up reads each file twice): the parse is

@@ -114,6 +114,47 @@ void LedgerModel::saveOnClose() {
     setDirty(false);
 }
 
+LedgerMerge LedgerModel::mergeShownWithFile() const {
+    const bool expenses = page_ == ExpensePage;
+    Q_ASSERT(expenses || page_ == IncomePage);
+    return mergeWithFile(expenses ? expenses_ : incomes_,
+                         expenses ? LedgerKind::Expenses : LedgerKind::Incomes,
+                         expenses ? expensePath_ : incomePath_);
+}
+
+Outcome LedgerModel::saveMerged(const LedgerMerge& merge, const QList<MergeSide>& choices) {
+    const bool expenses = merge.kind == LedgerKind::Expenses;
+    TextGrid& grid = expenses ? expenses_ : incomes_;
+    putMerged(grid, merge, choices);
+    // The file as the merge read it is what this write may replace; a change since then is
+    // refused by the write as any other.
+    if (merge.theirsStamp.exists) {
+        rememberLedgerStamp(merge.path, merge.theirsStamp);
+        if (!merge.damaged)
+            rememberLedgerBase(merge.path, merge.theirsBytes);
+    } else {
+        forgetLedgerStamp(merge.path);
+    }
+    NoSpace();
+    writeLedger(grid, merge.path);
+    dirty_ = false;
+    if (merge.theirsStamp.exists && QFileInfo::exists(merge.path))
+        emit ledgerMerged(merge.path, merge.theirsBytes, ledgerBytes(grid));
+    emit ledgerSaved();
+    // The file holds the merge whatever its numbers: a bad one is told beside the line, and
+    // its label stays as the rows before it made it.
+    try {
+        if (expenses)
+            Summ();
+        else
+            Summ3();
+        Balan();
+    } catch (const Error& e) {
+        return {Outcome::Done, merge.summary() + QStringLiteral("\n\n") + e.text()};
+    }
+    return {Outcome::Done, merge.summary()};
+}
+
 void LedgerModel::addExpense(const ExpenseFields& fields, const Step& userStep) {
     setDirty(true);
     const int row = addTargetRow(ExpensePage);

@@ -84,7 +84,7 @@ bool apply(TextGrid& grid, LedgerKind kind, const RecordChange& change, RowSums*
 
 Outcome applyMonth(const QString& path, const MonthChanges& month, QDate today) {
     if (ledgerChangedOnDisk(path))
-        return {Outcome::ChangedOutside, ledgerChangedQuestion(path)};
+        return {Outcome::ChangedOutside, LedgerChangedError(path).text()};
     TextGrid grid;
     switch (readLedgerFile(path, grid)) { // throws when unreadable
     case LedgerRead::Loaded:
@@ -169,7 +169,7 @@ std::vector<MonthApplied> applyMonthChanges(const QString& dataFolder,
             done.outcome = m.changes.empty() ? Outcome{Outcome::Unchanged, {}}
                                              : applyMonth(done.path, m, today);
         } catch (const LedgerChangedError& e) {
-            done.outcome = {Outcome::ChangedOutside, ledgerChangedQuestion(e.path())};
+            done.outcome = {Outcome::ChangedOutside, e.text()};
         } catch (const Error& e) {
             done.outcome = {Outcome::Failed, e.text()};
         }

@@ -32,7 +32,8 @@ void LedgerPreload::start(const QString& programFolder, int month) {
 void LedgerPreload::read(Ledger& l, bool expenseForm) {
     try {
         const FileIdentity before = fileIdentity(l.path);
-        if (!before.valid || preloadLedgerFile(l.path, l.grid, l.stamp) != LedgerRead::Loaded ||
+        if (!before.valid ||
+            preloadLedgerFile(l.path, l.grid, l.stamp, &l.bytes) != LedgerRead::Loaded ||
             fileIdentity(l.path) != before)
             return;
         l.identity = before;

@@ -25,6 +25,7 @@ public:
         QString path;
         FileIdentity identity;
         FileStamp stamp;
+        QByteArray bytes; // what the grid was cut from: the base of a merge
         TextGrid grid;
         RowSums sums;
         bool ready = false;

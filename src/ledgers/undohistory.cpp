@@ -58,7 +58,7 @@ QString stepText(const RecordStep& step) {
 }
 
 QString stepText(const FileStep& step) {
-    return QStringLiteral("восстановление «") + step.name + u'»';
+    return step.action + QStringLiteral(" «") + step.name + u'»';
 }
 
 QString stepText(const UndoStep& step) {

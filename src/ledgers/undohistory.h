@@ -41,6 +41,7 @@ struct FileStep {
     QByteArray before;
     bool existedBefore = true; // false: taking it back removes the file
     QByteArray after;
+    QString action = QStringLiteral("восстановление"); // as the menu names it
 };
 
 using UndoStep = std::variant<RecordStep, FileStep>;

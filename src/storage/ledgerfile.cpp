@@ -134,17 +134,24 @@ LedgerRead readLedgerFile(const QString& path, TextGrid& grid) {
     return parseBuffer(*bytes, grid, kMaxLedgerCells);
 }
 
-LedgerRead preloadLedgerFile(const QString& path, TextGrid& grid, FileStamp& stamp) {
+LedgerRead preloadLedgerFile(const QString& path, TextGrid& grid, FileStamp& stamp,
+                             QByteArray* kept) {
     const auto bytes = readRegularFile(path, -1, &stamp);
     if (!bytes)
         return LedgerRead::NoFile;
+    if (kept)
+        *kept = *bytes;
     return parseBuffer(*bytes, grid, kMaxLedgerCells);
 }
 
 LedgerRead loadLedgerFile(const QString& path, TextGrid& grid) {
     FileStamp stamp;
-    const LedgerRead read = preloadLedgerFile(path, grid, stamp); // a read that throws keeps none
+    QByteArray bytes;
+    // A read that throws keeps none.
+    const LedgerRead read = preloadLedgerFile(path, grid, stamp, &bytes);
     rememberLedgerStamp(path, stamp);
+    if (read != LedgerRead::NoFile)
+        rememberLedgerBase(path, bytes);
     return read;
 }
 

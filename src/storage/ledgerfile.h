@@ -28,9 +28,11 @@ LedgerRead readLedgerFile(const QString& path, TextGrid& grid);
 // writeLedgerFile can tell that someone else changed it since. Other readers must not use it,
 // or a report run after such a change would make the next save write over it unasked.
 LedgerRead loadLedgerFile(const QString& path, TextGrid& grid);
-// loadLedgerFile on a thread of its own, ahead of the month's load: the stamp comes back to
-// the caller, who remembers it once the grid is taken over.
-LedgerRead preloadLedgerFile(const QString& path, TextGrid& grid, FileStamp& stamp);
+// loadLedgerFile on a thread of its own, ahead of the month's load: the stamp (and the bytes,
+// the base of a merge, shared with the grid) come back to the caller, who remembers them once
+// the grid is taken over.
+LedgerRead preloadLedgerFile(const QString& path, TextGrid& grid, FileStamp& stamp,
+                             QByteArray* bytes = nullptr);
 // Parses file bytes into the grid (what readLedgerFile does after opening).
 // maxCells lowers the bound (the fuzzer uses it to keep each run small).
 LedgerRead parseLedger(QByteArrayView bytes, TextGrid& grid, qint64 maxCells = kMaxLedgerCells);

@@ -1,8 +1,5 @@
 #include "storage/ledgerstamps.h"
 
-#include "platform/textgrid.h"
-#include "storage/ledgerfile.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -24,35 +21,14 @@ QHash<QString, FileStamp>& stamps() {
     return h;
 }
 
-QString keyOf(const QString& path) {
-    return QFileInfo(path).absoluteFilePath();
+// Shares its bytes with the grid that was loaded or saved: no copy of its own.
+QHash<QString, QByteArray>& bases() {
+    static QHash<QString, QByteArray> h;
+    return h;
 }
 
-// What a write over the file would replace, as the file is now.
-QString onDiskNow(const QString& path) {
-    TextGrid grid;
-    LedgerRead read = LedgerRead::BadFormat;
-    try {
-        read = readLedgerFile(path, grid);
-    } catch (const Error&) {
-        return QStringLiteral("Его сейчас не прочитать; при перезаписи его содержимое будет "
-                              "заменено.");
-    }
-    switch (read) {
-    case LedgerRead::NoFile:
-        return QStringLiteral("Сейчас его нет на диске.");
-    case LedgerRead::BadFormat:
-        return QStringLiteral("Сейчас это не таблица записей; при перезаписи его содержимое "
-                              "будет заменено.");
-    case LedgerRead::Loaded:
-        break;
-    }
-    qsizetype records = 0;
-    for (int r = 1; r < grid.rowCount(); ++r)
-        records += grid.isEmpty(1, r) ? 0 : 1;
-    if (records == 0)
-        return QStringLiteral("Записей в нём сейчас нет.");
-    return QStringLiteral("Записей в нём, которые перезапись заменит: %1.").arg(records);
+QString keyOf(const QString& path) {
+    return QFileInfo(path).absoluteFilePath();
 }
 
 } // namespace
@@ -62,15 +38,11 @@ LedgerChangedError::LedgerChangedError(const QString& path)
           QStringLiteral("Файл \"%1\" изменён другой программой. Таблица не сохранена.").arg(path)),
       path_(path) {}
 
-QString ledgerChangedQuestion(const QString& path) {
-    return QStringLiteral("Файл \"%1\" изменён другой программой. %2 Перезаписать?")
-        .arg(path, onDiskNow(path));
-}
-
 void rememberLedgerStamp(const QString& path, const FileStamp& stamp) {
     const QString key = keyOf(path);
     std::lock_guard lock(stampsMutex());
     stamps().insert(key, stamp);
+    bases().remove(key);
 }
 
 void rememberLedgerBytes(const QString& path, const QByteArray& bytes) {
@@ -79,6 +51,21 @@ void rememberLedgerBytes(const QString& path, const QByteArray& bytes) {
     if (::stat(QFile::encodeName(path).constData(), &st) == 0)
         mtime = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     rememberLedgerStamp(path, stampOfBytes(bytes, mtime));
+    rememberLedgerBase(path, bytes);
+}
+
+void rememberLedgerBase(const QString& path, const QByteArray& bytes) {
+    const QString key = keyOf(path);
+    std::lock_guard lock(stampsMutex());
+    bases().insert(key, bytes);
+}
+
+std::optional<QByteArray> ledgerBase(const QString& path) {
+    std::lock_guard lock(stampsMutex());
+    const auto it = bases().constFind(keyOf(path));
+    if (it == bases().constEnd())
+        return std::nullopt;
+    return *it;
 }
 
 bool ledgerChangedOnDisk(const QString& path) {
@@ -100,6 +87,7 @@ void forgetLedgerStamp(const QString& path) {
     const QString key = keyOf(path);
     std::lock_guard lock(stampsMutex());
     stamps().remove(key);
+    bases().remove(key);
 }
 
 } // namespace kx

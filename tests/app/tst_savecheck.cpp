@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "app/mainwin.h"
+#include "dialogs/mergeconflictwin.h"
 #include "ledgers/ledgermodel.h"
 #include "platform/textgrid.h"
 #include "storage/history.h"
@@ -12,15 +13,18 @@
 #include "widgets/daycounter.h"
 #include "widgets/gridview.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 
 #include <memory>
 #include <sys/stat.h>
 #include <utime.h>
 
-// The save command over a month file that another program changed while it was loaded.
+// The saves of a month file that another program changed while it was loaded: they merge.
 
 using kx::LedgerModel;
 using kx::TextGrid;
@@ -29,6 +33,35 @@ namespace {
 
 QByteArray ledgerOf(const QString& name) {
     return kx::test::LedgerBuilder(8).headings({QStringLiteral("№")}).record({name}).bytes();
+}
+
+// A record with every field, so that its totals count.
+QStringList full(const QString& name) {
+    return {name,
+            QStringLiteral("1"),
+            QStringLiteral("10"),
+            QStringLiteral("Маша"),
+            QStringLiteral("3"),
+            QStringLiteral("9:05")};
+}
+
+QByteArray ledgerOfFull(const QStringList& names) {
+    kx::test::LedgerBuilder b(8);
+    b.firstHeadings();
+    for (const QString& n : names)
+        b.record(full(n));
+    return b.bytes();
+}
+
+// Our record added in row 2.
+void addSecond(TMainWin& w, const QString& name) {
+    kx::TextGrid& g = w.model().expenses();
+    g.setRowCount(3);
+    g.setCell(0, 2, QStringLiteral("2"));
+    const QStringList cells = full(name);
+    for (int c = 0; c < cells.size(); ++c)
+        g.setCell(c + 1, 2, cells[c]);
+    w.model().setDirty(true);
 }
 
 // The main window over a March whose expense ledger holds one record, as this program saved it.
@@ -53,84 +86,159 @@ private slots:
         qputenv("XDG_DATA_HOME", xdg.path().toUtf8());
     }
 
-    void changedFileAsksFirst_data() {
-        QTest::addColumn<bool>("yes");
-        QTest::newRow("Yes writes over it") << true;
-        QTest::newRow("No keeps the other program's file and the changes") << false;
+    // Both changed the one record, each its own way: the question shows both versions, field
+    // by field, and the version kept is written; Cancel writes nothing and keeps the change.
+    void conflictAsksWhichToKeep_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("keep ours") << QStringLiteral("KeepOurs1");
+        QTest::newRow("keep theirs") << QStringLiteral("KeepTheirs1");
+        QTest::newRow("cancel") << QString();
     }
 
-    void changedFileAsksFirst() {
-        QFETCH(bool, yes);
+    void conflictAsksWhichToKeep() {
+        QFETCH(QString, choice);
         Main m;
-        TMainWin& w = m.start();
+        kx::test::writeAll(m.march(), ledgerOfFull({QStringLiteral("Хлеб")}));
+        TMainWin& w = m.load();
         w.model().expenses().setCell(1, 1, QStringLiteral("Сыр"));
         w.model().setDirty(true);
-        const QByteArray outside = ledgerOf(QStringLiteral("Молоко, записано на другой машине"));
+        const QByteArray outside =
+            ledgerOfFull({QStringLiteral("Молоко, записано на другой машине")});
         kx::test::writeAll(m.march(), outside);
-        m.modal.answer(yes);
+        m.modal.onModal = [&](QObject* window) {
+            auto* win = qobject_cast<TMergeConflictWin*>(window);
+            QVERIFY(win);
+            QCOMPARE(win->conflicts.size(), 1);
+            const QTableWidget* table = win->conflicts[0].table;
+            QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Наименование"));
+            QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Сыр"));
+            QCOMPARE(table->item(0, 2)->text(),
+                     QStringLiteral("Молоко, записано на другой машине"));
+            if (choice.isEmpty()) {
+                win->ButtonCancel->click();
+                return;
+            }
+            win->findChild<QRadioButton*>(choice)->click();
+            win->ButtonSave->click();
+        };
         QTest::mouseClick(w.Image8, Qt::LeftButton);
-        QCOMPARE(m.modal.log,
-                 QStringList{QStringLiteral("question[Сохранение]: Файл \"%1\" изменён другой "
-                                            "программой. Записей в нём, которые перезапись "
-                                            "заменит: 1. Перезаписать?")
-                                 .arg(m.march())});
         QVERIFY(m.modal.errors.isEmpty());
-        QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("Сыр"));
-        QCOMPARE(w.model().dirty(), !yes);
-        const QByteArray now = kx::test::readAll(m.march());
-        if (yes) {
-            QCOMPARE(now, kx::ledgerBytes(w.model().expenses()));
-            // What was written is ours now: the next save asks nothing.
-            m.modal.log.clear();
-            QTest::mouseClick(w.Image8, Qt::LeftButton);
-            QVERIFY(m.modal.log.isEmpty());
-        } else {
-            QCOMPARE(now, outside);
+        QCOMPARE(m.modal.questions, QStringList{});
+        if (choice.isEmpty()) {
+            QCOMPARE(m.modal.log, QStringList{QStringLiteral("modal: MergeConflictWin")});
+            QCOMPARE(kx::test::readAll(m.march()), outside);
+            QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("Сыр"));
+            QVERIFY(w.model().dirty());
+            return;
         }
+        QCOMPARE(m.modal.log,
+                 QStringList({QStringLiteral("modal: MergeConflictWin"),
+                              QStringLiteral("message: Объединено с изменениями с другого "
+                                             "компьютера: выбрано вами 1.")}));
+        QVERIFY(!w.model().dirty());
+        const QString kept = choice == QLatin1String("KeepOurs1")
+                                 ? QStringLiteral("Сыр")
+                                 : QStringLiteral("Молоко, записано на другой машине");
+        QCOMPARE(w.model().expenses().cell(1, 1), kept);
+        QCOMPARE(kx::test::readAll(m.march()), kx::ledgerBytes(w.model().expenses()));
+        QCOMPARE(w.model().expenseLabel(), QStringLiteral("Всего: 10 руб."));
+        // What was written is the base now: the next save asks nothing.
+        m.modal.log.clear();
+        QTest::mouseClick(w.Image8, Qt::LeftButton);
+        QVERIFY(m.modal.log.isEmpty());
     }
 
-    // The question counts what the other program left, read when it is asked; Yes keeps that
-    // content as a version before it is written over.
-    void questionCountsWhatItReplaces_data() {
+    // Records added here and there both stay, in one write that keeps the other side's file
+    // as a version; the merge is one undo step, which gives the file back what the other side
+    // left there.
+    void addedOnBothSidesStay_data() {
         QTest::addColumn<QByteArray>("outside");
+        QTest::addColumn<QStringList>("merged");
         QTest::addColumn<QString>("told");
-        const auto three =
-            kx::test::LedgerBuilder(8)
-                .headings({QStringLiteral("№")})
-                .records(
-                    {{QStringLiteral("Молоко")}, {QStringLiteral("Хлеб")}, {QStringLiteral("Сыр")}})
-                .bytes();
-        QTest::newRow("three records") << three
-                                       << QStringLiteral("Записей в нём, которые перезапись "
-                                                         "заменит: 3.");
-        QTest::newRow("no records")
-            << kx::test::LedgerBuilder(8).headings({QStringLiteral("№")}).bytes()
-            << QStringLiteral("Записей в нём сейчас нет.");
-        QTest::newRow("not a table")
+        const auto ledger = ledgerOfFull;
+        QTest::newRow("one added there")
+            << ledger({QStringLiteral("Хлеб"), QStringLiteral("Молоко")})
+            << QStringList{QStringLiteral("Хлеб"), QStringLiteral("Сыр"), QStringLiteral("Молоко")}
+            << QStringLiteral("Объединено с изменениями с другого компьютера: добавлено 1.");
+        QTest::newRow("the one record deleted there")
+            << ledger({}) << QStringList{QStringLiteral("Сыр")}
+            << QStringLiteral("Объединено с изменениями с другого компьютера: удалено 1.");
+        QTest::newRow("not a table any more")
             << QByteArray("not a ledger at all")
-            << QStringLiteral("Сейчас это не таблица записей; при перезаписи его содержимое "
-                              "будет заменено.");
+            << QStringList{QStringLiteral("Хлеб"), QStringLiteral("Сыр")}
+            << QStringLiteral("Файл \"%1\" изменён другой программой и больше не таблица "
+                              "записей: записана ваша таблица.");
     }
 
-    void questionCountsWhatItReplaces() {
+    void addedOnBothSidesStay() {
         QFETCH(QByteArray, outside);
+        QFETCH(QStringList, merged);
         QFETCH(QString, told);
         Main m;
-        TMainWin& w = m.start();
+        kx::test::writeAll(m.march(), ledgerOfFull({QStringLiteral("Хлеб")}));
+        TMainWin& w = m.load();
         w.startHistory();
-        w.model().expenses().setCell(1, 1, QStringLiteral("Сыр"));
-        w.model().setDirty(true);
+        addSecond(w, QStringLiteral("Сыр"));
         kx::test::writeAll(m.march(), outside);
-        m.modal.answer(true);
         QTest::mouseClick(w.Image8, Qt::LeftButton);
-        QCOMPARE(m.modal.log,
-                 QStringList{QStringLiteral("question[Сохранение]: Файл \"%1\" изменён другой "
-                                            "программой. %2 Перезаписать?")
-                                 .arg(m.march(), told)});
+        if (told.contains(QLatin1String("%1")))
+            told = told.arg(m.march());
+        QCOMPARE(m.modal.log, QStringList{QStringLiteral("message: ") + told});
+        QStringList names;
+        for (int r = 1; r < w.model().expenses().rowCount(); ++r)
+            names << w.model().expenses().cell(1, r);
+        QCOMPARE(names, merged);
+        QVERIFY(!w.model().dirty());
         QCOMPARE(kx::test::readAll(m.march()), kx::ledgerBytes(w.model().expenses()));
         const QList<kx::FileVersion> kept = w.history()->versions(m.march());
         QVERIFY(!kept.isEmpty());
         QCOMPARE(w.history()->bytes(kept.first()), outside);
+
+        QVERIFY(w.NUndo->isEnabled());
+        QCOMPARE(w.NUndo->text(), QStringLiteral("&Отменить: объединение «март»"));
+        w.NUndo->trigger();
+        QCOMPARE(kx::test::readAll(m.march()), outside);
+    }
+
+    // The close, the log-off and the ledger switch save over the other program's change as the
+    // save command does: both sides' records are written, and what was asked goes on.
+    void leavingMergesToo_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("close") << QStringLiteral("close");
+        QTest::newRow("log-off") << QStringLiteral("log-off");
+        QTest::newRow("ledger switch") << QStringLiteral("switch");
+    }
+
+    void leavingMergesToo() {
+        QFETCH(QString, path);
+        Main m;
+        kx::test::writeAll(m.march(), ledgerOfFull({QStringLiteral("Хлеб")}));
+        TMainWin& w = m.load();
+        addSecond(w, QStringLiteral("Сыр"));
+        kx::test::writeAll(m.march(),
+                           ledgerOfFull({QStringLiteral("Хлеб"), QStringLiteral("Молоко")}));
+        m.modal.answer(kx::Modal::Answer::Yes);
+        if (path == QLatin1String("close")) {
+            QVERIFY(w.FormClose());
+        } else if (path == QLatin1String("log-off")) {
+            QVERIFY(w.WMQueryEndSession());
+        } else {
+            w.Image6Click();
+            QCOMPARE(w.model().page(), LedgerModel::IncomePage);
+        }
+        QVERIFY(m.modal.errors.isEmpty());
+        QCOMPARE(m.modal.questions.size(), 1);
+        QCOMPARE(m.modal.messages,
+                 QStringList{QStringLiteral(
+                     "Объединено с изменениями с другого компьютера: добавлено 1.")});
+        QVERIFY(!w.model().dirty());
+        TextGrid written;
+        QCOMPARE(kx::readLedgerFile(m.march(), written), kx::LedgerRead::Loaded);
+        QStringList names;
+        for (int r = 1; r < written.rowCount(); ++r)
+            names << written.cell(1, r);
+        QCOMPARE(names, QStringList({QStringLiteral("Хлеб"), QStringLiteral("Сыр"),
+                                     QStringLiteral("Молоко")}));
     }
 
     // The file as it was loaded, or only touched: no question.
@@ -158,8 +266,8 @@ private slots:
         QCOMPARE(kx::test::readAll(m.march()), kx::ledgerBytes(w.model().expenses()));
     }
 
-    // The model's own save stops with an error rather than write over it; the close, the
-    // log-off and the commands that ask first rely on that.
+    // The model's own save stops with an error rather than write over it; every save that
+    // merges relies on that.
     void modelSaveStopsOnChangedFile() {
         Main m;
         TMainWin& w = m.start();
@@ -171,23 +279,27 @@ private slots:
         QCOMPARE(kx::test::readAll(m.march()), outside);
     }
 
-    // The month change's save question, Yes, then the change check: Yes writes over the other
-    // program's file and the month changes; No, Cancel on the first question, or a save that
+    // The month change's save question, Yes, then the merge with the other program's file,
+    // whose question (a record changed here and deleted there) keeps ours: both sides'
+    // records are written and the month changes. Cancel of either question or a save that
     // fails call the change off, and the selector comes back to the month still loaded, so
     // the next record goes where the selector says.
     void monthChangeOverChangedFile_data() {
         QTest::addColumn<QList<kx::Modal::Answer>>("answers");
+        QTest::addColumn<QString>("merge");
         QTest::addColumn<bool>("fails");
         QTest::addColumn<bool>("changes");
         using A = kx::Modal::Answer;
-        QTest::newRow("Yes, write over it") << QList<A>{A::Yes, A::Yes} << false << true;
-        QTest::newRow("Yes, do not write over it") << QList<A>{A::Yes, A::No} << false << false;
-        QTest::newRow("Cancel") << QList<A>{A::Cancel} << false << false;
-        QTest::newRow("Yes, the save fails") << QList<A>{A::Yes} << true << false;
+        QTest::newRow("Yes, merged") << QList<A>{A::Yes} << "save" << false << true;
+        QTest::newRow("Yes, the merge called off")
+            << QList<A>{A::Yes} << "cancel" << false << false;
+        QTest::newRow("Cancel") << QList<A>{A::Cancel} << QString() << false << false;
+        QTest::newRow("Yes, the save fails") << QList<A>{A::Yes} << QString() << true << false;
     }
 
     void monthChangeOverChangedFile() {
         QFETCH(QList<kx::Modal::Answer>, answers);
+        QFETCH(QString, merge);
         QFETCH(bool, fails);
         QFETCH(bool, changes);
         Main m;
@@ -210,7 +322,6 @@ private slots:
         QVERIFY(w.model().expenses().setCurrentRow(2));
         w.model().expenses().setCell(1, 1, QStringLiteral("Сыр"));
         w.model().setDirty(true);
-        const QByteArray ours = kx::ledgerBytes(w.model().expenses());
         const QString outsidePath =
             fails ? m.folder.file(QStringLiteral("data/charges")) : m.march();
         const QByteArray outside =
@@ -220,6 +331,12 @@ private slots:
         kx::test::writeAll(outsidePath, outside);
         m.modal.log.clear();
         m.modal.answers = answers;
+        if (!merge.isEmpty())
+            m.modal.onModal = [&](QObject* window) {
+                auto* win = qobject_cast<TMergeConflictWin*>(window);
+                QVERIFY(win);
+                (merge == QLatin1String("save") ? win->ButtonSave : win->ButtonCancel)->click();
+            };
         m.pickMonth(3); // April
         QVERIFY(m.modal.answers.isEmpty());
         QCOMPARE(m.modal.errors.size(), fails ? 1 : 0);
@@ -228,7 +345,11 @@ private slots:
         QCOMPARE(w.model().monthText(), month);
         QCOMPARE(w.model().dirty(), !changes);
         if (changes) {
-            QCOMPARE(kx::test::readAll(m.march()), ours);
+            TextGrid written;
+            QCOMPARE(kx::readLedgerFile(m.march(), written), kx::LedgerRead::Loaded);
+            QCOMPARE(written.rowCount(), 3);
+            QCOMPARE(written.cell(1, 1), QStringLiteral("Молоко, записано на другой машине"));
+            QCOMPARE(written.cell(1, 2), QStringLiteral("Сыр"));
             QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("Апрельское"));
             QCOMPARE(w.UpDown1->maximum(), 30);
             return;

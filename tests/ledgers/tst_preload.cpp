@@ -196,12 +196,18 @@ private slots:
         model.setPage(LedgerModel::ExpensePage);
         model.LoadMon({});
         QCOMPARE(again.takenCount(), 1);
+        // The bytes read ahead are the base a merge starts from.
+        QFile loaded(path);
+        QVERIFY(loaded.open(QIODevice::ReadOnly));
+        QCOMPARE(ledgerBase(path), std::optional<QByteArray>(loaded.readAll()));
+        loaded.close();
         QFile file(path);
         QVERIFY(file.open(QIODevice::Append));
         file.write("\r\n");
         file.close();
         QVERIFY(ledgerChangedOnDisk(path));
         QVERIFY_THROWS_EXCEPTION(LedgerChangedError, model.SaveData());
+        QVERIFY(model.mergeShownWithFile().hadBase);
     }
 };
 
