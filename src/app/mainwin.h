@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -22,6 +23,7 @@ class QMenuBar;
 class QPushButton;
 class QSessionManager;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 
 class Taboutform;
@@ -245,6 +247,25 @@ public:
     void NHistoryClick();
     kx::History* history() const;
     QAction* NHistory = nullptr;
+    // Outside changes (mainwin_sync.cpp): the shown month's files are watched and read again
+    // when another program or computer changed them and nothing is unsaved; the conflict
+    // copies that sync engines leave are merged at the start and whenever the folders change.
+    // installSync() runs once in the constructor.
+    void installSync();
+    // Follows the shown month's files (a sync engine replaces a file by rename: its folder is
+    // watched and the file added again).
+    void watchShownMonth();
+    // What a burst of changes comes to, once it has settled.
+    void outsideChange();
+    // Merges every conflict copy found and tells the user in one notice.
+    void mergeConflictCopies();
+    // The short line over the ledger; it goes after a while or at the next command.
+    void showSyncLine(const QString& text);
+    void hideSyncLine();
+    QLabel* LabelSync = nullptr;
+    QFileSystemWatcher* monthWatcher_ = nullptr;
+    QTimer* syncDelay_ = nullptr;     // the debounce: runs only while a change is pending
+    QTimer* syncLineTimer_ = nullptr; // runs only while the line shows
 
     // ---- What the other windows are given, and what they make happen ----
     kx::LedgerModel& model() { return model_; }
@@ -430,4 +451,7 @@ private:
     int fixColor1_; // StringGrid1's stored value (the settings dialog reads it)
     std::shared_ptr<kx::VersionKeeper> keeper_;
     THistoryWin* historyWin_ = nullptr;
+    bool mergingCopies_ = false;
+    // Copies named as not merged, by path, size and time: told once until they change.
+    QStringList copiesLeft_;
 };
