@@ -99,6 +99,7 @@ private slots:
     void monthArchivedElsewhere();
     void unsavedEditsOverAnArchivedMonth();
     void copiesMergedAndMovedIntoHistory();
+    void copiesFoundAtStart();
     void copyArrivingWhileRunningIsMerged();
     void unreadableCopyNamedAndLeft();
 };
@@ -289,6 +290,23 @@ void TestMainWinSync::copiesMergedAndMovedIntoHistory() {
     QCOMPARE(names(f.w->model().expenses()), L({"Хлеб", "Молоко", "Сыр"}));
     f.w->mergeConflictCopies();
     QCOMPARE(f.modal.notices.size(), 1);
+}
+
+// Copies left while the program was not running: merged before the month is shown.
+void TestMainWinSync::copiesFoundAtStart() {
+    kx::test::MainWinFixture f;
+    f.folder.write(QStringLiteral("settings.ini"), "[Kopix]\r\nVersion=3\r\n");
+    kx::test::writeLedger(f.charges("march.kpx"), kx::LedgerModel::kExpenseCols,
+                          {expense("Хлеб")});
+    const QString copy = f.charges("march.sync-conflict-20240314-200000-ABCDEFG.kpx");
+    kx::test::writeAll(copy, ledger({expense("Хлеб"), expense("Кефир")}));
+    f.make().FormActivate();
+    QVERIFY2(f.modal.errors.isEmpty(), qPrintable(f.modal.errors.join(u'\n')));
+    QCOMPARE(f.modal.notices.size(), 1);
+    QVERIFY(f.modal.notices.front().contains(QStringLiteral("добавлено записей: 1.")));
+    QVERIFY(!QFile::exists(copy));
+    QCOMPARE(names(f.w->model().expenses()), L({"Хлеб", "Кефир"}));
+    QCOMPARE(f.w->history()->versions(copy).size(), 1);
 }
 
 // A sync engine leaves a copy of the shown month while the program runs: the folder's change
