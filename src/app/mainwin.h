@@ -60,7 +60,8 @@ class SingleInstance;
 // and accelerator letters), mainwin_close.cpp (save prompts, shutdown and restart),
 // mainwin_look.cpp (appearance), mainwin_startup.cpp (FormActivate and FirstStart),
 // mainwin_archive.cpp (the year label, the new-year offer, "Архив..."), mainwin_history.cpp
-// (versions kept of every replaced file, «История...»), mainwin_reports.cpp (the third page). The
+// (versions kept of every replaced file, «История...»), mainwin_sync.cpp (changes from other
+// computers, conflict copies), mainwin_reports.cpp (the third page). The
 // entry panels themselves are kx::EntryPanels (entrypanels.cpp, their controls in
 // entrypanels_build.cpp).
 class TMainWin : public QMainWindow {

@@ -261,7 +261,10 @@ void TMainWin::installSync() {
 void TMainWin::watchShownMonth() {
     if (!monthWatcher_ || model_.dataFolder().isEmpty())
         return;
+    // The data folder too: its years file says which year the shown records are of.
     QStringList folders = kx::conflictCopyFolders(programFolder(), model_.dataFolder());
+    if (!folders.contains(model_.dataFolder()))
+        folders << model_.dataFolder();
     folders.removeIf([](const QString& f) { return !QFileInfo(f).isDir(); });
     const QStringList watched = monthWatcher_->directories();
     if (watched != folders) {
@@ -284,6 +287,7 @@ void TMainWin::watchShownMonth() {
 
 void TMainWin::outsideChange() {
     watchShownMonth();
+    updateYearLabel();
     // The shown month first: a copy merged into it must find the file the engine left.
     // Unsaved records are never replaced: the save brings the two together.
     if (model_.monthChangedOnDisk() && !model_.dirty()) {

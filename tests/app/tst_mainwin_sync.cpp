@@ -97,6 +97,7 @@ private slots:
     void ownSaveDoesNotReload();
     void unsavedEditsAreNotReplaced();
     void monthArchivedElsewhere();
+    void yearFollowsTheFile();
     void unsavedEditsOverAnArchivedMonth();
     void copiesMergedAndMovedIntoHistory();
     void copiesFoundAtStart();
@@ -203,6 +204,16 @@ void TestMainWinSync::monthArchivedElsewhere() {
     QVERIFY(!QFile::exists(f.charges("march.kpx")));
 }
 
+// The other computer's save records the year of its records beside the month.
+void TestMainWinSync::yearFollowsTheFile() {
+    Main f;
+    QCOMPARE(f.w->LabelYear->text(), QStringLiteral("2024"));
+    writeOutside(f.charges("march.kpx"), ledger({expense("Кефир")}));
+    kx::recordYear(f.charges("march.kpx"), 2023);
+    QTRY_COMPARE_WITH_TIMEOUT(names(f.w->model().expenses()), L({"Кефир"}), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.w->LabelYear->text(), QStringLiteral("2023"), 1000);
+}
+
 // Decided by what the file held when it was read: those records went to the archive with it;
 // whatever was added or changed here since is the user's and is written.
 void TestMainWinSync::unsavedEditsOverAnArchivedMonth() {
@@ -296,8 +307,7 @@ void TestMainWinSync::copiesMergedAndMovedIntoHistory() {
 void TestMainWinSync::copiesFoundAtStart() {
     kx::test::MainWinFixture f;
     f.folder.write(QStringLiteral("settings.ini"), "[Kopix]\r\nVersion=3\r\n");
-    kx::test::writeLedger(f.charges("march.kpx"), kx::LedgerModel::kExpenseCols,
-                          {expense("Хлеб")});
+    kx::test::writeLedger(f.charges("march.kpx"), kx::LedgerModel::kExpenseCols, {expense("Хлеб")});
     const QString copy = f.charges("march.sync-conflict-20240314-200000-ABCDEFG.kpx");
     kx::test::writeAll(copy, ledger({expense("Хлеб"), expense("Кефир")}));
     f.make().FormActivate();
