@@ -151,7 +151,7 @@ std::vector<kx::RecordChange> changesTo(const std::vector<Record>& ours,
     return changes;
 }
 
-// One month copy merged into its month. Empty on success with `line` set; else why not.
+// One month copy merged into its month: `failure` says why not, empty when it was.
 struct MonthMerge {
     QString failure;
     int added = 0;
