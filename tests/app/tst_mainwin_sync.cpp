@@ -94,6 +94,7 @@ class TestMainWinSync : public QObject {
 private slots:
     void outsideChangeShownKeepingSelection_data();
     void outsideChangeShownKeepingSelection();
+    void burstIsOneReload();
     void ownSaveDoesNotReload();
     void unsavedEditsAreNotReplaced();
     void monthArchivedElsewhere();
@@ -147,6 +148,19 @@ void TestMainWinSync::outsideChangeShownKeepingSelection() {
     // A second change is followed too: the watch stands on the new file.
     writeOutside(f.charges("march.kpx"), ledger({expense("Чай")}), byRename);
     QTRY_COMPARE_WITH_TIMEOUT(names(f.w->model().expenses()), L({"Чай"}), 1000);
+}
+
+// A sync engine writes a file in steps: the month is read once, when they have settled.
+void TestMainWinSync::burstIsOneReload() {
+    Main f;
+    QSignalSpy loads(&f.w->model(), &kx::LedgerModel::monthLoaded);
+    for (const char* name : {"Кефир", "Чай", "Кофе", "Сахар", "Соль"}) {
+        writeOutside(f.charges("march.kpx"), ledger({expense(name)}));
+        QTest::qWait(40);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(names(f.w->model().expenses()), L({"Соль"}), 1000);
+    settle();
+    QCOMPARE(loads.count(), 1);
 }
 
 void TestMainWinSync::ownSaveDoesNotReload() {
