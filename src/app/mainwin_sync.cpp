@@ -295,8 +295,8 @@ void TMainWin::outsideChange() {
         if (panels_->expensePanelShown() || panels_->incomePanelShown()) {
             syncDelay_->start(kPanelRetryMs);
         } else {
+            const auto highlight = qScopeGuard([this] { showSelectedRows(); });
             model_.reloadKeepingSelection(modal_.showing());
-            showSelectedRows();
             showSyncLine(kUpdatedLine);
         }
     }

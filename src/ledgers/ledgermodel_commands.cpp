@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -72,20 +73,22 @@ LedgerModel::MonthLoad LedgerModel::reloadKeepingSelection(const LedgerReadRepor
     };
     Kept kept[] = {{expenses_, selectedExpense_, cellsOf(expenses_, selectedExpense_)},
                    {incomes_, selectedIncome_, cellsOf(incomes_, selectedIncome_)}};
-    MonthLoad load = reloadMonth(report);
-    for (Kept& k : kept) {
-        // No record selected (a blank row): the row stays as it was.
-        int found = k.cells.isEmpty() ? k.row : 0;
-        if (!k.cells.isEmpty()) {
-            if (cellsOf(k.grid, k.row) == k.cells)
-                found = k.row;
-            for (int r = 1; found == 0 && r < k.grid.rowCount(); ++r)
-                if (cellsOf(k.grid, r) == k.cells)
-                    found = r;
+    // Also when a total of the new records throws: the grids hold them by then.
+    const auto reselect = qScopeGuard([&] {
+        for (Kept& k : kept) {
+            // No record selected (a blank row): the row stays as it was.
+            int found = k.cells.isEmpty() ? k.row : 0;
+            if (!k.cells.isEmpty()) {
+                if (cellsOf(k.grid, k.row) == k.cells)
+                    found = k.row;
+                for (int r = 1; found == 0 && r < k.grid.rowCount(); ++r)
+                    if (cellsOf(k.grid, r) == k.cells)
+                        found = r;
+            }
+            (&k.grid == &expenses_ ? selectedExpense_ : selectedIncome_) = found;
         }
-        (&k.grid == &expenses_ ? selectedExpense_ : selectedIncome_) = found;
-    }
-    return load;
+    });
+    return reloadMonth(report);
 }
 
 void LedgerModel::reloadAll(const LedgerReadReport& report) {
