@@ -122,6 +122,7 @@ TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::Fol
     installHotKeys();
     installYears();
     installHistory();
+    installSync();
     installBackups();
     kx::installKeyboardAccess(*this);
     installUndo();

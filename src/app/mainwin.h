@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -22,6 +23,7 @@ class QMenuBar;
 class QPushButton;
 class QSessionManager;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 
 class Taboutform;
@@ -58,7 +60,8 @@ class SingleInstance;
 // and accelerator letters), mainwin_close.cpp (save prompts, shutdown and restart),
 // mainwin_look.cpp (appearance), mainwin_startup.cpp (FormActivate and FirstStart),
 // mainwin_archive.cpp (the year label, the new-year offer, "Архив..."), mainwin_history.cpp
-// (versions kept of every replaced file, «История...»), mainwin_reports.cpp (the third page). The
+// (versions kept of every replaced file, «История...»), mainwin_sync.cpp (changes from other
+// computers, conflict copies), mainwin_reports.cpp (the third page). The
 // entry panels themselves are kx::EntryPanels (entrypanels.cpp, their controls in
 // entrypanels_build.cpp).
 class TMainWin : public QMainWindow {
@@ -245,6 +248,25 @@ public:
     void NHistoryClick();
     kx::History* history() const;
     QAction* NHistory = nullptr;
+    // Outside changes (mainwin_sync.cpp): the shown month's files are watched and read again
+    // when another program or computer changed them and nothing is unsaved; the conflict
+    // copies that sync engines leave are merged at the start and whenever the folders change.
+    // installSync() runs once in the constructor.
+    void installSync();
+    // Follows the shown month's files (a sync engine replaces a file by rename: its folder is
+    // watched and the file added again).
+    void watchShownMonth();
+    // What a burst of changes comes to, once it has settled.
+    void outsideChange();
+    // Merges every conflict copy found and tells the user in one notice.
+    void mergeConflictCopies();
+    // The short line over the ledger; it goes after a while or at the next command.
+    void showSyncLine(const QString& text);
+    void hideSyncLine();
+    QLabel* LabelSync = nullptr;
+    QFileSystemWatcher* monthWatcher_ = nullptr;
+    QTimer* syncDelay_ = nullptr;     // the debounce: runs only while a change is pending
+    QTimer* syncLineTimer_ = nullptr; // runs only while the line shows
 
     // ---- What the other windows are given, and what they make happen ----
     kx::LedgerModel& model() { return model_; }
@@ -430,4 +452,7 @@ private:
     int fixColor1_; // StringGrid1's stored value (the settings dialog reads it)
     std::shared_ptr<kx::VersionKeeper> keeper_;
     THistoryWin* historyWin_ = nullptr;
+    bool mergingCopies_ = false;
+    // Copies named as not merged, by path, size and time: told once until they change.
+    QStringList copiesLeft_;
 };

@@ -147,6 +147,8 @@ void TMainWin::FormActivate() {
     const kx::ProgramFolder files = programFiles();
     for (const QString& list : {files.usersList(), files.chargesList(), files.incomesList()})
         errors.attempt([&] { kx::EnsureNameList(list); });
+    // Before the month is read: it shows what the copies brought.
+    errors.attempt([&] { mergeConflictCopies(); });
 
     model_.openMonth(modal_.showing(),
                      [&errors](const LedgerModel::Step& step) { errors.attempt(step); });

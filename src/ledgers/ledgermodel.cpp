@@ -4,16 +4,19 @@
 #include "ledgers/preload.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/safefile.h"
 #include "storage/ledgerfile.h"
 #include "storage/ledgerstamps.h"
 #include "storage/months.h"
 #include "storage/monthyears.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -279,20 +282,118 @@ Outcome LedgerModel::loadLedger(TextGrid& grid, const QString& path) {
 }
 
 Outcome LedgerModel::LoadData() {
-    return loadLedger(expenses_, expensePath_);
+    Outcome outcome = loadLedger(expenses_, expensePath_);
+    remember(expenseDisk_, expenses_, expensePath_);
+    return outcome;
 }
 
 Outcome LedgerModel::LoadData2() {
-    return loadLedger(incomes_, incomePath_);
+    Outcome outcome = loadLedger(incomes_, incomePath_);
+    remember(incomeDisk_, incomes_, incomePath_);
+    return outcome;
 }
+
+namespace {
+
+QStringList recordCells(const TextGrid& grid, int row) {
+    QStringList cells;
+    cells.reserve(grid.colCount() - 1);
+    for (int c = 1; c < grid.colCount(); ++c)
+        cells << grid.cell(c, row);
+    return cells;
+}
+
+} // namespace
+
+void LedgerModel::remember(OnDisk& disk, const TextGrid& grid, const QString& path) {
+    disk.existed = isRegularFile(path);
+    disk.records.clear();
+    if (!disk.existed)
+        return;
+    for (int r = 1; r < grid.rowCount(); ++r)
+        if (!grid.isEmpty(1, r))
+            disk.records.push_back(recordCells(grid, r));
+}
+
+bool LedgerModel::monthChangedOnDisk() const {
+    for (const auto& [path, disk] :
+         {std::pair{&expensePath_, &expenseDisk_}, std::pair{&incomePath_, &incomeDisk_}}) {
+        if (path->isEmpty())
+            continue;
+        const bool there = isRegularFile(*path);
+        if (there != disk->existed || (there && ledgerChangedOnDisk(*path)))
+            return true;
+    }
+    return false;
+}
+
+std::optional<std::vector<QStringList>>
+LedgerModel::recordsLeftAfterMoveAway(const TextGrid& grid, const OnDisk& disk,
+                                      const QString& path) const {
+    // The archive moves files and leaves their folders; a folder gone is no such move.
+    if (!disk.existed || somethingAt(path) || !QFileInfo(path).absoluteDir().exists())
+        return std::nullopt;
+    // Each record the file held takes one equal row with it: a record typed twice here stays
+    // once.
+    std::vector<QStringList> gone = disk.records;
+    std::vector<QStringList> kept;
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        if (grid.isEmpty(1, r))
+            continue;
+        QStringList cells = recordCells(grid, r);
+        const auto it = std::find(gone.begin(), gone.end(), cells);
+        if (it != gone.end())
+            gone.erase(it);
+        else
+            kept.push_back(std::move(cells));
+    }
+    if (gone.size() == disk.records.size())
+        return std::nullopt;
+    return kept;
+}
+
+namespace {
+
+void putRecords(TextGrid& grid, const std::vector<QStringList>& records) {
+    grid.setRowCount(std::max(2, static_cast<int>(records.size()) + 1));
+    rows::blank(grid, 1);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        grid.setCell(0, row, QString::number(row));
+        for (int c = 1; c < grid.colCount(); ++c)
+            grid.setCell(c, row, records[i].value(c - 1));
+    }
+}
+
+} // namespace
 
 // The year goes with the month's records: the one they had (a declined new-year offer keeps
 // it), not the year of the save.
 void LedgerModel::writeLedger(TextGrid& grid, const QString& path) {
+    OnDisk& disk = &grid == &expenses_ ? expenseDisk_ : incomeDisk_;
+    const std::optional<std::vector<QStringList>> kept = recordsLeftAfterMoveAway(grid, disk, path);
     const int year = yearForSave(path, clock_ ? clock_->today() : QDate::currentDate());
-    writeLedgerFile(path, grid);
+    if (kept) {
+        // Written before the grid follows: a failed save leaves the ledger as it was.
+        TextGrid out(grid.colCount(), 2);
+        for (int c = 0; c < grid.colCount(); ++c)
+            out.setCell(c, 0, grid.cell(c, 0));
+        putRecords(out, *kept);
+        writeLedgerFile(path, out);
+        putRecords(grid, *kept);
+        NoSpace();
+        // The save goes on; a bad number leaves its label where the count stopped.
+        try {
+            &grid == &expenses_ ? Summ() : Summ3();
+            Balan();
+        } catch (const Error&) {
+        }
+    } else {
+        writeLedgerFile(path, grid);
+    }
     DelFreeFile();
     recordYear(path, year);
+    remember(disk, grid, path);
 }
 
 void LedgerModel::SaveData() {

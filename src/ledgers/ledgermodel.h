@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "ledgers/merge.h"
@@ -148,6 +149,13 @@ public:
     // After the month selector changed (setMonthText) or the month's files moved: the month
     // read again, the empty state, the income and expense totals, the balance.
     MonthLoad reloadMonth(const LedgerReadReport& report = {});
+    // After another program changed the shown month's files: reloadMonth, with each ledger's
+    // selected record kept where it still is (at its row, else at the row that now holds
+    // it); a record that is gone leaves nothing selected.
+    MonthLoad reloadKeepingSelection(const LedgerReadReport& report = {});
+    // True when a file of the shown month is no longer what this program last read or wrote:
+    // another content, or a file that came or went since.
+    bool monthChangedOnDisk() const;
     // After files were removed from under both ledgers: both read again from the expense
     // page, every total, the icons.
     void reloadAll(const LedgerReadReport& report = {});
@@ -279,6 +287,18 @@ private:
     LedgerRead readOrReuse(TextGrid& grid, LastRead& last, const QString& path);
     // The step of a record command on the shown month; nothing without a month.
     void sendStep(RecordStep step);
+    // A ledger's file as the last load or save left it: whether it was there and its records
+    // (every cell but the number).
+    struct OnDisk {
+        bool existed = false;
+        std::vector<QStringList> records;
+    };
+    void remember(OnDisk& disk, const TextGrid& grid, const QString& path);
+    // A file that was there and is gone took its records with it (another computer moved the
+    // month to the archive): the records added or changed here since, which alone a save
+    // writes; nothing when the file is where it was.
+    std::optional<std::vector<QStringList>>
+    recordsLeftAfterMoveAway(const TextGrid& grid, const OnDisk& disk, const QString& path) const;
 
     TextGrid expenses_;
     TextGrid incomes_;
@@ -287,6 +307,8 @@ private:
     RowSums incomeSums_;
     LastRead expenseRead_;
     LastRead incomeRead_;
+    OnDisk expenseDisk_;
+    OnDisk incomeDisk_;
     LedgerPreload* preload_ = nullptr;
     const Clock* clock_ = nullptr;
     Page page_ = ExpensePage;

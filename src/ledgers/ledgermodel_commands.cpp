@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -54,6 +55,40 @@ LedgerModel::MonthLoad LedgerModel::reloadMonth(const LedgerReadReport& report) 
     Summ();
     Balan();
     return load;
+}
+
+LedgerModel::MonthLoad LedgerModel::reloadKeepingSelection(const LedgerReadReport& report) {
+    struct Kept {
+        TextGrid& grid;
+        int row;
+        QStringList cells;
+    };
+    const auto cellsOf = [](const TextGrid& g, int row) {
+        QStringList cells;
+        if (row <= 0 || row >= g.rowCount() || g.isEmpty(1, row))
+            return cells;
+        for (int c = 1; c < g.colCount(); ++c)
+            cells << g.cell(c, row);
+        return cells;
+    };
+    Kept kept[] = {{expenses_, selectedExpense_, cellsOf(expenses_, selectedExpense_)},
+                   {incomes_, selectedIncome_, cellsOf(incomes_, selectedIncome_)}};
+    // Also when a total of the new records throws: the grids hold them by then.
+    const auto reselect = qScopeGuard([&] {
+        for (Kept& k : kept) {
+            // No record selected (a blank row): the row stays as it was.
+            int found = k.cells.isEmpty() ? k.row : 0;
+            if (!k.cells.isEmpty()) {
+                if (cellsOf(k.grid, k.row) == k.cells)
+                    found = k.row;
+                for (int r = 1; found == 0 && r < k.grid.rowCount(); ++r)
+                    if (cellsOf(k.grid, r) == k.cells)
+                        found = r;
+            }
+            (&k.grid == &expenses_ ? selectedExpense_ : selectedIncome_) = found;
+        }
+    });
+    return reloadMonth(report);
 }
 
 void LedgerModel::reloadAll(const LedgerReadReport& report) {

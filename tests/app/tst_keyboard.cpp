@@ -108,10 +108,14 @@ void TestKeyboard::saveShortcut() {
     Main m;
     QVERIFY(m.active());
     const QString file = m.folder.file(QStringLiteral("data/charges/march.kpx"));
-    QVERIFY(QFile::remove(file));
+    // Replaced by this program's own write, so the save has something to write over.
+    kx::test::writeLedger(file, 8,
+                          {{QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("5")}});
     m.w->model().setDirty(true);
     m.keys(Qt::Key_S, Qt::ControlModifier);
-    QVERIFY(QFile::exists(file));
+    kx::TextGrid written;
+    QCOMPARE(kx::readLedgerFile(file, written), kx::LedgerRead::Loaded);
+    QCOMPARE(written.cell(1, 1), QStringLiteral("Хлеб"));
     QVERIFY(!m.w->model().dirty());
 }
 

@@ -640,10 +640,14 @@ void TestMainWin::saveCommand() {
     writeLedger(m.charges("march.kpx"), 8,
                 {expense(QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("10"))});
     TMainWin& w = m.start();
-    QFile::remove(m.charges("march.kpx"));
-    // Unchanged, it still writes.
+    // Unchanged, it still writes (over this program's own later write: no outside change; a
+    // file gone since the load is another computer's archive move, which takes the records).
+    writeLedger(m.charges("march.kpx"), 8,
+                {expense(QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("10"))});
     w.SpeedButton5->click();
-    QVERIFY(QFile::exists(m.charges("march.kpx")));
+    TextGrid written;
+    QCOMPARE(kx::readLedgerFile(m.charges("march.kpx"), written), kx::LedgerRead::Loaded);
+    QCOMPARE(written.cell(1, 1), QStringLiteral("Хлеб"));
     QVERIFY(m.modal.log.isEmpty());
     // On the income page it writes the income ledger and clears the flag.
     w.SpeedButton2->click();
