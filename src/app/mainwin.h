@@ -22,6 +22,7 @@ class QMenuBar;
 class QPushButton;
 class QSessionManager;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 
 class Taboutform;
@@ -39,6 +40,7 @@ class THistoryWin;
 namespace kx {
 class ClickLabel;
 class History;
+class Presence;
 class VersionKeeper;
 class DayCounter;
 class EntryPanels;
@@ -58,9 +60,9 @@ class SingleInstance;
 // and accelerator letters), mainwin_close.cpp (save prompts, shutdown and restart),
 // mainwin_look.cpp (appearance), mainwin_startup.cpp (FormActivate and FirstStart),
 // mainwin_archive.cpp (the year label, the new-year offer, "Архив..."), mainwin_history.cpp
-// (versions kept of every replaced file, «История...»), mainwin_reports.cpp (the third page). The
-// entry panels themselves are kx::EntryPanels (entrypanels.cpp, their controls in
-// entrypanels_build.cpp).
+// (versions kept of every replaced file, «История...»), mainwin_reports.cpp (the third page),
+// mainwin_presence.cpp (who else has the accounts open, and the read-only mode). The entry panels
+// themselves are kx::EntryPanels (entrypanels.cpp, their controls in entrypanels_build.cpp).
 class TMainWin : public QMainWindow {
     Q_OBJECT
 public:
@@ -246,6 +248,16 @@ public:
     kx::History* history() const;
     QAction* NHistory = nullptr;
 
+    // Presence (mainwin_presence.cpp): who else has the accounts open. askPresence() runs in
+    // the start-up before anything is written and asks when another computer or user has
+    // them open: false when the user chose to leave (the window is closing). markPresence()
+    // marks the data folder as open, refreshed every minute, removed with the window; not
+    // while only looking. enterReadOnly() disables every command that writes.
+    bool askPresence(const QString& dataFolder);
+    void markPresence(const QString& dataFolder);
+    void enterReadOnly();
+    QLabel* LabelReadOnly = nullptr; // «Только просмотр» in the status line
+
     // ---- What the other windows are given, and what they make happen ----
     kx::LedgerModel& model() { return model_; }
     kx::Modal& modal() { return modal_; }
@@ -430,4 +442,6 @@ private:
     int fixColor1_; // StringGrid1's stored value (the settings dialog reads it)
     std::shared_ptr<kx::VersionKeeper> keeper_;
     THistoryWin* historyWin_ = nullptr;
+    std::shared_ptr<kx::Presence> presence_;
+    QTimer* presenceTimer_ = nullptr;
 };

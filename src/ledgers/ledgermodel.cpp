@@ -287,7 +287,13 @@ Outcome LedgerModel::LoadData2() {
 
 // The year goes with the month's records: the one they had (a declined new-year offer keeps
 // it), not the year of the save.
+void LedgerModel::refuseWhenReadOnly() const {
+    if (readOnly_)
+        throw Error(kReadOnlyRefusal);
+}
+
 void LedgerModel::SaveData() {
+    refuseWhenReadOnly();
     const int year = yearForSave(expensePath_, clock_ ? clock_->today() : QDate::currentDate());
     writeLedgerFile(expensePath_, expenses_);
     DelFreeFile();
@@ -296,6 +302,7 @@ void LedgerModel::SaveData() {
 }
 
 void LedgerModel::SaveData2() {
+    refuseWhenReadOnly();
     const int year = yearForSave(incomePath_, clock_ ? clock_->today() : QDate::currentDate());
     writeLedgerFile(incomePath_, incomes_);
     DelFreeFile();
@@ -313,7 +320,7 @@ void LedgerModel::ClearData() {
 }
 
 void LedgerModel::DelFreeFile() {
-    if (!emptyShown_)
+    if (!emptyShown_ || readOnly_)
         return;
     const QString path = page_ == ExpensePage  ? expensePath_
                          : page_ == IncomePage ? incomePath_

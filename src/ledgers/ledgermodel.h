@@ -17,6 +17,9 @@
 
 namespace kx {
 
+inline const QString kReadOnlyRefusal = QStringLiteral(
+    "Только просмотр: счета открыты на другом компьютере, изменения не записываются.");
+
 class Clock;
 class LedgerPreload;
 
@@ -63,6 +66,12 @@ public:
 
     const QString& currency() const { return currency_; }
     void setCurrency(const QString& currency) { currency_ = currency; }
+
+    // Another computer has the accounts open and the user chose to look only: every command
+    // that would write is refused with kReadOnlyRefusal (an outcome, or kx::Error where the
+    // command has none) and leaves the records as they are.
+    void setReadOnly(bool on) { readOnly_ = on; }
+    bool readOnly() const { return readOnly_; }
 
     bool dirty() const { return dirty_; }
     void setDirty(bool dirty) { dirty_ = dirty; }
@@ -255,6 +264,8 @@ private:
     LedgerRead readOrReuse(TextGrid& grid, LastRead& last, const QString& path);
     // The step of a record command on the shown month; nothing without a month.
     void sendStep(RecordStep step);
+    // Throws kReadOnlyRefusal while the accounts are only looked at.
+    void refuseWhenReadOnly() const;
 
     TextGrid expenses_;
     TextGrid incomes_;
@@ -272,6 +283,7 @@ private:
     QString incomePath_;
     QString currency_ = QStringLiteral("руб.");
     bool dirty_ = false;
+    bool readOnly_ = false;
     int selectedExpense_ = 0;
     int selectedIncome_ = 0;
     bool emptyShown_ = false;

@@ -115,6 +115,7 @@ void LedgerModel::saveOnClose() {
 }
 
 void LedgerModel::addExpense(const ExpenseFields& fields, const Step& userStep) {
+    refuseWhenReadOnly();
     dirty_ = true;
     const int row = addTargetRow(ExpensePage);
     writeExpenseRow(row, fields, false);
@@ -135,6 +136,7 @@ void LedgerModel::addExpense(const ExpenseFields& fields, const Step& userStep) 
 }
 
 void LedgerModel::addIncome(const IncomeFields& fields, const Step& userStep) {
+    refuseWhenReadOnly();
     dirty_ = true;
     const int row = addTargetRow(IncomePage);
     writeIncomeRow(row, fields, false);
@@ -155,6 +157,7 @@ void LedgerModel::addIncome(const IncomeFields& fields, const Step& userStep) {
 }
 
 void LedgerModel::editExpense(int row, const ExpenseFields& fields) {
+    refuseWhenReadOnly();
     dirty_ = true;
     RecordStep step = newStep(RecordStep::Edit, LedgerKind::Expenses, row);
     step.expenseBefore = rows::expenseAt(expenses_, row);
@@ -168,6 +171,7 @@ void LedgerModel::editExpense(int row, const ExpenseFields& fields) {
 }
 
 void LedgerModel::editIncome(int row, const IncomeFields& fields) {
+    refuseWhenReadOnly();
     dirty_ = true;
     RecordStep step = newStep(RecordStep::Edit, LedgerKind::Incomes, row);
     step.incomeBefore = rows::incomeAt(incomes_, row);
@@ -215,6 +219,8 @@ LedgerModel::RecordToEdit LedgerModel::recordToEdit(Page page) const {
 // ---- row commands
 
 Outcome LedgerModel::deleteRecord(Page page) {
+    if (readOnly_)
+        return {Outcome::Unchanged, kReadOnlyRefusal};
     if (page != ExpensePage && page != IncomePage)
         return {Outcome::Unchanged, {}};
     const int r = selectedRow(page);
@@ -242,6 +248,8 @@ Outcome LedgerModel::deleteRecord(Page page) {
 }
 
 Outcome LedgerModel::moveUp(Page page) {
+    if (readOnly_)
+        return {Outcome::Unchanged, kReadOnlyRefusal};
     if (page != ExpensePage && page != IncomePage)
         return {Outcome::Unchanged, {}};
     TextGrid& g = *grid(page);
@@ -262,6 +270,8 @@ Outcome LedgerModel::moveUp(Page page) {
 }
 
 Outcome LedgerModel::moveDown(Page page) {
+    if (readOnly_)
+        return {Outcome::Unchanged, kReadOnlyRefusal};
     if (page != ExpensePage && page != IncomePage)
         return {Outcome::Unchanged, {}};
     TextGrid& g = *grid(page);
@@ -305,6 +315,8 @@ void LedgerModel::sendStep(RecordStep step) {
 }
 
 Outcome LedgerModel::applyRecordChange(Page page, const RecordChange& change) {
+    if (readOnly_)
+        return {Outcome::Unchanged, kReadOnlyRefusal};
     if (page != ExpensePage && page != IncomePage)
         return {Outcome::Unchanged, {}};
     TextGrid& g = *grid(page);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -27,6 +28,12 @@ public:
     // Cancel. A seam that cannot ask answers Cancel, so that nothing is done and nothing lost.
     virtual Answer askYesNoCancel(const QString& /*text*/, const QString& /*caption*/) {
         return Answer::Cancel;
+    }
+    // A question with buttons of its own: the index of the one pressed, -1 for Escape or the
+    // window's close button. A seam that cannot ask answers -1.
+    virtual int askChoice(const QString& /*text*/, const QString& /*caption*/,
+                          const QStringList& /*buttons*/) {
+        return -1;
     }
     // The general error report: caption "Копилакс", error icon, OK.
     virtual void errorReport(const QString& text) = 0;
