@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@ std::atomic<int> forcedFailure{0};
 struct Held {
     int fd = -1;
     int count = 0;
+    QByteArray path;
 };
 QMutex heldMutex;
 QHash<QString, Held>& heldLocks() {
@@ -88,35 +90,43 @@ FileLock::FileLock(const QString& lockFile, std::chrono::milliseconds wait) {
         }
     }
 
-    // Opened for writing: a POSIX write lock needs it, also over NFS.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return;
+    const QByteArray name = QFile::encodeName(path);
     const auto deadline = std::chrono::steady_clock::now() + wait;
+    int fd = -1;
     for (;;) {
+        // Opened for writing: a POSIX write lock needs it, also over NFS.
+        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0)
+            return;
         const Try t = tryLock(fd);
-        if (t == Try::Taken)
-            break;
         const int error = errno;
-        if (t == Try::Unsupported) {
+        if (t == Try::Taken) {
+            // The holder before removes the file as it lets go: a lock on the file it removed
+            // is no lock, so the one at the path is taken afresh.
+            struct stat opened = {};
+            struct stat atPath = {};
+            if (::fstat(fd, &opened) == 0 && ::stat(name.constData(), &atPath) == 0 &&
+                opened.st_dev == atPath.st_dev && opened.st_ino == atPath.st_ino)
+                break;
             ::close(fd);
+            continue;
+        }
+        ::close(fd);
+        if (t == Try::Unsupported) {
+            ::unlink(name.constData()); // nobody can lock it here: no use leaving it
             return;
         }
-        if (t == Try::Failed) {
-            ::close(fd);
+        if (t == Try::Failed)
             throw Error(QStringLiteral("Не удалось заблокировать файл %1 для сохранения: %2.")
                             .arg(path, systemCauseText(error)));
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::close(fd);
+        if (std::chrono::steady_clock::now() >= deadline)
             throw Error(QStringLiteral("Данные в папке %1 сейчас сохраняет другая программа. "
                                        "Попробуйте ещё раз немного позже.")
                             .arg(QFileInfo(path).absolutePath()));
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     QMutexLocker lock(&heldMutex);
-    heldLocks().insert(key_, Held{fd, 1});
+    heldLocks().insert(key_, Held{fd, 1, name});
     held_ = true;
 }
 
@@ -127,7 +137,10 @@ FileLock::~FileLock() {
     auto it = heldLocks().find(key_);
     if (it == heldLocks().end() || --it->count > 0)
         return;
-    ::close(it->fd); // closing the last descriptor of the description lets the lock go
+    // Removed while still held, so the folder keeps no file of ours; closing the last
+    // descriptor of the description lets the lock go.
+    ::unlink(it->path.constData());
+    ::close(it->fd);
     heldLocks().erase(it);
 }
 

@@ -8,7 +8,8 @@ namespace kx {
 
 // The lock file of a folder: a save of a month file (from its change check to its rename) and
 // the archive's move (from copy to removal) hold it, so two programs on one file system, or
-// two computers on a shared folder whose server keeps locks, never both pass the check.
+// two computers on a shared folder whose server keeps locks, never both pass the check. The
+// file is there only while a lock is held.
 inline const QString kFolderLockName = QStringLiteral(".kopilax-lock");
 // The lock file of the folder the file lies in.
 QString folderLockOf(const QString& file);

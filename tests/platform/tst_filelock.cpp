@@ -1,6 +1,7 @@
 #include "platform/error.h"
 #include "platform/filelock.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,6 +120,25 @@ private slots:
             QCOMPARE(othersGetIt(), 1);
         }
         QCOMPARE(othersGetIt(), 0);
+    }
+
+    // The lock file is there only while the lock is held, and a link planted in its place is
+    // never followed.
+    void lockFileOnlyWhileHeld() {
+        QTemporaryDir dir;
+        const QString lockFile = dir.filePath(kx::kFolderLockName);
+        {
+            const FileLock outer(lockFile);
+            { const FileLock inner(lockFile); }
+            QVERIFY(QFileInfo::exists(lockFile));
+        }
+        QVERIFY(!QFileInfo::exists(lockFile));
+
+        const QString target = dir.filePath(QStringLiteral("target"));
+        QVERIFY(QFile::link(target, lockFile));
+        const FileLock lock(lockFile);
+        QVERIFY(!lock.held());
+        QVERIFY(!QFileInfo::exists(target));
     }
 
     // Where the file system keeps no locks the caller goes on without one; any other failure

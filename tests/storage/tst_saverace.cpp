@@ -5,6 +5,7 @@
 #include "storage/archive.h"
 #include "storage/ledgerfile.h"
 #include "storage/ledgerstamps.h"
+#include "storage/leftovers.h"
 #include "support/files.h"
 #include "support/tempfolder.h"
 
@@ -102,6 +103,46 @@ private slots:
         TextGrid onDisk;
         QCOMPARE(kx::readLedgerFile(path, onDisk), kx::LedgerRead::Loaded);
         QCOMPARE(onDisk.cell(1, 1), QString::fromLatin1(ra == Saved ? "alpha" : "beta"));
+    }
+
+    // A killed save leaves the lock file; the start-up's cleaning takes it, but never while
+    // another program holds it.
+    void leftoverLockGoesUnlessHeld() {
+        kx::test::TempProgramFolder dir;
+        dir.write(QStringLiteral("data/incomes/.keep"), {});
+        dir.write(QStringLiteral("data/charges/") + kx::kFolderLockName, {});
+        const QString lockFile = dir.file(QStringLiteral("data/charges/") + kx::kFolderLockName);
+        const QString data = dir.file(QStringLiteral("data"));
+
+        int held[2];
+        int done[2];
+        QVERIFY(::pipe(held) == 0 && ::pipe(done) == 0);
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            int code = 1;
+            {
+                const kx::FileLock lock(lockFile);
+                char c = lock.held() ? '1' : '0';
+                if (::write(held[1], &c, 1) == 1 && ::read(done[0], &c, 1) == 1)
+                    code = 0;
+            }
+            ::_exit(code);
+        }
+        char c = 0;
+        QCOMPARE(::read(held[0], &c, 1), ssize_t(1));
+        QCOMPARE(c, '1');
+        QCOMPARE(kx::removeLeftovers(dir.path(), data), QStringList());
+        QVERIFY(QFileInfo::exists(lockFile));
+        QCOMPARE(::write(done[1], "x", 1), ssize_t(1));
+        QCOMPARE(exitCode(holder), 0);
+        for (int fd : {held[0], held[1], done[0], done[1]})
+            ::close(fd);
+
+        // The holder took its file along; one left by a killed save goes.
+        QVERIFY(!QFileInfo::exists(lockFile));
+        dir.write(QStringLiteral("data/charges/") + kx::kFolderLockName, {});
+        QCOMPARE(kx::removeLeftovers(dir.path(), data), QStringList({lockFile}));
+        QVERIFY(!QFileInfo::exists(lockFile));
     }
 
     // Without locks on the file system the save still writes.
