@@ -166,8 +166,7 @@ void TMainWin::FormActivate() {
 
     model_.openMonth(modal_.showing(),
                      [&errors](const LedgerModel::Step& step) { errors.attempt(step); });
-    if (writes)
-        errors.attempt([&] { offerNewYear(); });
+    errors.attempt([&] { offerNewYear(); });
 }
 
 void TMainWin::FirstStart() {

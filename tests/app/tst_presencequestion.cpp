@@ -120,6 +120,13 @@ private slots:
     // nor the close write a byte.
     void lookingOnlyWritesNothing() {
         Accounts a;
+        // Last year's March: working, the start and each return to March would offer to move
+        // it to the archive.
+        QFile march(a.f.charges("march.kpx"));
+        QVERIFY(march.open(QIODevice::ReadWrite));
+        QVERIFY(march.setFileTime(QDateTime(QDate(2023, 3, 20), QTime(12, 0)),
+                                  QFileDevice::FileModificationTime));
+        march.close();
         const auto before = listing(a.f.folder.path());
         TMainWin& w = a.start({LookOnly});
         for (const char* name : {"Image8", "Image12", "SpeedButton5", "BitBtn1", "BitBtn2",
@@ -147,6 +154,10 @@ private slots:
                                              QStringLiteral("error: ") + kx::kReadOnlyRefusal}));
         QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("хлеб"));
         QVERIFY(!w.model().dirty());
+        a.f.pickMonth(1);
+        a.f.pickMonth(2);
+        QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("хлеб"));
+        QCOMPARE(a.f.modal.questions.size(), 1); // the presence question alone
 
         QVERIFY(w.close());
         QCOMPARE(listing(a.f.folder.path()), before);
