@@ -1,4 +1,5 @@
 #include "ledgers/ledgermodel.h"
+#include "ledgers/monthrecords.h"
 #include "platform/error.h"
 #include "storage/presence.h"
 #include "support/ledgerbuilder.h"
@@ -160,6 +161,68 @@ private slots:
         QCOMPARE(a.f.modal.questions.size(), 1); // the presence question alone
 
         QVERIFY(w.close());
+        QCOMPARE(listing(a.f.folder.path()), before);
+    }
+
+    // Every command of the model that writes or changes records is refused the same way,
+    // records and files untouched.
+    void everyModelCommandRefused_data() {
+        QTest::addColumn<QString>("command");
+        for (const char* c :
+             {"save expenses", "save incomes", "close save", "add expense", "add income",
+              "edit expense", "edit income", "delete", "move up", "move down", "undo step"})
+            QTest::newRow(c) << QString::fromLatin1(c);
+    }
+    void everyModelCommandRefused() {
+        QFETCH(QString, command);
+        Accounts a;
+        const auto before = listing(a.f.folder.path());
+        kx::LedgerModel& m = a.start({LookOnly}).model();
+        m.setSelectedExpenseRow(1);
+        kx::ExpenseFields milk;
+        milk.purchase = QStringLiteral("молоко");
+        milk.price = QStringLiteral("80");
+        kx::IncomeFields pay;
+        pay.name = QStringLiteral("зарплата");
+        pay.amount = QStringLiteral("100");
+        kx::RecordChange remove;
+        remove.kind = kx::RecordChange::Remove;
+        remove.row = 1;
+        const auto page = kx::LedgerModel::ExpensePage;
+
+        QString refusal;
+        try {
+            kx::Outcome outcome;
+            if (command == u"save expenses")
+                m.SaveData();
+            else if (command == u"save incomes")
+                m.SaveData2();
+            else if (command == u"close save")
+                m.saveOnClose();
+            else if (command == u"add expense")
+                m.addExpense(milk);
+            else if (command == u"add income")
+                m.addIncome(pay);
+            else if (command == u"edit expense")
+                m.editExpense(1, milk);
+            else if (command == u"edit income")
+                m.editIncome(1, pay);
+            else if (command == u"delete")
+                outcome = m.deleteRecord(page);
+            else if (command == u"move up")
+                outcome = m.moveUp(page);
+            else if (command == u"move down")
+                outcome = m.moveDown(page);
+            else if (command == u"undo step")
+                outcome = m.applyRecordChange(page, remove);
+            refusal = outcome.message;
+        } catch (const kx::Error& e) {
+            refusal = e.text();
+        }
+        QCOMPARE(refusal, kx::kReadOnlyRefusal);
+        QCOMPARE(m.expenses().cell(1, 1), QStringLiteral("хлеб"));
+        QCOMPARE(m.incomes().cell(1, 1), QString());
+        QVERIFY(!m.dirty());
         QCOMPARE(listing(a.f.folder.path()), before);
     }
 
