@@ -1,6 +1,7 @@
 #include "app/mainwin.h"
 
 #include "storage/presence.h"
+#include "widgets/clicklabel.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -9,8 +10,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
-
-#include "widgets/clicklabel.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ bool TMainWin::askPresence(const QString& dataFolder) {
         enterReadOnly();
         return true;
     }
-    // Escape leaves too: nothing has been written yet.
+    // «Выход», Escape or no answer: nothing has been written yet.
     skipCloseHandling = true;
     close();
     QCoreApplication::quit();

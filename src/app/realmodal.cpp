@@ -45,8 +45,10 @@ int RealModal::askChoice(const QString& text, const QString& caption, const QStr
     QList<QAbstractButton*> pressable;
     for (const QString& b : buttons)
         pressable.append(box.addButton(b, QMessageBox::ActionRole));
-    if (!pressable.isEmpty())
+    if (!pressable.isEmpty()) {
         box.setDefaultButton(qobject_cast<QPushButton*>(pressable.first()));
+        box.setEscapeButton(pressable.last());
+    }
     box.exec();
     return static_cast<int>(pressable.indexOf(box.clickedButton()));
 }

@@ -29,8 +29,9 @@ public:
     virtual Answer askYesNoCancel(const QString& /*text*/, const QString& /*caption*/) {
         return Answer::Cancel;
     }
-    // A question with buttons of its own: the index of the one pressed, -1 for Escape or the
-    // window's close button. A seam that cannot ask answers -1.
+    // A question with buttons of its own: the index of the one pressed. Escape and the
+    // window's close button press the last, so it must be the way out that does nothing.
+    // A seam that cannot ask answers -1, which the caller takes as that way out.
     virtual int askChoice(const QString& /*text*/, const QString& /*caption*/,
                           const QStringList& /*buttons*/) {
         return -1;

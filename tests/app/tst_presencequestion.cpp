@@ -1,3 +1,5 @@
+#include "app/errorwin.h"
+#include "app/realmodal.h"
 #include "ledgers/ledgermodel.h"
 #include "ledgers/monthrecords.h"
 #include "platform/error.h"
@@ -6,8 +8,10 @@
 #include "support/mainwinfixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDirIterator>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -224,6 +228,41 @@ private slots:
         QCOMPARE(m.incomes().cell(1, 1), QString());
         QVERIFY(!m.dirty());
         QCOMPARE(listing(a.f.folder.path()), before);
+    }
+
+    // The real question box: a button answers with its index, Escape with the way out.
+    void realQuestion_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Только просмотр") << QStringLiteral("Только просмотр") << 0;
+        QTest::newRow("Открыть") << QStringLiteral("Открыть") << 1;
+        QTest::newRow("Escape") << QString() << 2;
+    }
+    void realQuestion() {
+        QFETCH(QString, press);
+        QFETCH(int, answer);
+        RealModal modal;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            poll.stop();
+            if (press.isEmpty()) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                // A box that Escape does not close answers something else, and fails.
+                QTimer::singleShot(1000, box, [box] { box->buttons().first()->click(); });
+                return;
+            }
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == press)
+                    b->click();
+        });
+        poll.start(10);
+        QCOMPARE(modal.askChoice(QStringLiteral("?"), QStringLiteral("Копилакс"),
+                                 {QStringLiteral("Только просмотр"), QStringLiteral("Открыть"),
+                                  QStringLiteral("Выход")}),
+                 answer);
     }
 
     // A mark not refreshed for ten minutes, or left by a process of this computer that is
