@@ -86,7 +86,8 @@ std::optional<PresenceMark> readPresenceMark(const QString& path) {
         if (eq < 0)
             continue;
         const QString key = line.left(eq);
-        const QString value = line.mid(eq + 1).trimmed();
+        // From another computer: one short line of text, whatever it held.
+        const QString value = oneLine(line.mid(eq + 1)).left(100);
         if (key == u"user")
             mark.who.user = value;
         else if (key == u"computer")

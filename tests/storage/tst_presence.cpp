@@ -147,12 +147,28 @@ private slots:
         Presence home(dir.path(), clock, who("home", "masha", 100), running);
         QVERIFY(home.othersOpen().isEmpty());
 
+        // A whole mark with odd names: the question shows them as one short line each.
+        const QByteArray now =
+            QDateTime(clock.date, clock.time).toUTC().toString(Qt::ISODate).toLatin1();
+        dir.write(QStringLiteral(".kopilax-open-odd"), "user=a\x1b[2J\x07" + QByteArray(500, 'u') +
+                                                           "\ncomputer=work\r\nrefreshed=" + now +
+                                                           "\n");
+        const QList<PresenceMark> odd = home.othersOpen();
+        QCOMPARE(odd.size(), 1);
+        QCOMPARE(odd[0].who.computer, QStringLiteral("work"));
+        QCOMPARE(odd[0].who.user.size(), 100);
+        const QString question = kx::presenceQuestion(odd);
+        QVERIFY(std::none_of(question.begin(), question.end(), [](QChar c) {
+            return c.category() == QChar::Other_Control && c != u'\n';
+        }));
+        QFile::remove(dir.file(QStringLiteral(".kopilax-open-odd")));
+
         const QString name = kx::presenceFileName(QStringLiteral("../up"), QStringLiteral("a/b"));
         QVERIFY(!name.contains(u'/'));
         QVERIFY(name.startsWith(kx::kPresencePrefix));
-        Presence odd(dir.path(), clock, who("../up", "a/b", 100), running);
-        QVERIFY(odd.mark());
-        QCOMPARE(QFileInfo(odd.path()).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+        Presence up(dir.path(), clock, who("../up", "a/b", 100), running);
+        QVERIFY(up.mark());
+        QCOMPARE(QFileInfo(up.path()).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
     }
 
     // The mark is no data: its writes keep no version, and the start-up's cleaning leaves
