@@ -41,6 +41,7 @@ class THistoryWin;
 namespace kx {
 class ClickLabel;
 class History;
+class Presence;
 class VersionKeeper;
 class DayCounter;
 class EntryPanels;
@@ -61,9 +62,9 @@ class SingleInstance;
 // mainwin_look.cpp (appearance), mainwin_startup.cpp (FormActivate and FirstStart),
 // mainwin_archive.cpp (the year label, the new-year offer, "Архив..."), mainwin_history.cpp
 // (versions kept of every replaced file, «История...»), mainwin_sync.cpp (changes from other
-// computers, conflict copies), mainwin_reports.cpp (the third page). The
-// entry panels themselves are kx::EntryPanels (entrypanels.cpp, their controls in
-// entrypanels_build.cpp).
+// computers, conflict copies), mainwin_reports.cpp (the third page), mainwin_presence.cpp (who
+// else has the accounts open, and the read-only mode). The entry panels themselves are
+// kx::EntryPanels (entrypanels.cpp, their controls in entrypanels_build.cpp).
 class TMainWin : public QMainWindow {
     Q_OBJECT
 public:
@@ -268,6 +269,16 @@ public:
     QTimer* syncDelay_ = nullptr;     // the debounce: runs only while a change is pending
     QTimer* syncLineTimer_ = nullptr; // runs only while the line shows
 
+    // Presence (mainwin_presence.cpp): who else has the accounts open. askPresence() runs in
+    // the start-up before anything is written and asks when another computer or user has
+    // them open: false when the user chose to leave (the window is closing). markPresence()
+    // marks the data folder as open, refreshed every minute, removed with the window; not
+    // while only looking. enterReadOnly() disables every command that writes.
+    bool askPresence(const QString& dataFolder);
+    void markPresence(const QString& dataFolder);
+    void enterReadOnly();
+    QLabel* LabelReadOnly = nullptr; // «Только просмотр» in the status line
+
     // ---- What the other windows are given, and what they make happen ----
     kx::LedgerModel& model() { return model_; }
     kx::Modal& modal() { return modal_; }
@@ -455,4 +466,6 @@ private:
     bool mergingCopies_ = false;
     // Copies named as not merged, by path, size and time: told once until they change.
     QStringList copiesLeft_;
+    std::shared_ptr<kx::Presence> presence_;
+    QTimer* presenceTimer_ = nullptr;
 };

@@ -90,7 +90,9 @@ QString newYearQuestion(int month, const kx::NewYearOffer& offer) {
 // or unsaved can be lost. No is remembered until the month's files change.
 void TMainWin::offerNewYear() {
     updateYearLabel();
-    if (model_.dirty() || panels_->expensePanelShown() || panels_->incomePanelShown())
+    // Only looking: the move, and the declined offer's note, would write.
+    if (model_.readOnly() || model_.dirty() || panels_->expensePanelShown() ||
+        panels_->incomePanelShown())
         return;
     kx::Archive archive(programFolder(), model_.dataFolder());
     if (archive.contains(model_.dataFolder()))

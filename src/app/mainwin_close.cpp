@@ -34,6 +34,8 @@ Answer askAboutVisible(kx::Modal& modal, const LedgerModel& model, const QString
 // throws: the window then stays open with its changes. Then the day's backup, if it is on: it
 // never keeps the window open.
 bool TMainWin::FormClose() {
+    if (model_.readOnly())
+        return true; // only looked at: the close writes nothing
     const Answer answer = askAboutVisible(modal_, model_, QStringLiteral("Сохранение"));
     if (answer == Answer::Cancel)
         return false;

@@ -37,6 +37,10 @@ public:
     Answer askYesNoCancel(const QString& text, const QString& caption) override {
         return modal_.askYesNoCancel(text, caption);
     }
+    int askChoice(const QString& text, const QString& caption,
+                  const QStringList& buttons) override {
+        return modal_.askChoice(text, caption, buttons);
+    }
     void errorReport(const QString& text) override {
         if (reported_)
             return;
@@ -96,12 +100,19 @@ void TMainWin::FormActivate() {
     // Guarded accounts stay the user's alone whatever the umask.
     kx::setPrivateFiles(stored.passwordRequired());
 
+    // Another computer or user has the accounts open: look only, work both, or leave. Only
+    // looking, nothing below writes.
+    if (!askPresence(stored.dataFolder()))
+        return;
+    const bool writes = !model_.readOnly();
+
     StartupErrors errors(modal_);
     Data();
 
     QString currency;
     {
-        errors.attempt([&] { stored.writeVersion(); });
+        if (writes)
+            errors.attempt([&] { stored.writeVersion(); });
         model_.setDataFolder(stored.dataFolder());
         kx::moveFrameTo(this, stored.position(pos()));
         const kx::Translucency translucency = stored.translucency();
@@ -117,38 +128,44 @@ void TMainWin::FormActivate() {
 
         // encrypt.exe is somebody else's program: started only when it is there to start,
         // never waited for, and whatever it does is not looked at.
-        if (!stored.encryptionDone() && ledgerFiles > 0) {
+        if (writes && !stored.encryptionDone() && ledgerFiles > 0) {
             const QString encrypt = programFiles().encryptProgram();
             const QFileInfo exe(encrypt);
             if (exe.isFile() && exe.isExecutable())
                 shell_.startDetached(encrypt);
         }
 
-        if (stored.programDir() != programFolder())
+        if (writes && stored.programDir() != programFolder())
             errors.attempt([&] { stored.setProgramDir(programFolder()); });
-        errors.attempt([&] { stored.setEncryptionDone(); });
+        if (writes)
+            errors.attempt([&] { stored.setEncryptionDone(); });
     }
 
-    // From here on every file replaced or removed leaves its earlier content in the history;
-    // the start-up's own notes in settings.ini above are no version worth keeping.
-    startHistory();
+    if (writes) {
+        // From here on every file replaced or removed leaves its earlier content in the
+        // history; the start-up's own notes in settings.ini above are no version worth keeping.
+        startHistory();
 
-    kx::removeLeftovers(programFolder(), model_.dataFolder());
+        kx::removeLeftovers(programFolder(), model_.dataFolder());
 
-    // A folder that cannot be made shows later, when a ledger in it is saved.
-    kx::ensureFolderPath(model_.dataFolder() + QStringLiteral("/charges"));
-    kx::ensureFolderPath(model_.dataFolder() + QStringLiteral("/incomes"));
-    kx::ensureFolderPath(programFiles().reportsFolder());
-    kx::ensureFolderPath(programFiles().archiveFolder());
+        // A folder that cannot be made shows later, when a ledger in it is saved.
+        kx::ensureFolderPath(model_.dataFolder() + QStringLiteral("/charges"));
+        kx::ensureFolderPath(model_.dataFolder() + QStringLiteral("/incomes"));
+        kx::ensureFolderPath(programFiles().reportsFolder());
+        kx::ensureFolderPath(programFiles().archiveFolder());
+        markPresence(model_.dataFolder());
+    }
 
     setCurrencyText(currency);
     setMonthSelector(clock_.today().month() - 1);
     model_.setDirty(false);
     const kx::ProgramFolder files = programFiles();
-    for (const QString& list : {files.usersList(), files.chargesList(), files.incomesList()})
-        errors.attempt([&] { kx::EnsureNameList(list); });
-    // Before the month is read: it shows what the copies brought.
-    errors.attempt([&] { mergeConflictCopies(); });
+    if (writes) {
+        for (const QString& list : {files.usersList(), files.chargesList(), files.incomesList()})
+            errors.attempt([&] { kx::EnsureNameList(list); });
+        // Before the month is read: it shows what the copies brought.
+        errors.attempt([&] { mergeConflictCopies(); });
+    }
 
     model_.openMonth(modal_.showing(),
                      [&errors](const LedgerModel::Step& step) { errors.attempt(step); });

@@ -40,6 +40,19 @@ kx::Modal::Answer RealModal::askYesNoCancel(const QString& text, const QString& 
     }
 }
 
+int RealModal::askChoice(const QString& text, const QString& caption, const QStringList& buttons) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, owner());
+    QList<QAbstractButton*> pressable;
+    for (const QString& b : buttons)
+        pressable.append(box.addButton(b, QMessageBox::ActionRole));
+    if (!pressable.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(pressable.first()));
+        box.setEscapeButton(pressable.last());
+    }
+    box.exec();
+    return static_cast<int>(pressable.indexOf(box.clickedButton()));
+}
+
 void RealModal::errorReport(const QString& text) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Копилакс"), text, QMessageBox::Ok,
                     owner());

@@ -19,6 +19,7 @@ public:
     void showMessage(const QString& text) override;
     bool askYesNo(const QString& text, const QString& caption) override;
     Answer askYesNoCancel(const QString& text, const QString& caption) override;
+    int askChoice(const QString& text, const QString& caption, const QStringList& buttons) override;
     void errorReport(const QString& text) override;
     void runModal(QDialog* dialog) override;
     void notice(const QString& text) override;

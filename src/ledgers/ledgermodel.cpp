@@ -369,7 +369,13 @@ void putRecords(TextGrid& grid, const std::vector<QStringList>& records) {
 
 // The year goes with the month's records: the one they had (a declined new-year offer keeps
 // it), not the year of the save.
+void LedgerModel::refuseWhenReadOnly() const {
+    if (readOnly_)
+        throw Error(kReadOnlyRefusal);
+}
+
 void LedgerModel::writeLedger(TextGrid& grid, const QString& path) {
+    refuseWhenReadOnly();
     OnDisk& disk = &grid == &expenses_ ? expenseDisk_ : incomeDisk_;
     const std::optional<std::vector<QStringList>> kept = recordsLeftAfterMoveAway(grid, disk, path);
     const int year = yearForSave(path, clock_ ? clock_->today() : QDate::currentDate());
@@ -416,7 +422,7 @@ void LedgerModel::ClearData() {
 }
 
 void LedgerModel::DelFreeFile() {
-    if (!emptyShown_)
+    if (!emptyShown_ || readOnly_)
         return;
     const QString path = page_ == ExpensePage  ? expensePath_
                          : page_ == IncomePage ? incomePath_

@@ -19,6 +19,9 @@
 
 namespace kx {
 
+inline const QString kReadOnlyRefusal = QStringLiteral(
+    "Только просмотр: счета открыты на другом компьютере, изменения не записываются.");
+
 class Clock;
 class LedgerPreload;
 
@@ -65,6 +68,12 @@ public:
 
     const QString& currency() const { return currency_; }
     void setCurrency(const QString& currency) { currency_ = currency; }
+
+    // Another computer has the accounts open and the user chose to look only: every command
+    // that would write is refused with kReadOnlyRefusal (an outcome, or kx::Error where the
+    // command has none) and leaves the records as they are.
+    void setReadOnly(bool on) { readOnly_ = on; }
+    bool readOnly() const { return readOnly_; }
 
     bool dirty() const { return dirty_; }
     void setDirty(bool dirty) {
@@ -299,6 +308,8 @@ private:
     // writes; nothing when the file is where it was.
     std::optional<std::vector<QStringList>>
     recordsLeftAfterMoveAway(const TextGrid& grid, const OnDisk& disk, const QString& path) const;
+    // Throws kReadOnlyRefusal while the accounts are only looked at.
+    void refuseWhenReadOnly() const;
 
     TextGrid expenses_;
     TextGrid incomes_;
@@ -318,6 +329,7 @@ private:
     QString incomePath_;
     QString currency_ = QStringLiteral("руб.");
     bool dirty_ = false;
+    bool readOnly_ = false;
     int selectedExpense_ = 0;
     int selectedIncome_ = 0;
     bool emptyShown_ = false;

@@ -172,7 +172,7 @@ Outcome LedgerModel::saveMerged(const LedgerMerge& merge, const QList<MergeSide>
     }
     NoSpace();
     writeLedger(grid, merge.path);
-    dirty_ = false;
+    setDirty(false);
     if (merge.theirsStamp.exists && QFileInfo::exists(merge.path))
         emit ledgerMerged(merge.path, merge.theirsBytes, ledgerBytes(grid));
     emit ledgerSaved();
@@ -191,6 +191,7 @@ Outcome LedgerModel::saveMerged(const LedgerMerge& merge, const QList<MergeSide>
 }
 
 void LedgerModel::addExpense(const ExpenseFields& fields, const Step& userStep) {
+    refuseWhenReadOnly();
     setDirty(true);
     const int row = addTargetRow(ExpensePage);
     writeExpenseRow(row, fields, false);
@@ -211,6 +212,7 @@ void LedgerModel::addExpense(const ExpenseFields& fields, const Step& userStep) 
 }
 
 void LedgerModel::addIncome(const IncomeFields& fields, const Step& userStep) {
+    refuseWhenReadOnly();
     setDirty(true);
     const int row = addTargetRow(IncomePage);
     writeIncomeRow(row, fields, false);
@@ -231,6 +233,7 @@ void LedgerModel::addIncome(const IncomeFields& fields, const Step& userStep) {
 }
 
 void LedgerModel::editExpense(int row, const ExpenseFields& fields) {
+    refuseWhenReadOnly();
     setDirty(true);
     RecordStep step = newStep(RecordStep::Edit, LedgerKind::Expenses, row);
     step.expenseBefore = rows::expenseAt(expenses_, row);
@@ -244,6 +247,7 @@ void LedgerModel::editExpense(int row, const ExpenseFields& fields) {
 }
 
 void LedgerModel::editIncome(int row, const IncomeFields& fields) {
+    refuseWhenReadOnly();
     setDirty(true);
     RecordStep step = newStep(RecordStep::Edit, LedgerKind::Incomes, row);
     step.incomeBefore = rows::incomeAt(incomes_, row);
@@ -291,6 +295,8 @@ LedgerModel::RecordToEdit LedgerModel::recordToEdit(Page page) const {
 // ---- row commands
 
 Outcome LedgerModel::deleteRecord(Page page) {
+    if (readOnly_)
+        return {Outcome::Unchanged, kReadOnlyRefusal};
     if (page != ExpensePage && page != IncomePage)
         return {Outcome::Unchanged, {}};
     const int r = selectedRow(page);
@@ -318,6 +324,8 @@ Outcome LedgerModel::deleteRecord(Page page) {
 }
 
 Outcome LedgerModel::moveUp(Page page) {
+    if (readOnly_)
+        return {Outcome::Unchanged, kReadOnlyRefusal};
     if (page != ExpensePage && page != IncomePage)
         return {Outcome::Unchanged, {}};
     TextGrid& g = *grid(page);
@@ -338,6 +346,8 @@ Outcome LedgerModel::moveUp(Page page) {
 }
 
 Outcome LedgerModel::moveDown(Page page) {
+    if (readOnly_)
+        return {Outcome::Unchanged, kReadOnlyRefusal};
     if (page != ExpensePage && page != IncomePage)
         return {Outcome::Unchanged, {}};
     TextGrid& g = *grid(page);
@@ -381,6 +391,8 @@ void LedgerModel::sendStep(RecordStep step) {
 }
 
 Outcome LedgerModel::applyRecordChange(Page page, const RecordChange& change) {
+    if (readOnly_)
+        return {Outcome::Unchanged, kReadOnlyRefusal};
     if (page != ExpensePage && page != IncomePage)
         return {Outcome::Unchanged, {}};
     TextGrid& g = *grid(page);

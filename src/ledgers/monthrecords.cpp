@@ -1,6 +1,7 @@
 #include "ledgers/monthrecords.h"
 
 #include "platform/error.h"
+#include "platform/filelock.h"
 #include "platform/textgrid.h"
 #include "storage/ledgerstamps.h"
 #include "storage/months.h"
@@ -83,6 +84,7 @@ bool apply(TextGrid& grid, LedgerKind kind, const RecordChange& change, RowSums*
 }
 
 Outcome applyMonth(const QString& path, const MonthChanges& month, QDate today) {
+    const FileLock lock(folderLockOf(path)); // from the check to the rename, and the removal
     if (ledgerChangedOnDisk(path))
         return {Outcome::ChangedOutside, LedgerChangedError(path).text()};
     TextGrid grid;

@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/error.h"
+#include "platform/filelock.h"
 #include "storage/months.h"
 #include "storage/monthyears.h"
 #include "storage/namelist.h"
@@ -318,6 +319,14 @@ MoveResult Archive::moveFile(LedgerKind kind, int month, int year, ArchiveOutcom
     // carry them from one year's folder into another's.
     if (contains(r.from)) {
         r.error = QStringLiteral("Файл %1 уже лежит в архиве").arg(r.from);
+        return r;
+    }
+    // No save of the month between the read for the copy and the removal of the original.
+    std::optional<FileLock> lock;
+    try {
+        lock.emplace(folderLockOf(r.from));
+    } catch (const Error& e) {
+        r.error = e.text();
         return r;
     }
     const auto bytes = readWhole(r.from, r.error);

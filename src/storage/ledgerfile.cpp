@@ -3,6 +3,7 @@
 #include "platform/atomicfile.h"
 #include "platform/cp1251.h"
 #include "platform/error.h"
+#include "platform/filelock.h"
 #include "platform/safefile.h"
 #include "platform/textgrid.h"
 #include "storage/ledgerstamps.h"
@@ -192,6 +193,7 @@ QByteArray ledgerBytes(const TextGrid& grid) {
 
 void writeLedgerFile(const QString& path, const TextGrid& grid) {
     const QByteArray bytes = ledgerBytes(grid);
+    const FileLock lock(folderLockOf(path)); // no other save between the check and the rename
     if (ledgerChangedOnDisk(path))
         throw LedgerChangedError(path);
     writeFileAtomically(path, bytes);

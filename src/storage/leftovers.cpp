@@ -1,12 +1,15 @@
 #include "storage/leftovers.h"
 
 #include "platform/atomicfile.h"
+#include "platform/error.h"
+#include "platform/filelock.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +40,24 @@ void removeIn(const QString& folder, const QStringList& bases, QStringList& remo
     }
 }
 
+// A killed save leaves the folder's lock file. Only its holder may remove it, or a third
+// program could lock a new one beside a waiting one: taken at once, it goes as it is let go;
+// held elsewhere, it stays.
+void removeLockLeftover(const QString& folder, QStringList& removed) {
+    const QString path = folder + u'/' + kFolderLockName;
+    if (!ownRegularFile(path))
+        return;
+    try {
+        const FileLock lock(path, std::chrono::milliseconds(0));
+        if (!lock.held())
+            return;
+    } catch (const Error&) {
+        return;
+    }
+    if (!QFileInfo::exists(path))
+        removed << path;
+}
+
 } // namespace
 
 bool isLeftoverName(const QString& name, const QString& base) {
@@ -49,8 +70,10 @@ QStringList removeLeftovers(const QString& programFolder, const QString& dataFol
     QStringList months;
     for (const MonthInfo& m : monthTable())
         months << m.fileName;
-    removeIn(dataFolder + QStringLiteral("/charges"), months, removed);
-    removeIn(dataFolder + QStringLiteral("/incomes"), months, removed);
+    for (const QString& ledgers : {QStringLiteral("/charges"), QStringLiteral("/incomes")}) {
+        removeIn(dataFolder + ledgers, months, removed);
+        removeLockLeftover(dataFolder + ledgers, removed);
+    }
     return removed;
 }
 

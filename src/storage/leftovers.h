@@ -11,7 +11,8 @@ namespace kx {
 // beside the 24 month files in the data folder. Only regular files of our own user with
 // exactly that name are taken, never a link and never a name a user gives. Earlier versions
 // left "<file>.XXXXXX" with six letters where the system had no unnamed temporary files;
-// "march.kpx.backup" is such a name too, so those stay. Returns the paths removed.
+// "march.kpx.backup" is such a name too, so those stay. The ledger folders' lock file a killed
+// save left goes too, unless another program holds it. Returns the paths removed.
 QStringList removeLeftovers(const QString& programFolder, const QString& dataFolder);
 
 // True for a save's temporary of the file named base.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -27,6 +28,13 @@ public:
     // Cancel. A seam that cannot ask answers Cancel, so that nothing is done and nothing lost.
     virtual Answer askYesNoCancel(const QString& /*text*/, const QString& /*caption*/) {
         return Answer::Cancel;
+    }
+    // A question with buttons of its own: the index of the one pressed. Escape and the
+    // window's close button press the last, so it must be the way out that does nothing.
+    // A seam that cannot ask answers -1, which the caller takes as that way out.
+    virtual int askChoice(const QString& /*text*/, const QString& /*caption*/,
+                          const QStringList& /*buttons*/) {
+        return -1;
     }
     // The general error report: caption "Копилакс", error icon, OK.
     virtual void errorReport(const QString& text) = 0;

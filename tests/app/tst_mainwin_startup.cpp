@@ -21,6 +21,7 @@
 #include "storage/inifile.h"
 #include "storage/ledgerfile.h"
 #include "storage/password.h"
+#include "storage/presence.h"
 #include "storage/settingskeys.h"
 #include "support/fakeclock.h"
 #include "support/fakefolderchooser.h"
@@ -43,6 +44,12 @@ QMap<QString, QByteArray> listing(const QString& root) {
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);
+        // The running program's mark of the open accounts: its times and process vary.
+        if (const auto mark = kx::readPresenceMark(path);
+            mark && mark->who.pid == QCoreApplication::applicationPid()) {
+            out.insert(path.mid(root.size()), "<presence mark>");
+            continue;
+        }
         out.insert(path.mid(root.size()), it.fileInfo().isDir()         ? QByteArray("<folder>")
                                           : f.open(QIODevice::ReadOnly) ? f.readAll()
                                                                         : QByteArray("?"));
@@ -186,6 +193,9 @@ void TestStartup::firstStart() {
         {QStringLiteral("/users.kpx"), ""},
         {QStringLiteral("/list_charges.kpx"), ""},
         {QStringLiteral("/list_incomes.kpx"), ""},
+        {QStringLiteral("/data/") + kx::presenceFileName(kx::PresenceIdentity::current().computer,
+                                                         kx::PresenceIdentity::current().user),
+         "<presence mark>"},
     };
     QCOMPARE(listing(folder.path()), expected);
 
@@ -217,6 +227,9 @@ void TestStartup::secondStart() {
     s.run();
     QVERIFY(s.modal.log.isEmpty());
     QVERIFY(listing(dataHome_.path()).isEmpty());
+    // The first one's mark went with it; the running one has its own.
+    QCOMPARE(listing(folder.path()).size(), afterFirst.size() + 1);
+    s.win.reset();
     QCOMPARE(listing(folder.path()), afterFirst);
 }
 

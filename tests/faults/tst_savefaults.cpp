@@ -1,5 +1,6 @@
 #include "faultgrids.h"
 #include "platform/error.h"
+#include "platform/filelock.h"
 #include "storage/inifile.h"
 #include "storage/ledgerfile.h"
 #include "storage/leftovers.h"
@@ -107,7 +108,7 @@ void SaveFaults::killedSaveLeavesOldOrNewWhole() {
         // takes it.
         const QStringList others = QDir(charges).entryList(QDir::Files | QDir::Hidden);
         for (const QString& name : others)
-            QVERIFY2(name == QLatin1String("march.kpx") ||
+            QVERIFY2(name == QLatin1String("march.kpx") || name == kx::kFolderLockName ||
                          kx::isLeftoverName(name, QStringLiteral("march.kpx")),
                      qPrintable(name));
         left += int(others.size()) - 1;

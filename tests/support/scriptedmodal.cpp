@@ -66,6 +66,21 @@ Modal::Answer ScriptedModal::askYesNoCancel(const QString& text, const QString& 
     return Answer::Cancel;
 }
 
+int ScriptedModal::askChoice(const QString& text, const QString& caption,
+                             const QStringList& buttons) {
+    questions.append(text);
+    log.append(QStringLiteral("choice[%1] %2: %3").arg(caption, buttons.join(u'|'), text));
+    if (onShown)
+        onShown(text);
+    if (!choices.isEmpty()) {
+        const int c = choices.takeFirst();
+        if (c >= -1 && c < buttons.size())
+            return c;
+    }
+    unscripted(QStringLiteral("choice [%1]: %2").arg(caption, text));
+    return -1;
+}
+
 void ScriptedModal::unscripted(const QString& what) {
     const QByteArray text = (QStringLiteral("unscripted ") + what).toUtf8();
     if (QTest::currentTestFunction())

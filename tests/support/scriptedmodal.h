@@ -19,6 +19,8 @@ public:
     void showMessage(const QString& text) override;
     bool askYesNo(const QString& text, const QString& caption) override;
     Answer askYesNoCancel(const QString& text, const QString& caption) override;
+    // Takes the next of `choices` (an index into the buttons, -1 for Escape).
+    int askChoice(const QString& text, const QString& caption, const QStringList& buttons) override;
     void errorReport(const QString& text) override;
     void runModal(QDialog* window) override;
     // The information box: in `messages` too, logged apart from the message window.
@@ -45,6 +47,7 @@ public:
     QStringList errors;
     QStringList notices;
     QList<Answer> answers;
+    QList<int> choices;
     QStringList expectedModals;
     // Called for every message or question, before it returns (to look at state meanwhile).
     std::function<void(const QString&)> onShown;
