@@ -245,6 +245,13 @@ public:
     void NHistoryClick();
     kx::History* history() const;
     QAction* NHistory = nullptr;
+    // Bank statements (mainwin_import.cpp): «Импорт выписки...» in Инструменты and a file
+    // dropped on the window open the preview; the whole import is one undo step.
+    void installImport();
+    void NImportClick();
+    void importStatement(const QString& path);
+    void takeFilesStep(const kx::FilesStep& step, bool undo);
+    QAction* NImport = nullptr;
 
     // ---- What the other windows are given, and what they make happen ----
     kx::LedgerModel& model() { return model_; }

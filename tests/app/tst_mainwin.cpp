@@ -353,7 +353,8 @@ void TestMainWin::gridsAndMenus() {
              (QStringList{QStringLiteral("N3=Мастер удаления"), QStringLiteral("NArchive=Архив..."),
                           QStringLiteral("NHistory=&История..."),
                           QStringLiteral("NBackup=&Резервная копия..."),
-                          QStringLiteral("NRestoreBackup=&Восстановить из копии...")}));
+                          QStringLiteral("NRestoreBackup=&Восстановить из копии..."),
+                          QStringLiteral("NImport=Им&порт выписки...")}));
     QCOMPARE(items(w.MainMenu1->actions().at(1)->menu()),
              (QStringList{QStringLiteral("NUndo=&Отменить"), QStringLiteral("NRedo=&Повторить")}));
     QCOMPARE(items(w.MainMenu1->actions().at(2)->menu()),
