@@ -14,8 +14,8 @@ public:
     virtual QString chooseFolder(const QString& title, QWidget* owner) = 0;
     virtual QString chooseFile(const QString& title, const QString& filter, QWidget* owner) = 0;
     // The same, opened at `folder` when it is there.
-    virtual QString chooseFileIn(const QString& title, const QString& filter,
-                                 const QString& folder, QWidget* owner) {
+    virtual QString chooseFileIn(const QString& title, const QString& filter, const QString& folder,
+                                 QWidget* owner) {
         (void)folder;
         return chooseFile(title, filter, owner);
     }
