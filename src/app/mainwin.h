@@ -8,6 +8,7 @@
 #include "dialogs/services.h"
 #include "ledgers/ledgermodel.h"
 #include "ledgers/undohistory.h"
+#include "statements/statement.h"
 #include "widgets/modal.h"
 
 class QAction;
@@ -252,6 +253,10 @@ public:
     void importStatement(const QString& path);
     void takeFilesStep(const kx::FilesStep& step, bool undo);
     QAction* NImport = nullptr;
+    // The statement readers; tests give statements of their own.
+    using StatementReader = std::function<kx::statements::ReadResult(
+        const QString& path, const kx::statements::ColumnMapping* mapping)>;
+    StatementReader statementReader;
 
     // ---- What the other windows are given, and what they make happen ----
     kx::LedgerModel& model() { return model_; }

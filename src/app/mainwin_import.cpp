@@ -126,7 +126,9 @@ void TMainWin::importStatement(const QString& path) {
         const QString dataFolder = model_.dataFolder();
         kx::ImportRules rules = kx::readImportRules(dataFolder);
 
-        kx::statements::ReadResult read = kx::statements::readStatement(path);
+        const StatementReader reader =
+            statementReader ? statementReader : StatementReader(kx::statements::readStatement);
+        kx::statements::ReadResult read = reader(path, nullptr);
         if (read.status == kx::statements::ReadResult::NeedsMapping) {
             const QString key = read.statement.headerKey;
             kx::statements::ColumnMapping mapping;
@@ -140,7 +142,7 @@ void TMainWin::importStatement(const QString& path) {
                 mapping = map.mapping();
                 rules.mappings.insert(key, importColumnsOf(mapping));
             }
-            read = kx::statements::readStatement(path, &mapping);
+            read = reader(path, &mapping);
         }
         if (read.status != kx::statements::ReadResult::Ok) {
             modal_.showMessage(read.errorText.isEmpty()

@@ -362,7 +362,6 @@ ImportResult writeImport(const QString& dataFolder, const ImportPlan& plan, Impo
         all.push_back(c);
     const std::vector<MonthApplied> applied = applyMonthChanges(dataFolder, all, today);
 
-    bool idsAdded = false;
     for (const MonthApplied& a : applied) {
         const auto key = std::make_pair(a.month, ledgerIndex(a.kind));
         ImportMonthResult& m = months[key];
@@ -376,13 +375,15 @@ ImportResult writeImport(const QString& dataFolder, const ImportPlan& plan, Impo
             recordYear(a.path, yearOf[size_t(a.month)]);
         for (const ImportRow* row : written[key]) {
             const QString id = bankIdKey(row->tx);
-            if (!id.isEmpty()) {
+            if (!id.isEmpty())
                 rules.bankIds.insert(id);
-                idsAdded = true;
-            }
         }
     }
-    if (idsAdded)
+    // The ids of what went in, and the rules, cards and columns as the preview left them.
+    const QByteArray rulesBytes = importRulesBytes(rules);
+    const FileState& rulesBefore = before.back();
+    if (rulesBefore.exists ? rulesBefore.bytes != rulesBytes
+                           : rulesBytes != importRulesBytes(ImportRules()))
         writeImportRules(dataFolder, rules);
 
     for (size_t i = 0; i < paths.size(); ++i) {

@@ -93,9 +93,9 @@ struct ImportResult {
 };
 
 // Writes the ticked rows that are not held back into their months (each month on its own, with
-// the save's atomic write and change check), records each month's year, and remembers the bank
-// ids of what went in in `rules`, written to the import file. A month that fails keeps its file
-// and its rows' ids stay unknown.
+// the save's atomic write and change check), records each month's year, and adds the bank ids
+// of what went in to `rules`, which go to the import file as they are. A month that fails keeps
+// its file and its rows' ids stay unknown.
 ImportResult writeImport(const QString& dataFolder, const ImportPlan& plan, ImportRules& rules,
                          bool categoryInNote, QDate today = {});
 
