@@ -9,14 +9,18 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QDragEnterEvent>
 #include <QLabel>
 #include <QMap>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QUrl>
 
 using namespace kx;
 using kx::statements::ColumnMapping;
@@ -92,6 +96,8 @@ private slots:
     void readerErrorIsShownAndNothingWritten();
     void wholeImportIsOneUndoStep();
     void unknownCsvHeaderAsksForColumnsOnce();
+    void undoRefusedWhenAFileChangedSince();
+    void fileDroppedOnTheWindowIsImported();
 };
 
 void ImportWin::previewShowsWhereEachRowGoes() {
@@ -346,6 +352,63 @@ void ImportWin::unknownCsvHeaderAsksForColumnsOnce() {
     w.importStatement(QStringLiteral("b.csv"));
     QCOMPARE(windows, QStringList{QStringLiteral("TImportWin")});
     QCOMPARE(mapped, (QList<bool>{false, true}));
+}
+
+// One month changed outside since the import: nothing is taken back, not even the others.
+void ImportWin::undoRefusedWhenAFileChangedSince() {
+    kx::test::MainWinFixture m;
+    TMainWin& w = m.start();
+    const QString data = m.folder.file(QStringLiteral("data"));
+    Statement s;
+    s.rows = {op({2024, 1, 10}, "100", "A", false, "1"), op({2024, 2, 2}, "5", "B", false, "2")};
+    w.statementReader = [&s](const QString&, const ColumnMapping*) {
+        return ReadResult{ReadResult::Ok, s, {}};
+    };
+    m.modal.onModal = [](QObject* window) {
+        qobject_cast<TImportWin*>(window)->ButtonImport->click();
+    };
+    m.modal.answer(false);
+    w.importStatement(QStringLiteral("bank.ofx"));
+    const QString february = monthLedgerPath(data, 2, LedgerKind::Expenses);
+    kx::test::writeAll(february, kx::test::readAll(february) + "x");
+    const auto after = snapshot(data);
+    m.modal.messages.clear();
+    w.NUndo->trigger();
+    QCOMPARE(m.modal.messages,
+             QStringList{QStringLiteral("Отменить импорт выписки нельзя: файл «february.kpx» с "
+                                        "тех пор изменён. Это и более ранние действия больше не "
+                                        "отменить.")});
+    QCOMPARE(snapshot(data), after);
+    QVERIFY(!w.NUndo->isEnabled());
+}
+
+void ImportWin::fileDroppedOnTheWindowIsImported() {
+    kx::test::MainWinFixture m;
+    TMainWin& w = m.start();
+    const QString file = m.folder.file(QStringLiteral("выписка.csv"));
+    kx::test::writeAll(file, "x");
+    QStringList read;
+    w.statementReader = [&read](const QString& path, const ColumnMapping*) {
+        read << path;
+        return ReadResult{ReadResult::Failed, {}, QStringLiteral("нет")};
+    };
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &drop);
+    QTRY_COMPARE(read, QStringList{file});
+    QCOMPARE(m.modal.messages, QStringList{QStringLiteral("нет")});
+
+    // Two files, or a folder, are not a statement.
+    QMimeData two;
+    two.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(file)});
+    QDragEnterEvent both(QPoint(10, 10), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
+    both.setAccepted(false);
+    QApplication::sendEvent(&w, &both);
+    QVERIFY(!both.isAccepted());
 }
 
 QTEST_MAIN(ImportWin)
