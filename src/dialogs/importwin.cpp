@@ -92,7 +92,8 @@ QVariant ImportRowsModel::data(const QModelIndex& index, int role) const {
         return kindText(row.kind) + QStringLiteral(", ") +
                kx::monthTable()[size_t(row.month - 1)].name + u' ' + QString::number(row.year);
     case Name:
-        return row.name;
+        // As the month will hold it: what cp1251 lacks shows as its stand-in.
+        return kx::cp1251StandIn(row.name);
     case Person:
         return row.person;
     case Found:
@@ -217,13 +218,14 @@ TImportWin::TImportWin(kx::ImportPlan plan, kx::ImportRules rules, const QString
     TableRows->setSelectionBehavior(QAbstractItemView::SelectRows);
     TableRows->horizontalHeader()->setStretchLastSection(true);
     TableRows->verticalHeader()->setDefaultSectionSize(22);
+    // What was found is the column a user reads first: it gets what is left.
     TableRows->setColumnWidth(ImportRowsModel::Tick, 28);
-    TableRows->setColumnWidth(ImportRowsModel::Date, 120);
-    TableRows->setColumnWidth(ImportRowsModel::Amount, 90);
-    TableRows->setColumnWidth(ImportRowsModel::Description, 210);
-    TableRows->setColumnWidth(ImportRowsModel::Destination, 140);
-    TableRows->setColumnWidth(ImportRowsModel::Name, 130);
-    TableRows->setColumnWidth(ImportRowsModel::Person, 110);
+    TableRows->setColumnWidth(ImportRowsModel::Date, 118);
+    TableRows->setColumnWidth(ImportRowsModel::Amount, 86);
+    TableRows->setColumnWidth(ImportRowsModel::Description, 200);
+    TableRows->setColumnWidth(ImportRowsModel::Destination, 160);
+    TableRows->setColumnWidth(ImportRowsModel::Name, 140);
+    TableRows->setColumnWidth(ImportRowsModel::Person, 160);
     rowsLayout->addWidget(TableRows, 1);
     connect(model_, &ImportRowsModel::renamed, this, &TImportWin::onRenamed);
     connect(model_, &ImportRowsModel::tickChanged, this, &TImportWin::fillCounts);
@@ -272,7 +274,7 @@ TImportWin::TImportWin(kx::ImportPlan plan, kx::ImportRules rules, const QString
     connect(ButtonImport, &QPushButton::clicked, this, &TImportWin::importClicked);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     fillCounts();
-    resize(980, 560);
+    resize(1240, 600);
 }
 
 bool TImportWin::categoryInNote() const {
