@@ -3,6 +3,7 @@
 #include "ledgers/statementimport.h"
 #include "platform/cp1251.h"
 #include "storage/importrules.h"
+#include "storage/namelist.h"
 #include "support/fakeservices.h"
 #include "support/files.h"
 #include "support/mainwinfixture.h"
@@ -97,6 +98,8 @@ private slots:
     void wholeImportIsOneUndoStep();
     void unknownCsvHeaderAsksForColumnsOnce();
     void undoRefusedWhenAFileChangedSince();
+    void unsavedShownMonthIsAskedFirst_data();
+    void unsavedShownMonthIsAskedFirst();
     void fileDroppedOnTheWindowIsImported();
 };
 
@@ -380,6 +383,52 @@ void ImportWin::undoRefusedWhenAFileChangedSince() {
                                         "отменить.")});
     QCOMPARE(snapshot(data), after);
     QVERIFY(!w.NUndo->isEnabled());
+}
+
+void ImportWin::unsavedShownMonthIsAskedFirst_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("records");
+    QTest::newRow("saved, then imported")
+        << int(Modal::Answer::Yes) << QStringList{QStringLiteral("Сыр"), QStringLiteral("OZON")};
+    QTest::newRow("dropped, then imported")
+        << int(Modal::Answer::No) << QStringList{QStringLiteral("OZON")};
+    QTest::newRow("called off") << int(Modal::Answer::Cancel) << QStringList();
+}
+
+void ImportWin::unsavedShownMonthIsAskedFirst() {
+    QFETCH(int, answer);
+    QFETCH(QStringList, records);
+    kx::test::MainWinFixture m;
+    TMainWin& w = m.start();
+    const QString data = m.folder.file(QStringLiteral("data"));
+    ExpenseFields cheese;
+    cheese.purchase = QStringLiteral("Сыр");
+    cheese.quantity = QStringLiteral("1");
+    cheese.price = QStringLiteral("300");
+    cheese.day = QStringLiteral("1");
+    w.model().addExpense(cheese);
+    QVERIFY(w.model().dirty());
+    Statement s;
+    s.rows = {op({2024, 3, 5}, "250", "OZON")};
+    w.statementReader = [&s](const QString&, const ColumnMapping*) {
+        return ReadResult{ReadResult::Ok, s, {}};
+    };
+    m.modal.onModal = [](QObject* window) {
+        qobject_cast<TImportWin*>(window)->ButtonImport->click();
+    };
+    m.modal.answer(Modal::Answer(answer));
+    if (Modal::Answer(answer) != Modal::Answer::Cancel)
+        m.modal.answer(true); // OZON goes to «Список расходов»
+    w.importStatement(QStringLiteral("bank.ofx"));
+
+    QStringList inFile;
+    for (const ExpenseRecord& r : readMonthLedger(data, 3, LedgerKind::Expenses).expenses)
+        inFile << r.purchase;
+    QCOMPARE(inFile, records);
+    QCOMPARE(w.model().expenses().cell(1, 1), records.value(0, QStringLiteral("Сыр")));
+    QCOMPARE(m.modal.cancellable.size(), 1);
+    QCOMPARE(kx::LoadNameList(m.folder.file(QStringLiteral("list_charges.kpx"))),
+             records.isEmpty() ? QStringList() : QStringList{QStringLiteral("OZON")});
 }
 
 void ImportWin::fileDroppedOnTheWindowIsImported() {
