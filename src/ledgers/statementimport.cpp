@@ -356,11 +356,18 @@ ImportResult writeImport(const QString& dataFolder, const ImportPlan& plan, Impo
     for (const QString& p : paths)
         before.push_back(stateOf(p));
 
-    std::vector<MonthChanges> all;
-    all.reserve(changes.size());
+    // A month without records takes the year a save on `today` gives it; one whose rows are of
+    // an earlier year is written as on that year's last day, so that it is dated with its
+    // records in the same write.
+    std::vector<MonthApplied> applied;
+    std::map<int, std::vector<MonthChanges>> byYear;
     for (auto& [key, c] : changes)
-        all.push_back(c);
-    const std::vector<MonthApplied> applied = applyMonthChanges(dataFolder, all, today);
+        byYear[yearOf[size_t(c.month)]].push_back(c);
+    for (const auto& [year, group] : byYear) {
+        const QDate asOf = year < today.year() ? QDate(year, 12, 31) : today;
+        for (MonthApplied& a : applyMonthChanges(dataFolder, group, asOf))
+            applied.push_back(std::move(a));
+    }
 
     for (const MonthApplied& a : applied) {
         const auto key = std::make_pair(a.month, ledgerIndex(a.kind));
@@ -370,9 +377,6 @@ ImportResult writeImport(const QString& dataFolder, const ImportPlan& plan, Impo
             continue;
         m.added = int(written[key].size());
         result.added += m.added;
-        // A month that had no records was dated by today; its records are of their own year.
-        if (monthRecordsYear(a.path, today) != yearOf[size_t(a.month)])
-            recordYear(a.path, yearOf[size_t(a.month)]);
         for (const ImportRow* row : written[key]) {
             const QString id = bankIdKey(row->tx);
             if (!id.isEmpty())
