@@ -42,7 +42,7 @@ struct ImportRules {
     QSet<QString> bankIds;                 // operations imported before
 
     // The name a rule gives the description: the longest matching text wins, so that a
-    // specific rule beats a general one; empty when none matches.
+    // narrow rule beats a broad one; empty when none matches.
     QString nameFor(const QString& description, LedgerKind kind) const;
     // A rule for the same text and ledger is replaced.
     void learn(const NameRule& rule);
