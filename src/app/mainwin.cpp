@@ -126,6 +126,7 @@ TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::Fol
     installBackups();
     kx::installKeyboardAccess(*this);
     installUndo();
+    installImport();
 
     adjustSize();
     N20Click(); // centred at first; the start-up moves it to the stored place

@@ -9,6 +9,7 @@
 #include "dialogs/services.h"
 #include "ledgers/ledgermodel.h"
 #include "ledgers/undohistory.h"
+#include "statements/statement.h"
 #include "widgets/modal.h"
 
 class QAction;
@@ -278,6 +279,17 @@ public:
     void markPresence(const QString& dataFolder);
     void enterReadOnly();
     QLabel* LabelReadOnly = nullptr; // «Только просмотр» in the status line
+    // Bank statements (mainwin_import.cpp): «Импорт выписки...» in Инструменты and a file
+    // dropped on the window open the preview; the whole import is one undo step.
+    void installImport();
+    void NImportClick();
+    void importStatement(const QString& path);
+    void takeFilesStep(const kx::FilesStep& step, bool undo);
+    QAction* NImport = nullptr;
+    // The statement readers; tests give statements of their own.
+    using StatementReader = std::function<kx::statements::ReadResult(
+        const QString& path, const kx::statements::ColumnMapping* mapping)>;
+    StatementReader statementReader;
 
     // ---- What the other windows are given, and what they make happen ----
     kx::LedgerModel& model() { return model_; }

@@ -123,6 +123,8 @@ void TMainWin::takeStep(bool undo) {
     const kx::UndoStep& next = undo ? undo_.toUndo() : undo_.toRedo();
     if (const auto* file = std::get_if<kx::FileStep>(&next))
         return takeFileStep(kx::FileStep(*file), undo);
+    if (const auto* files = std::get_if<kx::FilesStep>(&next))
+        return takeFilesStep(kx::FilesStep(*files), undo);
     const kx::RecordStep step = std::get<kx::RecordStep>(next);
     const kx::StepChange change = undo ? kx::undoChange(step) : kx::redoChange(step);
     const LedgerModel::Page page = step.ledger == kx::LedgerKind::Expenses

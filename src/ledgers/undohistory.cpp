@@ -61,6 +61,10 @@ QString stepText(const FileStep& step) {
     return step.action + QStringLiteral(" «") + step.name + u'»';
 }
 
+QString stepText(const FilesStep& step) {
+    return step.name;
+}
+
 QString stepText(const UndoStep& step) {
     return std::visit([](const auto& s) { return stepText(s); }, step);
 }
@@ -144,10 +148,18 @@ void UndoHistory::push(const RecordStep& step) {
 }
 
 void UndoHistory::push(const FileStep& step) {
+    pushFiles(step);
+}
+
+void UndoHistory::push(const FilesStep& step) {
+    pushFiles(step);
+}
+
+void UndoHistory::pushFiles(UndoStep step) {
     dropRedo();
     // Between the clean index and the end are only the shown ledger's unsaved steps.
     const int at = clean_ >= 0 && clean_ < index_ ? clean_ : index_;
-    steps_.insert(steps_.begin() + at, step);
+    steps_.insert(steps_.begin() + at, std::move(step));
     ++index_;
     if (clean_ >= 0)
         ++clean_;

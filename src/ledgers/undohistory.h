@@ -44,10 +44,18 @@ struct FileStep {
     QString action = QStringLiteral("восстановление"); // as the menu names it
 };
 
-using UndoStep = std::variant<RecordStep, FileStep>;
+// Several files changed by one command (an imported statement): taken back or done again as
+// one, and only while every file holds what the other direction left there.
+struct FilesStep {
+    QString name; // as the menu names it: «импорт выписки»
+    std::vector<FileStep> files;
+};
+
+using UndoStep = std::variant<RecordStep, FileStep, FilesStep>;
 
 // «восстановление «март»».
 QString stepText(const FileStep& step);
+QString stepText(const FilesStep& step);
 QString stepText(const UndoStep& step);
 
 // The change that takes a step back or does it again, and the record that must stand in
@@ -77,6 +85,7 @@ public:
     // steps below it stay: taking this one back gives the file its exact earlier bytes, and
     // each of them still checks its records when taken.
     void push(const FileStep& step);
+    void push(const FilesStep& step); // as a FileStep
     bool canUndo() const { return index_ > 0; }
     bool canRedo() const { return index_ < count(); }
     const UndoStep& toUndo() const { return steps_[static_cast<size_t>(index_ - 1)]; }
@@ -100,6 +109,7 @@ public:
     void clear();
 
 private:
+    void pushFiles(UndoStep step);
     std::vector<UndoStep> steps_;
     int index_ = 0;
     int clean_ = 0;

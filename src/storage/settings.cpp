@@ -25,10 +25,12 @@ struct KeyInfo {
 // The bound of the version history, a section of its own.
 const QString kHistorySection = QStringLiteral("History");
 const QString kHistoryMaxMB = QStringLiteral("MaxMB");
+const QString kImportSection = QStringLiteral("Import");
+const QString kImportFolder = QStringLiteral("Folder");
 
 const KeyInfo& info(Key key) {
     using namespace keys;
-    static const std::array<KeyInfo, 18> table{{
+    static const std::array<KeyInfo, 19> table{{
         {Key::Version, Kopix, Version, {}, 0},
         {Key::Dir, Kopix, Dir, {}, 0},
         {Key::Password, Kopix, Password, kNoPassword, 0},
@@ -47,6 +49,7 @@ const KeyInfo& info(Key key) {
         {Key::BackupAuto, Backup, BackupAuto, {}, 0},
         {Key::BackupKeep, Backup, BackupKeep, {}, kBackupsKept},
         {Key::HistoryMaxMB, kHistorySection, kHistoryMaxMB, {}, kDefaultHistoryMB},
+        {Key::ImportFolder, kImportSection, kImportFolder, {}, 0},
     }};
     const KeyInfo& i = table[static_cast<size_t>(key)];
     Q_ASSERT(i.key == key);

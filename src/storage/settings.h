@@ -68,6 +68,7 @@ public:
         BackupAuto,
         BackupKeep,
         HistoryMaxMB,
+        ImportFolder, // where the last statement was imported from
     };
 
     explicit Settings(ProgramFolder folder)

@@ -31,4 +31,11 @@ QString SystemFolderChooser::chooseFile(const QString& title, const QString& fil
     return chosen.isEmpty() ? QString() : QDir::fromNativeSeparators(chosen);
 }
 
+QString SystemFolderChooser::chooseFileIn(const QString& title, const QString& filter,
+                                          const QString& folder, QWidget* owner) {
+    const QString start = !folder.isEmpty() && QDir(folder).exists() ? folder : startFolder();
+    const QString chosen = QFileDialog::getOpenFileName(owner, title, start, filter);
+    return chosen.isEmpty() ? QString() : QDir::fromNativeSeparators(chosen);
+}
+
 } // namespace kx

@@ -13,6 +13,12 @@ public:
     virtual ~FolderChooser() = default;
     virtual QString chooseFolder(const QString& title, QWidget* owner) = 0;
     virtual QString chooseFile(const QString& title, const QString& filter, QWidget* owner) = 0;
+    // The same, opened at `folder` when it is there.
+    virtual QString chooseFileIn(const QString& title, const QString& filter, const QString& folder,
+                                 QWidget* owner) {
+        (void)folder;
+        return chooseFile(title, filter, owner);
+    }
 };
 
 // The desktop's dialogs, opened at the desktop folder.
@@ -20,6 +26,8 @@ class SystemFolderChooser : public FolderChooser {
 public:
     QString chooseFolder(const QString& title, QWidget* owner) override;
     QString chooseFile(const QString& title, const QString& filter, QWidget* owner) override;
+    QString chooseFileIn(const QString& title, const QString& filter, const QString& folder,
+                         QWidget* owner) override;
 };
 
 } // namespace kx

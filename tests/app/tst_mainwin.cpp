@@ -355,7 +355,8 @@ void TestMainWin::gridsAndMenus() {
                      QStringLiteral("NSettings=&Настройки..."),
                      QStringLiteral("NArchive=&Архив..."), QStringLiteral("NHistory=&История..."),
                      QStringLiteral("NBackup=&Резервная копия..."),
-                     QStringLiteral("NRestoreBackup=&Восстановить из копии...")}));
+                     QStringLiteral("NRestoreBackup=&Восстановить из копии..."),
+                     QStringLiteral("NImport=Им&порт выписки...")}));
     QCOMPARE(items(w.MainMenu1->actions().at(1)->menu()),
              (QStringList{QStringLiteral("NUndo=&Отменить"), QStringLiteral("NRedo=&Повторить")}));
     QCOMPARE(items(w.MainMenu1->actions().at(2)->menu()),

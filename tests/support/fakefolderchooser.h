@@ -24,8 +24,15 @@ public:
         return nextFile;
     }
 
+    QString chooseFileIn(const QString& title, const QString& filter, const QString& folder,
+                         QWidget* owner) override {
+        startFolders.append(folder);
+        return chooseFile(title, filter, owner);
+    }
+
     QString next;
     QString nextFile;
+    QStringList startFolders;
     QStringList filters;
     QStringList titles;
     QList<QWidget*> owners;
