@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -100,6 +101,39 @@ void moveFrameTo(QWidget* window, const QPoint& at) {
     // manager, which knows the frame.
     if (QWindow* handle = window->windowHandle(); handle && window->isVisible())
         handle->setFramePosition(at);
+}
+
+} // namespace kx
+
+namespace kx {
+
+void fitOnScreen(QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize decoration = frame.size() - window->size();
+    const QSize room = (area.size() - decoration).expandedTo(QSize(1, 1));
+    if (window->width() > room.width() || window->height() > room.height()) {
+        const QSize over = (window->size() - room).expandedTo(QSize(0, 0));
+        // A main window's minimum is its central widget's plus the bars around it.
+        if (auto* main = qobject_cast<QMainWindow*>(window); main && main->centralWidget()) {
+            QWidget* central = main->centralWidget();
+            central->setMinimumSize((central->minimumSize() - over).expandedTo(QSize(0, 0)));
+        }
+        window->setMinimumSize(window->minimumSize().boundedTo(room));
+        window->resize(window->size().boundedTo(room));
+    }
+    const QSize size = window->frameGeometry().size();
+    const QPoint at(std::clamp(frame.left(), area.left(),
+                               std::max(area.left(), area.right() + 1 - size.width())),
+                    std::clamp(frame.top(), area.top(),
+                               std::max(area.top(), area.bottom() + 1 - size.height())));
+    if (at != frame.topLeft())
+        moveFrameTo(window, at);
 }
 
 } // namespace kx

@@ -3,6 +3,7 @@
 #include "storage/settings.h"
 
 #include <QCloseEvent>
+#include <QMenuBar>
 #include <QSessionManager>
 
 using kx::LedgerModel;
@@ -38,7 +39,7 @@ bool TMainWin::FormClose() {
     if (answer == Answer::Yes)
         model_.saveOnClose();
     kx::Settings stored = settings();
-    stored.setPosition(pos());
+    stored.setWindowPlace(windowPlace(), kDrawnSize + QSize(0, menuBar()->height()));
     stored.setTranslucency(kx::Translucency{alphaBlend_, alphaBlendValue_});
     backupAtClose();
     return true;

@@ -2,6 +2,7 @@
 
 #include "app/entrypanels.h"
 #include "widgets/colorvalue.h"
+#include "widgets/controls.h"
 #include "widgets/fontmerging.h"
 #include "widgets/gridview.h"
 
@@ -102,6 +103,7 @@ void TMainWin::setMainFont(const QString& family, int pointSize) {
         f.setPointSize(pointSize);
     setFont(kx::withFontMergingAsNeeded(f));
     applyHeadingFont();
+    kx::fitLabelWidths(this);
 }
 
 void TMainWin::setFixColor(int color) {
@@ -117,6 +119,7 @@ void TMainWin::setFixColor(int color) {
 void TMainWin::setCurrencyText(const QString& currency) {
     model_.setCurrency(currency);
     panels_->setCurrencyText(currency);
+    kx::fitLabelWidths(this);
 }
 
 void TMainWin::clickButton1() {

@@ -3,8 +3,13 @@
 #include "platform/cp1251.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QVariant>
+
+#include <algorithm>
 
 namespace kx {
 
@@ -36,13 +41,66 @@ void restrictToCp1251(QLineEdit* edit, bool allowControl) {
     edit->setValidator(new Cp1251Validator(allowControl, edit));
 }
 
+namespace {
+
+QMargins frameMargins(const QWidget* window) {
+    const QRect f = window->frameGeometry();
+    const QRect g = window->geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                    f.bottom() - g.bottom());
+}
+
+const char* const kFrameProperty = "kx_frameMargins";
+
+// Remembers the dialog's frame while it is on the screen: a hidden dialog reports none, and
+// a move by its frame's place would then be taken for its client's.
+class FrameWatch : public QObject {
+public:
+    explicit FrameWatch(QDialog* dialog) : QObject(dialog), dialog_(dialog) {
+        setObjectName(QStringLiteral("kx_frameWatch"));
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const auto t = event->type();
+        if ((t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show) &&
+            dialog_->isVisible()) {
+            const QMargins m = frameMargins(dialog_);
+            if (!m.isNull())
+                dialog_->setProperty(kFrameProperty, QVariant::fromValue(m));
+        }
+        return false;
+    }
+
+private:
+    QDialog* dialog_;
+};
+
+} // namespace
+
 void centreOver(QDialog* dialog, QWidget* mainWindow) {
     if (!mainWindow || !mainWindow->isVisible())
         return;
-    const QRect frame = mainWindow->frameGeometry();
-    QRect mine = dialog->frameGeometry();
-    mine.moveCenter(frame.center());
-    dialog->move(mine.topLeft());
+    if (!dialog->findChild<FrameWatch*>(QStringLiteral("kx_frameWatch"),
+                                        Qt::FindDirectChildrenOnly))
+        new FrameWatch(dialog);
+    // Before its first showing the dialog's frame is not known: the main window's, from the
+    // same window manager, stands in for it. The client is placed, not the frame, so every
+    // opening lands on the same pixel.
+    const QVariant known = dialog->property(kFrameProperty);
+    const QMargins m = known.isValid() ? known.value<QMargins>() : frameMargins(mainWindow);
+    QRect frame(QPoint(), dialog->size().grownBy(m));
+    frame.moveCenter(mainWindow->frameGeometry().center());
+    // Kept on the screen the main window stands on.
+    if (QScreen* screen = mainWindow->screen()) {
+        const QRect area = screen->availableGeometry();
+        frame.moveLeft(std::clamp(frame.left(), area.left(),
+                                  std::max(area.left(), area.right() + 1 - frame.width())));
+        frame.moveTop(std::clamp(frame.top(), area.top(),
+                                 std::max(area.top(), area.bottom() + 1 - frame.height())));
+    }
+    dialog->setGeometry(QRect(frame.topLeft() + QPoint(m.left(), m.top()), dialog->size()));
 }
 
 void dropDefaultButtons(QDialog* dialog) {
