@@ -128,6 +128,7 @@ void GridView::setColumnWidths(const QList<int>& widths) {
     for (int i = 0; i < h->count(); ++i)
         h->resizeSection(i, widthFor(i + 1));
     sections_ = h->count();
+    fitColumns();
 }
 
 int GridView::textWidth(int gridCol) const {
