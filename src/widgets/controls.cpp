@@ -21,7 +21,7 @@ QLabel* textLabel(QWidget* parent, const QString& name, const QString& text, int
 QLabel* pictureLabel(QWidget* parent, const QString& name, const QPixmap& picture, int x, int y) {
     auto* label = named(new QLabel(parent), name);
     label->setPixmap(picture);
-    label->setGeometry(x, y, picture.width(), picture.height());
+    label->setGeometry(QRect(QPoint(x, y), picture.deviceIndependentSize().toSize()));
     return label;
 }
 
