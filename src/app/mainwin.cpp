@@ -403,6 +403,11 @@ void TMainWin::anchorControls(QWidget* client) {
     ledgerPage(TabSheet3, StringGrid3, Label16,
                {BitBtn8, BitBtn9, BitBtn10, BitBtn11, BitBtn20, BitBtn19});
     ledgerPage(TabSheet2, StringGrid2, Label12, {ComboBox2, BitBtn16, BitBtn15});
+    // Room beside the third page's records, none until something sums them up there.
+    auto* side = named(new QWidget(TabSheet2), "ReportsSide");
+    side->setGeometry(593, 17, 0, 256);
+    side->hide();
+    kx::Anchors::of(TabSheet2)->tie(side, Anchors::Top | Anchors::Right | Anchors::Bottom);
 }
 
 void TMainWin::buildMenus() {

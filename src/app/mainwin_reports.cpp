@@ -105,7 +105,7 @@ void TMainWin::buildReports() {
     connect(&model_, &LedgerModel::pageChanged, this, [this](int page) {
         const bool filterPage = page == LedgerModel::FilterPage;
         if (filterPage)
-            kx::Anchors::of(TabSheet2)->setDrawnGeometry(StringGrid2, QRect(0, 33, 593, 240));
+            kx::ReportsPage::placeBelowConditions(*this);
         kx::Anchors::of(centralWidget())
             ->setDrawnGeometry(Panel3,
                                filterPage ? QRect(60, 53, 593, 243) : QRect(60, 37, 593, 259));

@@ -50,6 +50,14 @@ void Anchors::setDrawnGeometry(QWidget* child, const QRect& drawn) {
     child->setGeometry(drawn);
 }
 
+QRect Anchors::drawnGeometry(const QWidget* child) const {
+    for (const Tie& t : ties_) {
+        if (t.child == child)
+            return t.drawn;
+    }
+    return child->geometry();
+}
+
 QRect Anchors::placed(const Tie& t) const {
     const QSize grow = container_->size() - drawn_;
     const auto [x, w] =

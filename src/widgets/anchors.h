@@ -27,6 +27,8 @@ public:
     void tie(QWidget* child, int edges);
     // A new place at the drawn size for a tied child, applied at once at the present size.
     void setDrawnGeometry(QWidget* child, const QRect& drawn);
+    // A tied child's place at the drawn size (its present geometry when it is not tied).
+    QRect drawnGeometry(const QWidget* child) const;
     // Places every tied child for the container's present size; a child with anchors of its
     // own places its children too, shown or not.
     void apply();

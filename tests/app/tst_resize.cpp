@@ -11,6 +11,7 @@
 
 #include "app/framecentring.h"
 #include "app/mainwin.h"
+#include "app/reportspage.h"
 #include "platform/cp1251.h"
 #include "storage/settings.h"
 #include "support/mainwinfixture.h"
@@ -59,6 +60,7 @@ private slots:
     void textsFitEveryOfferedFont_data();
     void textsFitEveryOfferedFont();
     void incomesInTheFilterShowNoBlankColumns();
+    void thirdPageSideArea();
 };
 
 void TestResize::initTestCase() {
@@ -107,7 +109,8 @@ void TestResize::growsAndComesBackToTheDrawnPlaces() {
     QTRY_COMPARE(w.centralWidget()->size(), TMainWin::kDrawnSize);
     const QHash<QString, QRect> back = places(w);
     for (auto it = drawn.cbegin(); it != drawn.cend(); ++it) {
-        if (it.key() == QLatin1String("StringGrid2") || it.key() == QLatin1String("Panel3"))
+        if (it.key() == QLatin1String("StringGrid2") || it.key() == QLatin1String("Panel3") ||
+            it.key() == QLatin1String("ReportsSide"))
             continue; // the third page moved them for its line of conditions
         QVERIFY2(back[it.key()] == it.value(), qPrintable(it.key()));
     }
@@ -307,6 +310,41 @@ void TestResize::incomesInTheFilterShowNoBlankColumns() {
     // Back to expenses every column shows again.
     w.ComboBox2->setCurrentIndex(0);
     QTRY_COMPARE(h->hiddenSectionCount(), 0);
+}
+
+// The side area takes its width from the records; both keep their share as the window grows.
+void TestResize::thirdPageSideArea() {
+    MainWinFixture m;
+    TMainWin& w = m.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.model().setPage(LedgerModel::FilterPage);
+    QWidget* side = kx::ReportsPage::sideArea(w);
+    QVERIFY(side);
+    QVERIFY(!side->isVisible());
+    const QRect records = w.StringGrid2->geometry();
+    kx::ReportsPage::setSideWidth(w, 200);
+    QVERIFY(side->isVisible());
+    QCOMPARE(side->width(), 200);
+    QCOMPARE(side->geometry().right(), records.right());
+    QCOMPARE(side->geometry().top(), records.top());
+    QCOMPARE(side->height(), records.height());
+    QVERIFY(w.StringGrid2->geometry().right() < side->geometry().left());
+    QCOMPARE(w.StringGrid2->geometry().left(), records.left());
+
+    w.resize(w.size() + QSize(100, 50));
+    QTRY_COMPARE(side->geometry().right(), records.right() + 100);
+    QCOMPARE(side->width(), 200);
+    QCOMPARE(side->height(), records.height() + 50);
+    // Leaving the page and coming back keeps the share.
+    w.model().setPage(LedgerModel::ExpensePage);
+    w.model().setPage(LedgerModel::FilterPage);
+    QCOMPARE(side->width(), 200);
+    QVERIFY(w.StringGrid2->geometry().right() < side->geometry().left());
+
+    kx::ReportsPage::setSideWidth(w, 0);
+    QVERIFY(!side->isVisible());
+    QCOMPARE(w.StringGrid2->width(), records.width() + 100);
 }
 
 QTEST_MAIN(TestResize)
