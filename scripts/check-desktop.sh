@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # check-desktop.sh <build folder>: what a window manager makes of the program, under xvfb-run
 # and openbox: the main window's frame stands where the start-up puts it (the stored place, in
-# two starts one after the other), and every dialog asks for exactly its title-bar buttons.
+# two starts one after the other), and every dialog asks for exactly its title-bar buttons;
+# then check-windows.sh (sizes, scales, maximising, dialogs opened again).
 set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 if [ -z "${KX_UNDER_WM:-}" ]; then
@@ -60,4 +61,6 @@ for start in 1 2; do
 done
 
 "$build/tests/app/titlebars_shot" "$work" || { echo "titlebars_shot: $?"; status=1; }
+# The windows on the screens and scales users have: each on a server of its own.
+env -u KX_UNDER_WM -u DISPLAY bash "$(dirname "$0")/check-windows.sh" "$build" || status=1
 exit $status

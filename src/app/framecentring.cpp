@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kx {
 
@@ -107,6 +108,44 @@ void moveFrameTo(QWidget* window, const QPoint& at) {
 
 namespace kx {
 
+namespace {
+
+class FramedFit : public QObject {
+public:
+    explicit FramedFit(QWidget* window)
+        : QObject(window), window_(window), frame_(window->frameGeometry().size()) {
+        window->installEventFilter(this);
+        QTimer::singleShot(3000, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ &&
+            (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+            const QSize frame = window_->frameGeometry().size();
+            if (frame != frame_) {
+                frame_ = frame;
+                QTimer::singleShot(200, this, [this] {
+                    if (!(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                        fitOnScreen(window_);
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QSize frame_;
+};
+
+} // namespace
+
+void keepOnScreenWhenFramed(QWidget* window) {
+    fitOnScreen(window);
+    new FramedFit(window);
+}
+
 void fitOnScreen(QWidget* window) {
     const QRect frame = window->frameGeometry();
     QScreen* screen = QGuiApplication::screenAt(frame.center());
@@ -114,7 +153,10 @@ void fitOnScreen(QWidget* window) {
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
+    QRect area = screen->availableGeometry();
+    // At a fractional scale the frame's device pixels round up: a pixel of room covers it.
+    if (screen->devicePixelRatio() != std::floor(screen->devicePixelRatio()))
+        area.adjust(0, 0, -1, -1);
     const QSize decoration = frame.size() - window->size();
     const QSize room = (area.size() - decoration).expandedTo(QSize(1, 1));
     if (window->width() > room.width() || window->height() > room.height()) {

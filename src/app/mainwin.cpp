@@ -568,7 +568,7 @@ void TMainWin::setWindowPlace(const kx::WindowPlace& place) {
     if (place.size.isValid())
         resize(place.size.expandedTo(minimumSize()));
     kx::moveFrameTo(this, place.at);
-    kx::fitOnScreen(this);
+    kx::keepOnScreenWhenFramed(this);
     normalAt_ = pos();
     normalSize_ = size();
     if (place.maximised)
