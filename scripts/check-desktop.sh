@@ -5,6 +5,7 @@
 # then check-windows.sh (sizes, scales, maximising, dialogs opened again).
 set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${KX_UNDER_WM:-}" ]; then
     KX_UNDER_WM=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
@@ -62,5 +63,5 @@ done
 
 "$build/tests/app/titlebars_shot" "$work" || { echo "titlebars_shot: $?"; status=1; }
 # The windows on the screens and scales users have: each on a server of its own.
-env -u KX_UNDER_WM -u DISPLAY bash "$(dirname "$0")/check-windows.sh" "$build" || status=1
+env -u KX_UNDER_WM -u DISPLAY bash "$here/check-windows.sh" "$build" || status=1
 exit $status
