@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
@@ -59,6 +60,8 @@ private slots:
     void pulledOntoTheScreen();
     void textsFitEveryOfferedFont_data();
     void textsFitEveryOfferedFont();
+    void dialogTextsFit_data();
+    void dialogTextsFit();
     void incomesInTheFilterShowNoBlankColumns();
     void thirdPageSideArea();
 };
@@ -294,6 +297,41 @@ void TestResize::textsFitEveryOfferedFont() {
         QVERIFY2(e->fontMetrics().horizontalAdvance(e->text()) <= e->contentsRect().width() - 4,
                  qPrintable(e->objectName()));
     }
+}
+
+void TestResize::dialogTextsFit_data() {
+    QTest::addColumn<QString>("window");
+    for (const char* name : {"Taboutform", "Tusercont", "Tprimechanie", "Tlist_charges",
+                             "Tlist_incomes", "Tsettings", "Tenter", "Tdelmenager", "Terror"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// The dialogs keep the desktop's font whatever the main window is given: in that font no
+// label cuts its text.
+void TestResize::dialogTextsFit() {
+    QFETCH(QString, window);
+    MainWinFixture m;
+    TMainWin& w = m.start();
+    kx::test::buildWindows(w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* d = w.findChild<QDialog*>(window);
+    QVERIFY(d);
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    const auto labels = d->findChildren<QLabel*>();
+    for (QLabel* l : labels) {
+        if (!l->isVisibleTo(d) || l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull() ||
+            l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text()))
+            continue;
+        const int text = l->fontMetrics().horizontalAdvance(l->text().remove(u'&'));
+        QVERIFY2(text <= l->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1 «%2»: %3 > %4")
+                                .arg(l->objectName(), l->text())
+                                .arg(text)
+                                .arg(l->contentsRect().width())));
+    }
+    d->hide();
 }
 
 void TestResize::incomesInTheFilterShowNoBlankColumns() {
