@@ -504,7 +504,7 @@ void TMainWin::updateLabels() {
     p.setColor(QPalette::WindowText, model_.balanceNegative() ? QColor(255, 0, 0) : kTotalColor);
     Label15->setPalette(p);
     // A month change may bring a wider year or total than the labels were drawn for.
-    kx::fitLabelWidths(this);
+    fitTexts();
 }
 
 kx::Settings TMainWin::settings() const {

@@ -404,6 +404,7 @@ private:
     void updateLabels();
     void updateIcons();
     void applyHeadingFont();
+    void fitTexts(); // mainwin_look.cpp
     void updateInstanceServer();
     void startStartup();
     void buildReports();                                   // mainwin_reports.cpp

@@ -7,6 +7,7 @@
 #include "widgets/gridview.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
@@ -103,7 +104,14 @@ void TMainWin::setMainFont(const QString& family, int pointSize) {
         f.setPointSize(pointSize);
     setFont(kx::withFontMergingAsNeeded(f));
     applyHeadingFont();
+    fitTexts();
+}
+
+// Labels as wide as their texts; the heading keeps clear of a widened year before it.
+void TMainWin::fitTexts() {
     kx::fitLabelWidths(this);
+    if (LabelYear && Label21->x() <= LabelYear->geometry().right())
+        Label21->move(LabelYear->geometry().right() + 4, Label21->y());
 }
 
 void TMainWin::setFixColor(int color) {
@@ -119,7 +127,7 @@ void TMainWin::setFixColor(int color) {
 void TMainWin::setCurrencyText(const QString& currency) {
     model_.setCurrency(currency);
     panels_->setCurrencyText(currency);
-    kx::fitLabelWidths(this);
+    fitTexts();
 }
 
 void TMainWin::clickButton1() {

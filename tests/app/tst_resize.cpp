@@ -277,6 +277,8 @@ void TestResize::textsFitEveryOfferedFont() {
                                 .arg(text)
                                 .arg(l->contentsRect().width())));
     }
+    // Widened, the year and the heading beside it do not overlap.
+    QVERIFY(!w.LabelYear->geometry().intersects(w.Label21->geometry()));
     for (kx::GridView* g : {w.StringGrid1, w.StringGrid3, w.StringGrid2}) {
         for (int col = 0; col < g->grid()->colCount(); ++col) {
             if (col > 0 && g->horizontalHeader()->isSectionHidden(col - 1))
