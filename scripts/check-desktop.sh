@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # check-desktop.sh <build folder>: what a window manager makes of the program, under xvfb-run
 # and openbox: the main window's frame stands where the start-up puts it (the stored place, in
-# two starts one after the other), and every dialog asks for exactly its title-bar buttons.
+# two starts one after the other), and every dialog asks for exactly its title-bar buttons;
+# then check-windows.sh (sizes, scales, maximising, dialogs opened again).
 set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${KX_UNDER_WM:-}" ]; then
     KX_UNDER_WM=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
@@ -60,4 +62,6 @@ for start in 1 2; do
 done
 
 "$build/tests/app/titlebars_shot" "$work" || { echo "titlebars_shot: $?"; status=1; }
+# The windows on the screens and scales users have: each on a server of its own.
+env -u KX_UNDER_WM -u DISPLAY bash "$here/check-windows.sh" "$build" || status=1
 exit $status

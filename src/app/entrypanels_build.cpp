@@ -220,6 +220,7 @@ EntryPanels::Panel EntryPanels::buildPanel(QWidget* area, LedgerKind kind) {
     p.amount = makeAmountEdit(g, nameOf(f.amount), f.amountAt);
     p.amount->setToolTip(kCommaHint);
     p.currency = textLabel(g, nameOf(f.currency), model_.currency(), 416, 56);
+    fitFieldToText(p.amount, {p.currency});
     if (expenses) {
         textLabel(g, QStringLiteral("Label9"), QStringLiteral("Кол-во:"), 104, 88);
         p.quantity =

@@ -2,12 +2,14 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kx {
 
@@ -100,6 +102,80 @@ void moveFrameTo(QWidget* window, const QPoint& at) {
     // manager, which knows the frame.
     if (QWindow* handle = window->windowHandle(); handle && window->isVisible())
         handle->setFramePosition(at);
+}
+
+} // namespace kx
+
+namespace kx {
+
+namespace {
+
+class FramedFit : public QObject {
+public:
+    explicit FramedFit(QWidget* window)
+        : QObject(window), window_(window), frame_(window->frameGeometry().size()) {
+        window->installEventFilter(this);
+        QTimer::singleShot(3000, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ &&
+            (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+            const QSize frame = window_->frameGeometry().size();
+            if (frame != frame_) {
+                frame_ = frame;
+                QTimer::singleShot(200, this, [this] {
+                    if (!(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                        fitOnScreen(window_);
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QSize frame_;
+};
+
+} // namespace
+
+void keepOnScreenWhenFramed(QWidget* window) {
+    fitOnScreen(window);
+    new FramedFit(window);
+}
+
+void fitOnScreen(QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect area = screen->availableGeometry();
+    // At a fractional scale the frame's device pixels round up: a pixel of room covers it.
+    if (screen->devicePixelRatio() != std::floor(screen->devicePixelRatio()))
+        area.adjust(0, 0, -1, -1);
+    const QSize decoration = frame.size() - window->size();
+    const QSize room = (area.size() - decoration).expandedTo(QSize(1, 1));
+    if (window->width() > room.width() || window->height() > room.height()) {
+        const QSize over = (window->size() - room).expandedTo(QSize(0, 0));
+        // A main window's minimum is its central widget's plus the bars around it.
+        if (auto* main = qobject_cast<QMainWindow*>(window); main && main->centralWidget()) {
+            QWidget* central = main->centralWidget();
+            central->setMinimumSize((central->minimumSize() - over).expandedTo(QSize(0, 0)));
+        }
+        window->setMinimumSize(window->minimumSize().boundedTo(room));
+        window->resize(window->size().boundedTo(room));
+    }
+    const QSize size = window->frameGeometry().size();
+    const QPoint at(std::clamp(frame.left(), area.left(),
+                               std::max(area.left(), area.right() + 1 - size.width())),
+                    std::clamp(frame.top(), area.top(),
+                               std::max(area.top(), area.bottom() + 1 - size.height())));
+    if (at != frame.topLeft())
+        moveFrameTo(window, at);
 }
 
 } // namespace kx

@@ -17,4 +17,13 @@ void recentreWhenFramed(QWidget* window);
 // the client there instead, a title bar away from where the frame was asked to be.
 void moveFrameTo(QWidget* window, const QPoint& at);
 
+// Pulls a window's frame onto the available area of the screen it mostly stands on (the
+// primary one when it stands on none). A frame larger than that area is shrunk to it, the
+// window's minimum with it, so far as the window lets itself be shrunk.
+void fitOnScreen(QWidget* window);
+// The same now and again whenever the frame changes size during the next seconds: before the
+// window manager has framed a window its frame is taken for its client area, and the title
+// bar would then hang below the screen's bottom.
+void keepOnScreenWhenFramed(QWidget* window);
+
 } // namespace kx

@@ -16,6 +16,7 @@
 #include "storage/months.h"
 #include "storage/settings.h"
 #include "widgets/accessibility.h"
+#include "widgets/anchors.h"
 #include "widgets/artwork.h"
 #include "widgets/clicklabel.h"
 #include "widgets/colorvalue.h"
@@ -78,15 +79,15 @@ TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::Fol
     setObjectName(QStringLiteral("TMainWin"));
     setWindowTitle(QStringLiteral("Копилакс 3 Vexlo"));
     setWindowIcon(kx::art::windowIcon());
-    // A fixed single frame: system menu and minimise only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(kx::withFontMergingAsNeeded(QFont(kx::keys::kDefaultFont, kx::keys::kDefaultFontSize)));
     programFolder_ = QDir::currentPath();
 
     auto* client = named(new QWidget(this), "client");
-    client->setFixedSize(666, 330);
+    client->setMinimumSize(kDrawnSize);
+    client->resize(kDrawnSize);
     setCentralWidget(client);
 
     // Later siblings lie above earlier ones: the header strip hides the page control's top,
@@ -95,14 +96,16 @@ TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::Fol
     buildHeader(client);
     buildSideBar(client);
     buildPanels(client);
+    anchorControls(client);
     buildMenus();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
     // The day range reads the month from the model, which follows the selector from here on.
     model_.setMonthText(ComboBox6->currentText());
 
     StringGrid1->setGrid(&model_.expenses());
     StringGrid3->setGrid(&model_.incomes());
     StringGrid2->setGrid(&model_.filter());
+    // Incomes fill only some columns of the filter's layout.
+    StringGrid2->setHidesBlankColumns(true);
     // Built-in heading colours: button face for expenses and the filter, the light end of
     // the active title bar's gradient for incomes. The palette has no role for the latter,
     // so it is the highlight colour taken most of the way towards the window colour, the
@@ -129,6 +132,7 @@ TMainWin::TMainWin(kx::Modal& modal, kx::Clock& clock, kx::Shell& shell, kx::Fol
     installImport();
 
     adjustSize();
+    normalSize_ = size();
     N20Click(); // centred at first; the start-up moves it to the stored place
     kx::recentreWhenFramed(this);
 }
@@ -368,6 +372,46 @@ void TMainWin::buildPanels(QWidget* client) {
     Label20 = Panel4->findChild<QLabel*>(QStringLiteral("Label20"));
 }
 
+void TMainWin::anchorControls(QWidget* client) {
+    using kx::Anchors;
+    auto* outer = new Anchors(client, kDrawnSize);
+    outer->tie(PageControl1, Anchors::All);
+    outer->tie(Panel5, Anchors::Left | Anchors::Top | Anchors::Right);
+    outer->tie(Panel3, Anchors::All);
+    // The entry panels stay in the middle of the page they lie over.
+    outer->tie(Panel1, 0);
+    outer->tie(Panel4, 0);
+
+    auto* header = new Anchors(Panel5, Panel5->size());
+    header->tie(Label15, Anchors::Left | Anchors::Top | Anchors::Right);
+
+    const QRect page = PageControl1->contentsRect();
+    auto* pages = new Anchors(PageControl1, PageControl1->size());
+    for (QWidget* p : {TabSheet1, TabSheet3, TabSheet2}) {
+        p->setGeometry(page);
+        pages->tie(p, Anchors::All);
+    }
+    // The grids take the room; the buttons stay below them, the totals in the corner.
+    const auto ledgerPage = [&page](QWidget* sheet, QWidget* grid, QWidget* total,
+                                    std::initializer_list<QWidget*> buttons) {
+        auto* a = new Anchors(sheet, page.size());
+        a->tie(grid, Anchors::All);
+        a->tie(total, Anchors::Right | Anchors::Bottom);
+        for (QWidget* b : buttons)
+            a->tie(b, Anchors::Left | Anchors::Bottom);
+    };
+    ledgerPage(TabSheet1, StringGrid1, Label11,
+               {BitBtn1, BitBtn3, BitBtn2, BitBtn6, BitBtn18, BitBtn17});
+    ledgerPage(TabSheet3, StringGrid3, Label16,
+               {BitBtn8, BitBtn9, BitBtn10, BitBtn11, BitBtn20, BitBtn19});
+    ledgerPage(TabSheet2, StringGrid2, Label12, {ComboBox2, BitBtn16, BitBtn15});
+    // Room beside the third page's records, none until something sums them up there.
+    auto* side = named(new QWidget(TabSheet2), "ReportsSide");
+    side->setGeometry(593, 17, 0, 256);
+    side->hide();
+    kx::Anchors::of(TabSheet2)->tie(side, Anchors::Top | Anchors::Right | Anchors::Bottom);
+}
+
 void TMainWin::buildMenus() {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -480,6 +524,8 @@ void TMainWin::updateLabels() {
     QPalette p = Label15->palette();
     p.setColor(QPalette::WindowText, model_.balanceNegative() ? QColor(255, 0, 0) : kTotalColor);
     Label15->setPalette(p);
+    // A month change may bring a wider year or total than the labels were drawn for.
+    fitTexts();
 }
 
 kx::Settings TMainWin::settings() const {
@@ -533,7 +579,29 @@ void TMainWin::bringToFront() {
     activateWindow();
 }
 
+kx::WindowPlace TMainWin::windowPlace() const {
+    const bool maximised = isMaximized();
+    return kx::WindowPlace{maximised || isMinimized() ? normalAt_ : pos(),
+                           maximised || isMinimized() ? normalSize_ : size(), maximised};
+}
+
+void TMainWin::setWindowPlace(const kx::WindowPlace& place) {
+    if (place.size.isValid())
+        resize(place.size.expandedTo(minimumSize()));
+    kx::moveFrameTo(this, place.at);
+    kx::keepOnScreenWhenFramed(this);
+    normalAt_ = pos();
+    normalSize_ = size();
+    if (place.maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 bool TMainWin::event(QEvent* event) {
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+        normalAt_ = pos();
+        normalSize_ = size();
+    }
     if (startupOnActivate_ && !startupStarted_ &&
         (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show))
         startStartup();

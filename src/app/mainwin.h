@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +12,7 @@
 #include "ledgers/ledgermodel.h"
 #include "ledgers/undohistory.h"
 #include "statements/statement.h"
+#include "storage/settings.h"
 #include "widgets/modal.h"
 
 class QAction;
@@ -106,6 +109,14 @@ public:
     void setShortVersion(const QString& text) { shortVersion_ = text; }
     // settings.ini of the program folder.
     kx::Settings settings() const;
+
+    // ---- Size and place ----
+    // The client area as the window was drawn: its default size and its smallest.
+    static constexpr QSize kDrawnSize{666, 330};
+    // What the close stores: the frame's place and the size when not maximised, the state.
+    kx::WindowPlace windowPlace() const;
+    // The stored place, fitted onto the screen it lands on; maximised if it was.
+    void setWindowPlace(const kx::WindowPlace& place);
 
     // ---- Single instance ----
     // The server starts listening once the window title equals `title` and stops when the
@@ -421,6 +432,9 @@ private:
     void buildPages(QWidget* client);
     void buildPanels(QWidget* client);
     void buildMenus();
+    // Ties the controls to the edges they follow as the window grows (at kDrawnSize every
+    // control stands where it was built).
+    void anchorControls(QWidget* client);
     void connectModel();
     template <class W, class Make> W* built(W*& slot, Make make);
     void switchLedger(kx::LedgerModel::Page page, const QString& heading);
@@ -435,6 +449,7 @@ private:
     void updateLabels();
     void updateIcons();
     void applyHeadingFont();
+    void fitTexts(); // mainwin_look.cpp
     void updateInstanceServer();
     void startStartup();
     void buildReports();                                   // mainwin_reports.cpp
@@ -468,6 +483,10 @@ private:
     bool startupStarted_ = false;
     bool startupFinished_ = false;
     bool restartRequested_ = false;
+
+    // The frame's place and size the last time the window was neither maximised nor minimised.
+    QPoint normalAt_;
+    QSize normalSize_;
 
     bool alphaBlend_ = false;
     int alphaBlendValue_ = 255;

@@ -4,6 +4,7 @@
 #include "storage/settings.h"
 
 #include <QCloseEvent>
+#include <QMenuBar>
 #include <QSessionManager>
 
 using kx::LedgerModel;
@@ -43,7 +44,7 @@ bool TMainWin::FormClose() {
                                      modal_, model_, [this] { model_.saveOnClose(); }, this))
         return false;
     kx::Settings stored = settings();
-    stored.setPosition(pos());
+    stored.setWindowPlace(windowPlace(), kDrawnSize + QSize(0, menuBar()->height()));
     stored.setTranslucency(kx::Translucency{alphaBlend_, alphaBlendValue_});
     backupAtClose();
     return true;

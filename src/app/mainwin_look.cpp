@@ -2,10 +2,12 @@
 
 #include "app/entrypanels.h"
 #include "widgets/colorvalue.h"
+#include "widgets/controls.h"
 #include "widgets/fontmerging.h"
 #include "widgets/gridview.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
@@ -102,6 +104,14 @@ void TMainWin::setMainFont(const QString& family, int pointSize) {
         f.setPointSize(pointSize);
     setFont(kx::withFontMergingAsNeeded(f));
     applyHeadingFont();
+    fitTexts();
+}
+
+// Labels as wide as their texts; the heading keeps clear of a widened year before it.
+void TMainWin::fitTexts() {
+    kx::fitLabelWidths(this);
+    if (LabelYear && Label21->x() <= LabelYear->geometry().right())
+        Label21->move(LabelYear->geometry().right() + 4, Label21->y());
 }
 
 void TMainWin::setFixColor(int color) {
@@ -117,6 +127,7 @@ void TMainWin::setFixColor(int color) {
 void TMainWin::setCurrencyText(const QString& currency) {
     model_.setCurrency(currency);
     panels_->setCurrencyText(currency);
+    fitTexts();
 }
 
 void TMainWin::clickButton1() {

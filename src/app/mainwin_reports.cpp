@@ -5,6 +5,7 @@
 #include "platform/shell.h"
 #include "reports/report.h"
 #include "storage/namelist.h"
+#include "widgets/anchors.h"
 #include "widgets/clicklabel.h"
 #include "widgets/gridview.h"
 
@@ -59,6 +60,8 @@ void TMainWin::buildReports() {
     rp.conditionsLine = new QLabel(TabSheet2);
     rp.conditionsLine->setObjectName(QStringLiteral("ConditionsLine"));
     rp.conditionsLine->setGeometry(0, 15, 593, 17);
+    kx::Anchors::of(TabSheet2)->tie(rp.conditionsLine,
+                                    kx::Anchors::Left | kx::Anchors::Top | kx::Anchors::Right);
     rp.conditionsLine->setText(rp.filter.conditions().describe(model_.currency()));
 
     QHeaderView* head = StringGrid2->horizontalHeader();
@@ -102,8 +105,10 @@ void TMainWin::buildReports() {
     connect(&model_, &LedgerModel::pageChanged, this, [this](int page) {
         const bool filterPage = page == LedgerModel::FilterPage;
         if (filterPage)
-            StringGrid2->setGeometry(0, 33, 593, 240);
-        Panel3->setGeometry(filterPage ? QRect(60, 53, 593, 243) : QRect(60, 37, 593, 259));
+            kx::ReportsPage::placeBelowConditions(*this);
+        kx::Anchors::of(centralWidget())
+            ->setDrawnGeometry(Panel3,
+                               filterPage ? QRect(60, 53, 593, 243) : QRect(60, 37, 593, 259));
     });
 
     // The ledger buttons refuse while their active picture stands (the model's flag), and

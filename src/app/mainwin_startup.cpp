@@ -114,7 +114,7 @@ void TMainWin::FormActivate() {
         if (writes)
             errors.attempt([&] { stored.writeVersion(); });
         model_.setDataFolder(stored.dataFolder());
-        kx::moveFrameTo(this, stored.position(pos()));
+        setWindowPlace(stored.windowPlace(kx::WindowPlace{pos(), size(), false}));
         const kx::Translucency translucency = stored.translucency();
         setAlphaBlend(translucency.on);
         setAlphaBlendValue(translucency.value);

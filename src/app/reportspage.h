@@ -26,6 +26,15 @@ public:
     // The month files the last refresh could not read, relative to the program folder.
     QStringList unreadNames(const TMainWin& window) const;
 
+    // The room right of the records for what sums them up (tables, a chart): a widget of the
+    // page, empty, hidden and none wide until given a width. The records give it that much
+    // of their width (at the drawn size; both grow with the window), a gap between them.
+    static QWidget* sideArea(const TMainWin& window);
+    static void setSideWidth(TMainWin& window, int width);
+    // Once the page is in use the records and the side area start below the line of
+    // conditions; their bottom stays.
+    static void placeBelowConditions(TMainWin& window);
+
     RecordFilter filter;
     QLabel* conditionsLine = nullptr;
     QPointer<Tfilter> dialog;

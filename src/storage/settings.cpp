@@ -30,7 +30,7 @@ const QString kImportFolder = QStringLiteral("Folder");
 
 const KeyInfo& info(Key key) {
     using namespace keys;
-    static const std::array<KeyInfo, 19> table{{
+    static const std::array<KeyInfo, 22> table{{
         {Key::Version, Kopix, Version, {}, 0},
         {Key::Dir, Kopix, Dir, {}, 0},
         {Key::Password, Kopix, Password, kNoPassword, 0},
@@ -45,6 +45,9 @@ const KeyInfo& info(Key key) {
         {Key::AlphaBlendValue, Style, AlphaBlendValue, {}, 0},
         {Key::X, Position, X, {}, 0},
         {Key::Y, Position, Y, {}, 0},
+        {Key::Width, Position, Width, {}, 0},
+        {Key::Height, Position, Height, {}, 0},
+        {Key::Maximized, Position, Maximized, {}, 0},
         {Key::BackupFolder, Backup, BackupFolder, {}, 0},
         {Key::BackupAuto, Backup, BackupAuto, {}, 0},
         {Key::BackupKeep, Backup, BackupKeep, {}, kBackupsKept},
@@ -143,6 +146,32 @@ QPoint Settings::position(QPoint fallback) const {
 void Settings::setPosition(QPoint at) {
     setInteger(Key::X, at.x());
     setInteger(Key::Y, at.y());
+}
+
+WindowPlace Settings::windowPlace(const WindowPlace& fallback) const {
+    WindowPlace place = fallback;
+    place.at = position(fallback.at);
+    const int w = integer(Key::Width);
+    const int h = integer(Key::Height);
+    if (w > 0 && h > 0)
+        place.size = QSize(w, h);
+    place.maximised = boolean(Key::Maximized);
+    return place;
+}
+
+void Settings::setWindowPlace(const WindowPlace& place, QSize defaultSize) {
+    setPosition(place.at);
+    const auto stored = [this](Key key) {
+        const KeyInfo& i = info(key);
+        const QString none = QStringLiteral("\x01");
+        return ini_.readString(i.section, i.name, none) != none;
+    };
+    if (place.size != defaultSize || stored(Key::Width) || stored(Key::Height)) {
+        setInteger(Key::Width, place.size.width());
+        setInteger(Key::Height, place.size.height());
+    }
+    if (place.maximised || stored(Key::Maximized))
+        setBoolean(Key::Maximized, place.maximised);
 }
 
 QString Settings::dataFolder() const {

@@ -7,6 +7,7 @@
 #include "storage/settingskeys.h"
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 namespace kx {
@@ -31,6 +32,16 @@ struct Translucency {
     int value = 0; // 0..255
 
     friend bool operator==(const Translucency&, const Translucency&) = default;
+};
+
+// The main window's place: the frame's top left corner, the size it has when not maximised,
+// and whether it is maximised.
+struct WindowPlace {
+    QPoint at;
+    QSize size;
+    bool maximised = false;
+
+    friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
 };
 
 // Backups: where they go, whether the close makes one (once a day), how many stay there.
@@ -64,6 +75,9 @@ public:
         AlphaBlendValue,
         X,
         Y,
+        Width,
+        Height,
+        Maximized,
         BackupFolder,
         BackupAuto,
         BackupKeep,
@@ -102,6 +116,13 @@ public:
     // The stored place, each coordinate the given one where none is stored.
     QPoint position(QPoint fallback) const;
     void setPosition(QPoint at);
+    // The place with the size and state; what is not stored (a file of an earlier version)
+    // is the fallback's. A stored size below 1 counts as none.
+    WindowPlace windowPlace(const WindowPlace& fallback) const;
+    // X and Y as setPosition writes them; the size only when it is not `defaultSize` and the
+    // state only when maximised, unless already stored: a window never resized or maximised
+    // leaves the file as it always was.
+    void setWindowPlace(const WindowPlace& place, QSize defaultSize);
 
     // MainSettings/DataDir, by default <program folder>/data.
     QString dataFolder() const;

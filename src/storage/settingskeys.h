@@ -37,6 +37,10 @@ inline const QString AlphaBlend = QStringLiteral("AlphaBlend");
 inline const QString AlphaBlendValue = QStringLiteral("AlphaBlendValue");
 inline const QString X = QStringLiteral("X");
 inline const QString Y = QStringLiteral("Y");
+// The main window's size when not maximised, and whether it was left maximised.
+inline const QString Width = QStringLiteral("Width");
+inline const QString Height = QStringLiteral("Height");
+inline const QString Maximized = QStringLiteral("Maximized");
 
 inline constexpr int kButtonFace = -16777201;            // system colour 15
 inline constexpr int kGradientActiveCaption = -16777189; // system colour 27

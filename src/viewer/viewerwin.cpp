@@ -4,6 +4,7 @@
 #include "storage/archive.h"
 #include "storage/months.h"
 #include "storage/settings.h"
+#include "widgets/artwork.h"
 #include "widgets/gridview.h"
 #include "widgets/modal.h"
 
@@ -66,6 +67,7 @@ ViewerWindow::ViewerWindow(Modal& modal, ViewerFolders folders, QWidget* parent)
       grid_(static_cast<int>(expenseHeadings().size()), 1) {
     setObjectName(QStringLiteral("ViewerWindow"));
     setWindowTitle(QStringLiteral("Копилакс - просмотр"));
+    setWindowIcon(art::windowIcon());
     for (int c = 0; c < expenseHeadings().size(); ++c)
         grid_.setCell(c, 0, expenseHeadings()[c]);
 

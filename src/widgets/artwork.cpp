@@ -2,14 +2,32 @@
 
 #include "widgets/artwork_draw.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 
+#include <atomic>
 #include <thread>
 #include <utility>
 #include <vector>
 
 namespace kx::art {
+
+namespace draw {
+
+namespace {
+std::atomic<double> ratio{1.0};
+} // namespace
+
+double drawRatio() {
+    return ratio.load();
+}
+
+void setDrawRatio(double r) {
+    ratio.store(r > 0 ? r : 1.0);
+}
+
+} // namespace draw
 
 // The sizes of the window icon.
 constexpr int kIconSizes[] = {16, 32, 48, 64};
@@ -61,6 +79,7 @@ QHash<quint64, QIcon>& icons() {
 // The pictures of the first windows, drawn ahead; icons are kept apart from pixmaps.
 struct Ahead {
     std::jthread thread;
+    bool started = false; // the ratio is fixed from then on
     std::vector<std::pair<quint64, QImage>> pixmaps;
     std::vector<std::pair<quint64, QImage>> icons;
 };
@@ -84,10 +103,18 @@ void takeAhead() {
     a.icons.clear();
 }
 
+// The ratio of the screens as the application knows them; 1 before there is one.
+void takeScreenRatio() {
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        draw::setDrawRatio(app->devicePixelRatio());
+}
+
 template <class T, class Paint> T cached(QHash<quint64, T>& cache, quint64 k, Paint paint) {
     auto it = cache.constFind(k);
     if (it == cache.constEnd()) {
         takeAhead();
+        if (!ahead().started)
+            takeScreenRatio();
         it = cache.constFind(k);
         if (it == cache.constEnd())
             it = cache.insert(k, T(QPixmap::fromImage(paint())));
@@ -161,6 +188,8 @@ void startStartupArt() {
     Ahead& a = ahead();
     if (a.thread.joinable())
         return;
+    takeScreenRatio();
+    a.started = true;
     a.thread = std::jthread([&a] {
         // The sizes the main window, its icon and the message window use.
         auto& p = a.pixmaps;

@@ -10,9 +10,16 @@
 
 namespace kx::art::draw {
 
-// A transparent picture to draw on.
+// The device pixels per logical pixel the pictures are drawn at: the screens' largest, so
+// that they stay sharp on a scaled desktop. Set on the GUI thread before any drawing.
+double drawRatio();
+void setDrawRatio(double ratio);
+
+// A transparent picture to draw on, w x h in logical pixels.
 inline QImage blank(int w, int h) {
-    QImage pm(w, h, QImage::Format_ARGB32_Premultiplied);
+    const double r = drawRatio();
+    QImage pm(qRound(w * r), qRound(h * r), QImage::Format_ARGB32_Premultiplied);
+    pm.setDevicePixelRatio(r);
     pm.fill(Qt::transparent);
     return pm;
 }

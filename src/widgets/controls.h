@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QRect>
 #include <QString>
 
 class QLabel;
+class QLineEdit;
 class QPixmap;
 class QPushButton;
 class QWidget;
@@ -44,5 +46,12 @@ QLabel* pictureLabel(QWidget* parent, const QString& name, const QPixmap& pictur
 // A push button in a layout that Enter never presses by itself.
 QPushButton* pushButton(QWidget* parent, const QString& name, const QString& text,
                         const QIcon& icon = QIcon());
+
+// Widens every one-line text label under `root` whose text is wider than the label in its
+// font; a right-aligned one grows to the left. None is narrowed.
+void fitLabelWidths(QWidget* root);
+// Keeps a field as wide as its text (never narrower than built) whatever its font; the
+// widgets beside it to the right move along.
+void fitFieldToText(QLineEdit* field, QList<QWidget*> followers = {});
 
 } // namespace kx

@@ -11,6 +11,8 @@
 #include <QStyleOptionHeader>
 #include <QStylePainter>
 
+#include <algorithm>
+
 namespace kx {
 
 namespace {
@@ -128,7 +130,21 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new TextGridMod
         for (int i = sections_; i < header->count(); ++i)
             header->resizeSection(i, widthFor(i + 1));
         sections_ = header->count();
+        fitColumns();
     });
+    // A changed cell may need more room than its column has; the heading row is the view's
+    // header row, so its cells come as header changes.
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                fitColumns(from.column() + 1, to.column() + 1, from.row() + 1, to.row() + 1);
+            });
+    connect(model_, &QAbstractItemModel::headerDataChanged, this,
+            [this](Qt::Orientation o, int first, int last) {
+                if (o == Qt::Horizontal)
+                    fitColumns(first + 1, last + 1, 0, grid() ? grid()->rowCount() - 1 : 0);
+                else
+                    fitColumns(0, 0, first + 1, last + 1);
+            });
     connect(model_, &TextGridModel::cornerChanged, this, [this] {
         if (corner_)
             corner_->update();
@@ -156,6 +172,73 @@ void GridView::setColumnWidths(const QList<int>& widths) {
     for (int i = 0; i < h->count(); ++i)
         h->resizeSection(i, widthFor(i + 1));
     sections_ = h->count();
+    fitColumns();
+}
+
+int GridView::textWidth(int gridCol) const {
+    const TextGrid* g = grid();
+    return g ? textWidth(gridCol, 0, g->rowCount() - 1) : 0;
+}
+
+int GridView::textWidth(int gridCol, int firstRow, int lastRow) const {
+    const TextGrid* g = grid();
+    if (!g || gridCol < 0 || gridCol >= g->colCount())
+        return 0;
+    const QFontMetrics fm = fontMetrics();
+    // The text starts after the left margin (the header's for the fixed cells); its last
+    // inked pixel must stand left of the grid line.
+    const int cellMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    int need = 0;
+    for (int row = std::max(firstRow, 0); row <= lastRow && row < g->rowCount(); ++row) {
+        const QString cell = g->cell(gridCol, row);
+        if (cell.trimmed().isEmpty())
+            continue;
+        const QRect ink = fm.boundingRect(cell);
+        const int margin = row == 0 || gridCol == 0 ? headerMargin : cellMargin;
+        need = std::max(need, margin + ink.x() + ink.width() + 1);
+    }
+    return need;
+}
+
+void GridView::fitColumns(int firstCol, int lastCol, int firstRow, int lastRow) {
+    QHeaderView* h = horizontalHeader();
+    const TextGrid* g = grid();
+    const bool wholeColumns = g && firstRow <= 0 && lastRow >= g->rowCount() - 1;
+    for (int col = std::max(firstCol, 1); col <= lastCol && col - 1 < h->count(); ++col) {
+        const int need = textWidth(col, firstRow, lastRow);
+        // A column with neither heading nor records (an income in the filter's expense
+        // layout) is not shown as a blank one.
+        if (hideBlank_ && (need > 0 || wholeColumns))
+            h->setSectionHidden(col - 1, need == 0);
+        if (h->sectionSize(col - 1) < need)
+            h->resizeSection(col - 1, need);
+    }
+    if (firstCol == 0) {
+        const int need = textWidth(0, firstRow, lastRow);
+        if (verticalHeader()->width() < need)
+            verticalHeader()->setFixedWidth(need);
+    }
+}
+
+void GridView::setHidesBlankColumns(bool hide) {
+    hideBlank_ = hide;
+    if (!hide) {
+        for (int i = 0; i < horizontalHeader()->count(); ++i)
+            horizontalHeader()->setSectionHidden(i, false);
+    }
+    fitColumns();
+}
+
+void GridView::fitColumns() {
+    if (const TextGrid* g = grid())
+        fitColumns(0, g->colCount() - 1, 0, g->rowCount() - 1);
+}
+
+void GridView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitColumns();
 }
 
 int GridView::gridColumnWidth(int gridCol) const {
@@ -261,6 +344,7 @@ void GridView::afterReset() {
     for (int i = sections_; i < h->count(); ++i)
         h->resizeSection(i, widthFor(i + 1));
     sections_ = h->count();
+    fitColumns();
     TextGrid* g = grid();
     if (!g || g->currentRow() < 1)
         return;

@@ -30,9 +30,15 @@ public:
     TextGrid* grid() const;
 
     // Widths of grid columns 0.. (column 0 is the number column); further columns get 80.
+    // A column whose heading or widest cell needs more in the view's font is as wide as that.
     void setColumnWidths(const QList<int>& widths);
+    // The width a grid column needs to show its heading and every cell whole.
+    int textWidth(int gridCol) const;
     // The width a grid column shows now.
     int gridColumnWidth(int gridCol) const;
+
+    // Columns with neither heading nor any cell are not shown (off unless set).
+    void setHidesBlankColumns(bool hide);
 
     // The colour of the fixed cells; with an invalid one they take the grid's own colour.
     void setFixColor(const QColor& color);
@@ -59,8 +65,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Widens the columns whose text in the given cells does not fit (never narrows one).
+    void fitColumns(int firstCol, int lastCol, int firstRow, int lastRow);
+    void fitColumns();
+    int textWidth(int gridCol, int firstRow, int lastRow) const;
     void reportRow(int viewRow);
     void onCurrentRowMoved(int row);
     void afterReset();
@@ -79,6 +90,7 @@ private:
     bool quiet_ = false;    // the view follows the grid: no report back
     bool reported_ = false; // the current press has told the grid already
     bool dropped_ = false;  // the current row is not highlighted (dropHighlight)
+    bool hideBlank_ = false;
 };
 
 } // namespace kx

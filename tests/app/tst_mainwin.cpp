@@ -144,9 +144,10 @@ void TestMainWin::frame() {
     QCOMPARE(w.objectName(), QStringLiteral("TMainWin"));
     QCOMPARE(w.centralWidget()->size(), QSize(666, 330));
     QCOMPARE(w.size(), QSize(666, 330 + w.menuBar()->height()));
-    QCOMPARE(w.minimumSize(), w.maximumSize());
+    // The drawn size is the smallest; the window grows and maximises.
+    QCOMPARE(w.minimumSize(), w.size());
     QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     QCOMPARE(w.font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(w.font().pointSize(), 8);
     QCOMPARE(w.windowTitle(), QStringLiteral("Копилакс 3 Vexlo"));

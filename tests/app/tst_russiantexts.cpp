@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +22,7 @@ private slots:
     void initTestCase();
     void question();
     void editContextMenu();
+    void folderChooserTypes();
 };
 
 void TestRussianTexts::initTestCase() {
@@ -71,6 +73,14 @@ void TestRussianTexts::editContextMenu() {
                                  QStringLiteral("&Повторить действие"), QStringLiteral("&Вырезать"),
                                  QStringLiteral("&Копировать"), QStringLiteral("В&ставить"),
                                  QStringLiteral("Удалить"), QStringLiteral("Выделить всё")}));
+}
+
+// The folder chooser lists folders only, each with its type.
+void TestRussianTexts::folderChooserTypes() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Счета"));
+    QVERIFY(QDir().mkdir(path));
+    QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(path)), QStringLiteral("Папка"));
 }
 
 QTEST_MAIN(TestRussianTexts)

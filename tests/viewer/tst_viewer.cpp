@@ -244,6 +244,11 @@ void TestViewer::opensLedger() {
     QCOMPARE(w.table->model()->rowCount(), w.grid().rowCount() - 1);
     const QString name = w.viewed().kind == LedgerKind::Expenses ? kBread[0] : kPay[0];
     QCOMPARE(w.table->model()->index(0, 0).data().toString(), name);
+    // Every heading and cell whole, in the viewer's own font.
+    for (int col = 0; col < w.grid().colCount(); ++col)
+        QVERIFY2(w.table->textWidth(col) <= w.table->gridColumnWidth(col),
+                 qPrintable(w.grid().cell(col, 0)));
+    QVERIFY(!w.windowIcon().isNull());
 }
 
 // Outside the ledger folders the column count tells the ledger; inside them the folder does.

@@ -324,7 +324,8 @@ void TestGridView::widthsSurviveReloadsAndNewColumnsGet80() {
     grid.setRowCount(6);
     grid.endBulk();
     QCOMPARE(view.gridColumnWidth(1), 200);
-    QCOMPARE(view.gridColumnWidth(2), 42);
+    // «Кол-во» may need more than 42 in the test's font: then its column is as wide as it.
+    QCOMPARE(view.gridColumnWidth(2), std::max(42, view.textWidth(2)));
     // A file with more columns: empty ones are not shown; once one holds something, it and
     // those before it come into view 80 wide.
     grid.setColCount(11);
