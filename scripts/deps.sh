@@ -11,7 +11,7 @@ if [ "${1:-}" = test ]; then
     # The tests under a virtual display and a window manager, the fuzzers, the report
     # checks and the package checks.
     packages+=(xvfb xauth openbox xdotool x11-utils clang libclang-rt-14-dev poppler-utils lintian
-               desktop-file-utils appstream shared-mime-info syncthing iproute2 util-linux)
+               desktop-file-utils appstream shared-mime-info syncthing iproute2 util-linux python3)
 fi
 missing=()
 for p in "${packages[@]}"; do

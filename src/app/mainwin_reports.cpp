@@ -2,6 +2,7 @@
 #include "app/reportspage.h"
 
 #include "dialogs/filterwin.h"
+#include "dialogs/statisticspanel.h"
 #include "platform/shell.h"
 #include "reports/report.h"
 #include "storage/namelist.h"
@@ -10,6 +11,7 @@
 #include "widgets/gridview.h"
 
 #include <QComboBox>
+
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -18,6 +20,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 
 using kx::LedgerModel;
 
@@ -44,9 +48,32 @@ QStringList ReportsPage::unreadNames(const TMainWin& w) const {
 }
 
 bool ReportsPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate && watched == parent())
         emit windowActivated();
+    if (event->type() == QEvent::Resize && statistics && watched != parent())
+        fitStatistics(*static_cast<TMainWin*>(parent()));
     return QObject::eventFilter(watched, event);
+}
+
+void ReportsPage::fitStatistics(TMainWin& w) {
+    // The page's drawn width; what the window gives beyond it goes to the statistics once
+    // there is room enough for their tables.
+    constexpr int kDrawnWidth = 593;
+    constexpr int kLeast = 300;
+    constexpr int kMost = 520;
+    const int extra = w.TabSheet2->width() - kDrawnWidth;
+    const int shown = extra >= kLeast ? std::min(extra, kMost) : 0;
+    if ((shown > 0) != ReportsPage::sideArea(w)->isVisible() ||
+        ReportsPage::sideArea(w)->width() != shown)
+        ReportsPage::setSideWidth(w, shown);
+    if (shown > 0 && statisticsStale) {
+        ReportData data;
+        data.conditions = filter.conditions();
+        data.currency = w.model().currency();
+        data.records = filter.records();
+        statistics->setData(data);
+        statisticsStale = false;
+    }
 }
 
 } // namespace kx
@@ -63,6 +90,14 @@ void TMainWin::buildReports() {
     kx::Anchors::of(TabSheet2)->tie(rp.conditionsLine,
                                     kx::Anchors::Left | kx::Anchors::Top | kx::Anchors::Right);
     rp.conditionsLine->setText(rp.filter.conditions().describe(model_.currency()));
+
+    QWidget* side = kx::ReportsPage::sideArea(*this);
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    rp.statistics = new kx::StatisticsPanel(side);
+    rp.statistics->setObjectName(QStringLiteral("Statistics"));
+    sideLayout->addWidget(rp.statistics);
+    TabSheet2->installEventFilter(reports_);
 
     QHeaderView* head = StringGrid2->horizontalHeader();
     head->setSectionsClickable(true);
@@ -150,6 +185,8 @@ void kx::ReportsPage::refresh(TMainWin& w) {
     filter.fill(m.filter());
     showConditions(w);
     m.showFiltered(filter.conditions().kind);
+    statisticsStale = true;
+    fitStatistics(w);
 }
 
 // Like a ledger switch: the question about the ledger being left, its panel closed, then the

@@ -12,6 +12,8 @@ class Tfilter;
 
 namespace kx {
 
+class StatisticsPanel;
+
 // The third page's state: its conditions and records, kept while the program runs, the
 // line that shows the conditions, the conditions dialog, the last report written.
 class ReportsPage : public QObject {
@@ -37,6 +39,12 @@ public:
 
     RecordFilter filter;
     QLabel* conditionsLine = nullptr;
+    // The totals by name, person and month beside the records, shown when the window is wide
+    // enough for both (never at the drawn size); filled when shown.
+    StatisticsPanel* statistics = nullptr;
+    bool statisticsStale = true;
+    // Shows or hides the statistics for the page's width; fills them when they show stale.
+    void fitStatistics(TMainWin& window);
     QPointer<Tfilter> dialog;
     ReportFiles lastReport;
 

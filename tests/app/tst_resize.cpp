@@ -8,11 +8,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QtTest>
 
 #include "app/framecentring.h"
 #include "app/mainwin.h"
 #include "app/reportspage.h"
+#include "dialogs/statisticspanel.h"
 #include "platform/cp1251.h"
 #include "storage/settings.h"
 #include "support/mainwinfixture.h"
@@ -27,8 +29,12 @@ namespace {
 QHash<QString, QRect> places(TMainWin& w) {
     QHash<QString, QRect> at;
     QWidget* client = w.centralWidget();
+    const QWidget* side = kx::ReportsPage::sideArea(w);
     const auto all = client->findChildren<QWidget*>();
     for (QWidget* c : all) {
+        // What the side area holds is laid out by it, not placed on the drawn form.
+        if (side && side->isAncestorOf(c))
+            continue;
         if (!c->objectName().isEmpty() && !c->isWindow())
             at.insert(c->objectName(), QRect(c->mapTo(client, QPoint(0, 0)), c->size()));
     }
@@ -101,10 +107,13 @@ void TestResize::growsAndComesBackToTheDrawnPlaces() {
     // The entry panel stays in the middle of the page.
     QCOMPARE(moved("Panel1"), QRect(QPoint(grow.width() / 2, grow.height() / 2), QSize(0, 0)));
 
-    // The third page, once shown, keeps its own places in the bigger window.
+    // The third page, once shown, keeps its own places in the bigger window; the room it
+    // gained is shared with the statistics beside the records.
     w.model().setPage(LedgerModel::FilterPage);
     QVERIFY(w.StringGrid2->geometry().bottom() < w.BitBtn15->geometry().top());
-    QCOMPARE(w.StringGrid2->width(), 593 + grow.width());
+    const QWidget* side = kx::ReportsPage::sideArea(w);
+    QVERIFY(side->isVisible());
+    QCOMPARE(w.StringGrid2->width() + 4 + side->width(), 593 + grow.width());
 
     // Back at the drawn size, every control stands where it was built.
     w.model().setPage(LedgerModel::ExpensePage);
@@ -352,39 +361,46 @@ void TestResize::incomesInTheFilterShowNoBlankColumns() {
     QTRY_COMPARE(h->hiddenSectionCount(), 0);
 }
 
-// The side area takes its width from the records; both keep their share as the window grows.
+// The statistics take the room the window gives beyond the drawn size once their tables fit,
+// and show the page's records; at the drawn size the records have the page alone.
 void TestResize::thirdPageSideArea() {
     MainWinFixture m;
+    kx::test::writeLedger(m.charges("march.kpx"), 8,
+                          {{QStringLiteral("Хлеб"), QStringLiteral("2"), QStringLiteral("30,5"),
+                            QStringLiteral("Иван"), QStringLiteral("3"), QString(), QString()},
+                           {QStringLiteral("Хлеб"), QStringLiteral("1"), QStringLiteral("19,5"),
+                            QStringLiteral("Анна"), QStringLiteral("4"), QString(), QString()}});
     TMainWin& w = m.start();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.model().setPage(LedgerModel::FilterPage);
+    w.NReportsClick();
     QWidget* side = kx::ReportsPage::sideArea(w);
     QVERIFY(side);
     QVERIFY(!side->isVisible());
     const QRect records = w.StringGrid2->geometry();
-    kx::ReportsPage::setSideWidth(w, 200);
-    QVERIFY(side->isVisible());
-    QCOMPARE(side->width(), 200);
-    QCOMPARE(side->geometry().right(), records.right());
-    QCOMPARE(side->geometry().top(), records.top());
-    QCOMPARE(side->height(), records.height());
-    QVERIFY(w.StringGrid2->geometry().right() < side->geometry().left());
-    QCOMPARE(w.StringGrid2->geometry().left(), records.left());
 
-    w.resize(w.size() + QSize(100, 50));
-    QTRY_COMPARE(side->geometry().right(), records.right() + 100);
-    QCOMPARE(side->width(), 200);
-    QCOMPARE(side->height(), records.height() + 50);
-    // Leaving the page and coming back keeps the share.
-    w.model().setPage(LedgerModel::ExpensePage);
-    w.model().setPage(LedgerModel::FilterPage);
-    QCOMPARE(side->width(), 200);
-    QVERIFY(w.StringGrid2->geometry().right() < side->geometry().left());
-
-    kx::ReportsPage::setSideWidth(w, 0);
+    w.resize(w.size() + QSize(200, 50)); // not yet room for the tables
+    QTRY_COMPARE(w.StringGrid2->width(), records.width() + 200);
     QVERIFY(!side->isVisible());
-    QCOMPARE(w.StringGrid2->width(), records.width() + 100);
+
+    w.resize(w.minimumSize() + QSize(700, 50));
+    QTRY_VERIFY(side->isVisible());
+    QVERIFY(side->width() >= 300);
+    QCOMPARE(side->geometry().right(), records.right() + 700);
+    QCOMPARE(side->geometry().top(), records.top());
+    QCOMPARE(side->height(), records.height() + 50);
+    QVERIFY(w.StringGrid2->geometry().right() < side->geometry().left());
+    QVERIFY(w.StringGrid2->width() >= records.width());
+    auto* stats = side->findChild<kx::StatisticsPanel*>();
+    QVERIFY(stats);
+    QTableWidget* byName = stats->table(kx::StatisticsPanel::ByName);
+    QCOMPARE(byName->rowCount(), 2); // «Хлеб» and the closing total
+    QCOMPARE(byName->item(0, 0)->text(), QStringLiteral("Хлеб"));
+    QCOMPARE(byName->item(0, 2)->text(), QStringLiteral("80,50 ") + w.model().currency());
+
+    w.resize(w.minimumSize());
+    QTRY_VERIFY(!side->isVisible());
+    QCOMPARE(w.StringGrid2->geometry(), records);
 }
 
 QTEST_MAIN(TestResize)
