@@ -66,8 +66,10 @@ void ChartView::paintEvent(QPaintEvent*) {
     std::vector<ChartItem> items;
     for (qsizetype i = 0; i < labels_.size(); ++i)
         items.push_back({labels_[i], values_[size_t(i)]});
-    // The report's charts are laid out in points; on the screen a point is 4/3 of a pixel.
-    const qreal scale = 4.0 / 3.0;
+    // The report's charts are laid out in points; on the screen a point is 4/3 of a pixel,
+    // less when the bars would not fit the height they have.
+    const qreal needed = pie_ ? 140 : barChartHeight(int(items.size()));
+    const qreal scale = std::clamp((height() - 8) / needed, 0.5, 4.0 / 3.0);
     p.scale(scale, scale);
     const QRectF area(4, 4, width() / scale - 8, height() / scale - 8);
     if (pie_)
@@ -93,6 +95,7 @@ StatisticsPanel::StatisticsPanel(QWidget* parent) : QWidget(parent) {
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
         table->verticalHeader()->hide();
+        table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
         table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
         table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
         table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
@@ -100,8 +103,9 @@ StatisticsPanel::StatisticsPanel(QWidget* parent) : QWidget(parent) {
         auto* chart = new ChartView(split);
         split->addWidget(table);
         split->addWidget(chart);
-        split->setStretchFactor(0, 1);
-        split->setStretchFactor(1, 1);
+        // The chart reads better tall; the table scrolls.
+        split->setStretchFactor(0, 2);
+        split->setStretchFactor(1, 3);
         tables_[t] = table;
         charts_[t] = chart;
         tabs_->addTab(split, names[t]);
