@@ -109,8 +109,12 @@ bool VirtualDisplay::start() {
             return xvfb_.running() &&
                    xdotool({QStringLiteral("getdisplaygeometry")}, 2000).code == 0;
         },
-        10000, 200);
-    if (!up)
+        20000, 200);
+    if (!up) {
+        qWarning("Xvfb %s: %s", qPrintable(name()), xvfb_.output().constData());
+        return false;
+    }
+    if (!addCyrillicKeys())
         return false;
     wm_.start(QStringLiteral("openbox"), {}, this->env());
     // The window manager is there once it has set its check window on the root.
@@ -121,7 +125,49 @@ bool VirtualDisplay::start() {
                               2000, this->env());
             return r.code == 0 && r.out.contains("window id");
         },
-        10000, 200);
+        20000, 200);
+}
+
+bool VirtualDisplay::addCyrillicKeys() {
+    // xdotool types a character missing from the keymap by remapping a spare key for it,
+    // and a program reading the key in between gets another character or none: so every
+    // Russian letter gets a key of its own, on key codes no keyboard here sends.
+    static const char* const letters[] = {
+        "a",   "be",  "ve",  "ghe",   "de",       "ie",   "zhe",      "ze", "i",  "shorti", "ka",
+        "el",  "em",  "en",  "o",     "pe",       "er",   "es",       "te", "u",  "ef",     "ha",
+        "tse", "che", "sha", "shcha", "hardsign", "yeru", "softsign", "e",  "yu", "ya",     "io"};
+    const Ran base = run(
+        QStringLiteral("setxkbmap"),
+        {QStringLiteral("-layout"), QStringLiteral("us"), QStringLiteral("-print")}, 10000, env());
+    QString keys;
+    int code = 208;
+    for (const char* letter : letters) {
+        const QString lower = QString::fromLatin1(letter);
+        keys += QStringLiteral(" key <I%1> { [ Cyrillic_%2, Cyrillic_%3 ] };")
+                    .arg(code++)
+                    .arg(lower, lower.toUpper());
+    }
+    QString keymap = QString::fromUtf8(base.out);
+    const QRegularExpression symbols(
+        QStringLiteral("(xkb_symbols\\s*\\{\\s*include\\s*\"[^\"]*\")"));
+    if (base.code != 0 || !keymap.contains(symbols))
+        return false;
+    keymap.replace(symbols, QStringLiteral("\\1") + keys);
+    QProcess load;
+    load.setProcessEnvironment(env());
+    load.setProcessChannelMode(QProcess::MergedChannels);
+    load.start(QStringLiteral("xkbcomp"),
+               {QStringLiteral("-w"), QStringLiteral("0"), QStringLiteral("-"), name()});
+    if (!load.waitForStarted(5000))
+        return false;
+    load.write(keymap.toUtf8());
+    load.closeWriteChannel();
+    if (!load.waitForFinished(10000)) {
+        load.kill();
+        load.waitForFinished(2000);
+        return false;
+    }
+    return load.exitStatus() == QProcess::NormalExit && load.exitCode() == 0;
 }
 
 QProcessEnvironment VirtualDisplay::env() const {
@@ -339,10 +385,12 @@ bool Program::start() {
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home_ + QStringLiteral("/.cache"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    // A mount namespace of its own with an empty /run/user: its one-instance lock is its own.
+    env.insert(QStringLiteral("KX_COMPUTER"), QStringLiteral("computer-") + name_.toLower());
+    // A mount namespace of its own with an empty /run/user: its one-instance lock is its own;
+    // and a computer name of its own, as on a computer of its own.
     daemon_.start(QStringLiteral("unshare"),
-                  {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                   QStringLiteral("mount -t tmpfs tmpfs /run/user && "
+                  {QStringLiteral("-mu"), QStringLiteral("sh"), QStringLiteral("-c"),
+                   QStringLiteral("hostname \"$KX_COMPUTER\" && mount -t tmpfs tmpfs /run/user && "
                                   "export XDG_RUNTIME_DIR=/run/user/$(id -u) && "
                                   "mkdir -m 700 \"$XDG_RUNTIME_DIR\" && exec \"$@\""),
                    QStringLiteral("sh"), QStringLiteral(KOPILAX_EXE)},

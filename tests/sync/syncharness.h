@@ -61,6 +61,7 @@ public:
     std::unique_ptr<QProcess> xdotoolAsync(const QStringList& args) const;
 
 private:
+    bool addCyrillicKeys();
     int number_;
     Daemon xvfb_;
     Daemon wm_;
@@ -96,8 +97,8 @@ private:
 // Scans both sides and waits until both are idle with nothing needed, twice in a row.
 bool settle(Engine& a, Engine& b, const QString& folder, int ms = 30000);
 
-// One running program: its own HOME, XDG folders and /run/user, in an accounts folder, on a
-// display.
+// One running program: its own HOME, XDG folders, /run/user and computer name, in an accounts
+// folder, on a display.
 class Program {
 public:
     Program(QString name, QString accounts, QString home, const VirtualDisplay& display);

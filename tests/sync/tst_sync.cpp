@@ -9,12 +9,15 @@
 
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <QThread>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 // Two computers, each with its own X display, its own Syncthing engine and the real program,
 // share one accounts folder through the engines on 127.0.0.1; then two programs share one
@@ -66,6 +69,16 @@ QStringList recordsOf(const QString& accounts) {
     return all;
 }
 
+// The engine's copies of files both sides changed, left in the folder.
+QStringList conflictCopies(const QString& accounts) {
+    QStringList out;
+    QDirIterator it(accounts, {QStringLiteral("*.sync-conflict-*")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    return out;
+}
+
 QString rec(const QString& name, const QString& price, const QString& buyer) {
     return name + u'|' + price + u'|' + buyer;
 }
@@ -100,12 +113,12 @@ const QList<QStringList> kFour = {
 using Steps = QList<QStringList>;
 
 QStringList key(const QStringList& keys) {
-    return QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} +
+    return QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")} +
            keys;
 }
 
 QStringList typed(const QString& text) {
-    return {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text};
+    return {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), text};
 }
 
 QStringList toRow(int row) {
@@ -217,9 +230,14 @@ bool alone(const Program& p, const Steps& steps) {
 
 // ---- the windows a program shows beside its main window
 
-// The questions and messages each program showed, by title, in order.
+// What a program showed beside its main window, by title, in order: questions carry their
+// own caption, messages and error reports the program's name.
 struct Seen {
-    QStringList titles;
+    QStringList titles;   // questions
+    QStringList messages; // messages
+    void note(const QString& title) {
+        (title == QLatin1String("Копилакс") ? messages : titles) << title;
+    }
 };
 
 // Answers every window beside the main window with Enter (its default button) and notes its
@@ -229,7 +247,7 @@ void answerWindows(Program& p, Seen& seen) {
     for (const auto& [id, title] : p.otherWindows()) {
         if (id == main || title.isEmpty())
             continue;
-        seen.titles << title;
+        seen.note(title);
         p.display().xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id,
                              QStringLiteral("key"), QStringLiteral("Return")});
         waitFor(
@@ -249,7 +267,7 @@ void openPastQuestion(Program& p, Seen& seen) {
     for (const auto& [id, title] : p.otherWindows()) {
         if (title.isEmpty())
             continue;
-        seen.titles << title;
+        seen.note(title);
         p.display().xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id,
                              QStringLiteral("key"), QStringLiteral("alt+Cyrillic_o")});
         QTest::qWait(500);
@@ -278,6 +296,50 @@ bool startProgram(Program& p, Seen& seen) {
     return up && p.running() && !p.mainWindow().isEmpty();
 }
 
+enum class KillAt { Temporary, Renamed, Never };
+
+// Ctrl+S, and SIGKILL the moment the save has made its temporary in `folder` (named from
+// `prefix` on), before its rename: the kernel tells of the new file at once, where polling
+// the folder would mostly come too late.
+KillAt killInSave(Program& p, const QString& folder, const QString& prefix) {
+    const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (fd < 0 ||
+        inotify_add_watch(fd, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO) < 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return KillAt::Never;
+    }
+    auto saving = startSteps(p, save());
+    const QByteArray tmp = QFile::encodeName(prefix);
+    KillAt at = KillAt::Never;
+    QElapsedTimer t;
+    t.start();
+    alignas(inotify_event) char buf[4096];
+    while (at == KillAt::Never && t.elapsed() < 10000) {
+        pollfd pfd{fd, POLLIN, 0};
+        if (::poll(&pfd, 1, 100) <= 0)
+            continue;
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        for (ssize_t i = 0; i < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buf + i);
+            const QByteArray name(e->len ? e->name : "");
+            if ((e->mask & IN_CREATE) && name.startsWith(tmp)) {
+                at = KillAt::Temporary;
+                break;
+            }
+            if (e->mask & IN_MOVED_TO) {
+                at = KillAt::Renamed;
+                break;
+            }
+            i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    }
+    p.killNow();
+    ::close(fd);
+    saving->waitForFinished(5000);
+    return at;
+}
+
 QString describe(const QStringList& records) {
     return records.isEmpty() ? QStringLiteral("(none)") : records.join(QStringLiteral(", "));
 }
@@ -300,7 +362,9 @@ private:
     // Settles the engines on the folder, answering whatever the programs show meanwhile.
     bool settleAnswering(const QString& folder, QList<Program*> programs, QList<Seen*> seen);
 
-    QTemporaryDir root_{QDir::tempPath() + QStringLiteral("/kx-sync-XXXXXX")};
+    // On the build's disk, not the private /tmp: there a save's fsync takes a moment, as on a
+    // computer's disk, and a kill can fall into it.
+    QTemporaryDir root_{QCoreApplication::applicationDirPath() + QStringLiteral("/kx-sync-XXXXXX")};
     std::unique_ptr<VirtualDisplay> screenA_;
     std::unique_ptr<VirtualDisplay> screenB_;
     std::unique_ptr<Engine> engineA_;
@@ -392,8 +456,7 @@ void TestSync::twoComputers() {
     const QString folder = QString::fromLatin1(QTest::currentDataTag());
     const QString accA = root_.filePath(QStringLiteral("a/") + folder);
     const QString accB = root_.filePath(QStringLiteral("b/") + folder);
-    const bool withRecords = scenario != AddBoth && scenario != KillInSave;
-    prepareAccounts(accA, withRecords ? kFour : QList<QStringList>{});
+    prepareAccounts(accA, scenario == AddBoth ? QList<QStringList>{} : kFour);
     QVERIFY2(settle(*engineA_, *engineB_, folder), "the fixture did not reach the other side");
     QCOMPARE(recordsOf(accB), recordsOf(accA));
 
@@ -469,31 +532,33 @@ void TestSync::twoComputers() {
         break;
     }
     case KillInSave: {
-        // A is killed while its save writes: as soon as the save's temporary is there.
+        // A is killed while its save writes, B shows the month; A starts again and adds, then
+        // B adds.
         QVERIFY(alone(a, addExpense(QStringLiteral("СокА"), QStringLiteral("70"), kOla)));
         const QString charges = QFileInfo(chargesOf(accA)).absolutePath();
-        auto saving = startSteps(a, save());
-        const QString temporaries = u'.' + monthFile() + QStringLiteral(".kopilax-save-*");
-        QElapsedTimer t;
-        t.start();
-        bool caught = false;
-        while (!caught && t.elapsed() < 5000 && !QFileInfo::exists(chargesOf(accA))) {
-            caught = !QDir(charges, temporaries, QDir::NoSort, QDir::Files | QDir::Hidden)
-                          .entryList()
-                          .isEmpty();
-            if (!caught)
-                QThread::usleep(200);
-        }
-        a.killNow();
-        saving->waitForFinished(5000);
-        qInfo("A killed %s its save's temporary was seen, after %lld ms",
-              caught ? "once" : "before", static_cast<long long>(t.elapsed()));
+        const QString prefix = u'.' + monthFile() + QStringLiteral(".kopilax-save-");
+        const KillAt at = killInSave(a, charges, prefix);
+        const QStringList left =
+            QDir(charges, prefix + u'*', QDir::NoSort, QDir::Files | QDir::Hidden).entryList();
+        qInfo("A killed %s, its temporary %s",
+              at == KillAt::Temporary ? "once its save's temporary was made"
+              : at == KillAt::Renamed ? "only after its save's rename"
+                                      : "without a save seen",
+              left.isEmpty() ? "gone" : "left behind");
+        QVERIFY(at != KillAt::Never);
         // Whatever the kill left is whole: the earlier file or the new one.
-        QVERIFY(!expenseRecords(chargesOf(accA)).contains(QStringLiteral("<damaged file>")));
+        QStringList afterKill = expenseRecords(chargesOf(accA));
+        afterKill.sort();
+        QStringList withSok =
+            four + QStringList{rec(QStringLiteral("СокА"), QStringLiteral("70"), kOla)};
+        withSok.sort();
+        QStringList before = four;
+        before.sort();
+        QVERIFY2(afterKill == before || afterKill == withSok, qPrintable(describe(afterKill)));
         QVERIFY(settleAnswering(folder, {&b}, {&seenB}));
         QVERIFY2(startProgram(a, startA), a.output().constData());
-        // The killed save's temporary is gone after the start-up.
-        QVERIFY(QDir(charges, temporaries, QDir::NoSort, QDir::Files | QDir::Hidden)
+        // The start-up cleared what the killed save left.
+        QVERIFY(QDir(charges, prefix + u'*', QDir::NoSort, QDir::Files | QDir::Hidden)
                     .entryList()
                     .isEmpty());
         QVERIFY(alone(a, addExpense(QStringLiteral("ЧайА"), QStringLiteral("80"), kOla)));
@@ -501,8 +566,8 @@ void TestSync::twoComputers() {
         QVERIFY(settleAnswering(folder, both, seenBoth));
         QVERIFY(alone(b, addExpense(QStringLiteral("КефирБ"), QStringLiteral("60"), kPetya)));
         QVERIFY(alone(b, save()));
-        expected = {rec(QStringLiteral("ЧайА"), QStringLiteral("80"), kOla),
-                    rec(QStringLiteral("КефирБ"), QStringLiteral("60"), kPetya)};
+        expected = four + QStringList{rec(QStringLiteral("ЧайА"), QStringLiteral("80"), kOla),
+                                      rec(QStringLiteral("КефирБ"), QStringLiteral("60"), kPetya)};
         oneOf = {rec(QStringLiteral("СокА"), QStringLiteral("70"), kOla)};
         break;
     }
@@ -510,10 +575,13 @@ void TestSync::twoComputers() {
     QVERIFY2(settleAnswering(folder, both, seenBoth), "the engines did not settle");
     const QStringList onA = recordsOf(accA);
     const QStringList onB = recordsOf(accB);
-    qInfo("%s: A's start-ups asked %s; B's %s; then A saw %s; B saw %s; records %s",
+    qInfo("%s: A's start-ups asked %s; B's %s; then A asked %s, told %d; B asked %s, told %d; "
+          "records %s; conflict copies %lld",
           qPrintable(folder), qPrintable(describe(startA.titles)),
           qPrintable(describe(startB.titles)), qPrintable(describe(seenA.titles)),
-          qPrintable(describe(seenB.titles)), qPrintable(describe(onA)));
+          static_cast<int>(seenA.messages.size()), qPrintable(describe(seenB.titles)),
+          static_cast<int>(seenB.messages.size()), qPrintable(describe(onA)),
+          static_cast<long long>(conflictCopies(accA).size()));
     a.quit();
     b.quit();
 
