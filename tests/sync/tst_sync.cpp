@@ -186,9 +186,14 @@ QString shellQuoted(const QString& s) {
     return u'\'' + q + u'\'';
 }
 
-// The steps as one shell line on the program's display, its main window raised first.
-std::unique_ptr<QProcess> startSteps(const Program& p, const Steps& steps) {
+// The steps as one shell line on the program's display, its main window raised first. With a
+// barrier folder, the line says it is ready there, then waits for "go" before its first key.
+std::unique_ptr<QProcess> startSteps(const Program& p, const Steps& steps,
+                                     const QString& barrier = {}) {
     QString script = QStringLiteral("xdotool windowactivate --sync %1").arg(p.mainWindow());
+    if (!barrier.isEmpty())
+        script += QStringLiteral(" && touch %1/ready-%2 && while [ ! -e %1/go ]; do :; done")
+                      .arg(shellQuoted(barrier), p.name());
     for (const QStringList& step : steps) {
         script += QStringLiteral(" && xdotool");
         for (const QString& arg : step)
@@ -201,11 +206,20 @@ std::unique_ptr<QProcess> startSteps(const Program& p, const Steps& steps) {
     return proc;
 }
 
-// Both sides' steps at the same moment; true when every xdotool line ran.
+// Both sides' steps at the same moment: each window raised, then both lines let go at once.
+// True when every xdotool line ran.
 bool together(const Program& a, const Steps& sa, const Program& b, const Steps& sb) {
-    auto pa = startSteps(a, sa);
-    auto pb = startSteps(b, sb);
-    bool ok = true;
+    QTemporaryDir barrier;
+    auto pa = startSteps(a, sa, barrier.path());
+    auto pb = startSteps(b, sb, barrier.path());
+    const bool ready = waitFor(
+        [&] {
+            return QFileInfo::exists(barrier.filePath(QStringLiteral("ready-") + a.name())) &&
+                   QFileInfo::exists(barrier.filePath(QStringLiteral("ready-") + b.name()));
+        },
+        10000, 1);
+    kx::test::writeAll(barrier.filePath(QStringLiteral("go")), {});
+    bool ok = ready;
     for (QProcess* p : {pa.get(), pb.get()}) {
         if (!p->waitForFinished(30000)) {
             p->kill();
