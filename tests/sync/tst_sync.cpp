@@ -113,12 +113,12 @@ const QList<QStringList> kFour = {
 using Steps = QList<QStringList>;
 
 QStringList key(const QStringList& keys) {
-    return QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")} +
+    return QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} +
            keys;
 }
 
 QStringList typed(const QString& text) {
-    return {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), text};
+    return {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text};
 }
 
 QStringList toRow(int row) {
@@ -135,7 +135,7 @@ QStringList pause(const char* seconds) {
 // «Добавить» (Д), the purchase, two tabs to the price, Alt+У to the buyer, Enter for OK.
 Steps addExpense(const QString& name, const QString& price, const QString& buyer) {
     return {key({QStringLiteral("ctrl+1"), QStringLiteral("Cyrillic_DE")}),
-            pause("0.3"),
+            pause("0.4"),
             typed(name),
             key({QStringLiteral("Tab"), QStringLiteral("Tab")}),
             typed(price),
@@ -148,7 +148,7 @@ Steps addExpense(const QString& name, const QString& price, const QString& buyer
 // «Изменить» (И) on a record row (1 = the first record), a new price, Enter for OK.
 Steps editPrice(int row, const QString& price) {
     return {key(toRow(row) + QStringList{QStringLiteral("Cyrillic_I")}),
-            pause("0.3"),
+            pause("0.4"),
             key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")}),
             typed(price),
             key({QStringLiteral("Return")}),
@@ -307,7 +307,20 @@ bool startProgram(Program& p, Seen& seen) {
             return false;
         },
         20000, 200);
-    return up && p.running() && !p.mainWindow().isEmpty();
+    if (!up || !p.running() || p.mainWindow().isEmpty())
+        return false;
+    // Keys typed before the toolkit has taken the focus in go nowhere: the window is raised
+    // and given a moment before the first key.
+    if (!p.activate())
+        return false;
+    const bool active = waitFor(
+        [&] {
+            const Ran r = p.display().xdotool({QStringLiteral("getactivewindow")}, 2000);
+            return QString::fromLatin1(r.out.trimmed()) == p.mainWindow();
+        },
+        5000, 100);
+    QTest::qWait(700);
+    return active;
 }
 
 enum class KillAt { Temporary, Renamed, Never };
