@@ -181,14 +181,6 @@ Ran VirtualDisplay::xdotool(const QStringList& args, int ms) const {
     return run(QStringLiteral("xdotool"), args, ms, env());
 }
 
-std::unique_ptr<QProcess> VirtualDisplay::xdotoolAsync(const QStringList& args) const {
-    auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(env());
-    p->setProcessChannelMode(QProcess::MergedChannels);
-    p->start(QStringLiteral("xdotool"), args);
-    return p;
-}
-
 // ---- Engine
 
 Engine::Engine(QString home, int listenPort, int guiPort)

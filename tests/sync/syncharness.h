@@ -57,8 +57,6 @@ public:
     QProcessEnvironment env() const;
     // xdotool on this display.
     Ran xdotool(const QStringList& args, int ms = 10000) const;
-    // Started, not waited for: for keys sent to two displays at the same moment.
-    std::unique_ptr<QProcess> xdotoolAsync(const QStringList& args) const;
 
 private:
     bool addCyrillicKeys();
