@@ -99,6 +99,21 @@ QByteArray Daemon::output() {
 // ---- VirtualDisplay
 
 bool VirtualDisplay::start() {
+    // A second try on another display number: a server that did not come up is not waited
+    // for twice.
+    for (int attempt = 0; attempt < 2; ++attempt, number_ += 10) {
+        if (startOnce())
+            return true;
+        qWarning("display %s: %s", qPrintable(name()), qPrintable(failure_));
+        wm_.stop();
+        xvfb_.stop();
+    }
+    return false;
+}
+
+bool VirtualDisplay::startOnce() {
+    QElapsedTimer t;
+    t.start();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     xvfb_.start(QStringLiteral("Xvfb"),
                 {name(), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
@@ -111,14 +126,17 @@ bool VirtualDisplay::start() {
         },
         20000, 200);
     if (!up) {
-        qWarning("Xvfb %s: %s", qPrintable(name()), xvfb_.output().constData());
+        failure_ = QStringLiteral("Xvfb did not answer: ") + QString::fromLocal8Bit(xvfb_.output());
         return false;
     }
-    if (!addCyrillicKeys())
+    if (!addCyrillicKeys()) {
+        failure_ =
+            QStringLiteral("the keymap was refused after %1 ms: ").arg(t.elapsed()) + failure_;
         return false;
+    }
     wm_.start(QStringLiteral("openbox"), {}, this->env());
     // The window manager is there once it has set its check window on the root.
-    return waitFor(
+    const bool wm = waitFor(
         [&] {
             const Ran r = run(QStringLiteral("xprop"),
                               {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
@@ -126,6 +144,12 @@ bool VirtualDisplay::start() {
             return r.code == 0 && r.out.contains("window id");
         },
         20000, 200);
+    if (!wm)
+        failure_ = QStringLiteral("openbox %1 after %2 ms: ")
+                       .arg(wm_.running() ? QStringLiteral("running") : QStringLiteral("ended"))
+                       .arg(t.elapsed()) +
+                   QString::fromLocal8Bit(wm_.output());
+    return wm;
 }
 
 bool VirtualDisplay::addCyrillicKeys() {
@@ -150,8 +174,10 @@ bool VirtualDisplay::addCyrillicKeys() {
     QString keymap = QString::fromUtf8(base.out);
     const QRegularExpression symbols(
         QStringLiteral("(xkb_symbols\\s*\\{\\s*include\\s*\"[^\"]*\")"));
-    if (base.code != 0 || !keymap.contains(symbols))
+    if (base.code != 0 || !keymap.contains(symbols)) {
+        failure_ = QStringLiteral("setxkbmap: ") + QString::fromLocal8Bit(base.out);
         return false;
+    }
     keymap.replace(symbols, QStringLiteral("\\1") + keys);
     QProcess load;
     load.setProcessEnvironment(env());
@@ -165,8 +191,8 @@ bool VirtualDisplay::addCyrillicKeys() {
     if (!load.waitForFinished(10000)) {
         load.kill();
         load.waitForFinished(2000);
-        return false;
     }
+    failure_ = QStringLiteral("xkbcomp: ") + QString::fromLocal8Bit(load.readAll());
     return load.exitStatus() == QProcess::NormalExit && load.exitCode() == 0;
 }
 

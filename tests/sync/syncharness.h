@@ -53,14 +53,18 @@ class VirtualDisplay {
 public:
     explicit VirtualDisplay(int number) : number_(number) {}
     bool start();
+    // Why start() failed.
+    const QString& failure() const { return failure_; }
     QString name() const { return QStringLiteral(":%1").arg(number_); }
     QProcessEnvironment env() const;
     // xdotool on this display.
     Ran xdotool(const QStringList& args, int ms = 10000) const;
 
 private:
+    bool startOnce();
     bool addCyrillicKeys();
     int number_;
+    QString failure_;
     Daemon xvfb_;
     Daemon wm_;
 };

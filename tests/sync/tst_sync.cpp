@@ -419,8 +419,8 @@ void TestSync::initTestCase() {
 
     screenA_ = std::make_unique<VirtualDisplay>(1);
     screenB_ = std::make_unique<VirtualDisplay>(2);
-    QVERIFY2(screenA_->start(), "Xvfb or openbox on :1");
-    QVERIFY2(screenB_->start(), "Xvfb or openbox on :2");
+    QVERIFY2(screenA_->start(), qPrintable(screenA_->failure()));
+    QVERIFY2(screenB_->start(), qPrintable(screenB_->failure()));
 
     engineA_ = std::make_unique<Engine>(root_.filePath(QStringLiteral("engine-a")), 22001, 8385);
     engineB_ = std::make_unique<Engine>(root_.filePath(QStringLiteral("engine-b")), 22002, 8386);
