@@ -24,9 +24,9 @@ bool TMainWin::askPresence(const QString& dataFolder) {
     const QList<kx::PresenceMark> others = presence.othersOpen();
     if (others.isEmpty())
         return true;
-    const int choice =
-        modal_.askChoice(kx::presenceQuestion(others), QStringLiteral("Копилакс"),
-                         {kReadOnlyStatus, QStringLiteral("Открыть"), QStringLiteral("Выход")});
+    const int choice = modal_.askChoice(
+        kx::presenceQuestion(others), QStringLiteral("Копилакс"),
+        {QStringLiteral("&Только просмотр"), QStringLiteral("&Открыть"), QStringLiteral("&Выход")});
     if (choice == WorkBoth)
         return true;
     if (choice == LookOnly) {

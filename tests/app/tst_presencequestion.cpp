@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(a.f.modal.questions.size(), 1);
         const QString asked = a.f.modal.log.first();
         QVERIFY2(
-            asked.startsWith(QStringLiteral("choice[Копилакс] Только просмотр|Открыть|Выход:")),
+            asked.startsWith(QStringLiteral("choice[Копилакс] &Только просмотр|&Открыть|&Выход:")),
             qPrintable(asked));
         for (const QString& part :
              {QStringLiteral("Петя"), QStringLiteral("work"), QStringLiteral("15.03.2024 08:00")})
