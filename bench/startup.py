@@ -9,7 +9,7 @@ the bytes loaded. Before timing, the replica's frame is checked to be the progra
 pixel.
 
     startup.py <build folder> [runs] [records]
-    startup.py <build folder> --regenerate     the replica from the program's frame now
+    startup.py <build folder> --regenerate     the replica from the program's frame now, built
     startup.py --prepare <folder> [records]    only the program folder
 
 The program folder is prepared with settings.ini and an expense and an income month of
@@ -104,7 +104,9 @@ def regenerate(build):
     dump(build, REPLICA)
     os.remove(os.path.join(REPLICA, "frame.png"))
     subprocess.check_call([sys.executable, os.path.join(REPLICA, "generate.py")])
-    print("bench/replica regenerated: rebuild (cmake --build %s) and commit it" % build)
+    subprocess.check_call(["cmake", "--build", build, "--target", "bench_replica", "tst_replica"],
+                          stdout=subprocess.DEVNULL)
+    print("bench/replica regenerated and rebuilt: commit it")
 
 
 def check_replica(build):
@@ -118,7 +120,7 @@ def check_replica(build):
                                os.path.join(out, "frame.png"), grab])
         if same.returncode != 0:
             sys.exit("the replica is not the program's first frame: run "
-                     "'python3 bench/startup.py %s --regenerate' and rebuild" % build)
+                     "'python3 bench/startup.py %s --regenerate'" % build)
 
 
 def measure(build, runs, records):

@@ -4,6 +4,8 @@ program's first frame (bench_startup --dump; 'python3 bench/startup.py <build> -
 makes both). The replica is built of Qt's widgets alone, one statement per dumped property."""
 import json
 import os
+import shutil
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -215,7 +217,7 @@ class Writer:
                "// Outside any namespace, as the resource's initialiser is.",
                "static void initResources() {", "    Q_INIT_RESOURCE(replica);", "}", "",
                "namespace replica {", "", "namespace {", "",
-               "QFont font(const QString& text) {", "    QFont f;", "    f.fromString(text);",
+               "[[maybe_unused]] QFont font(const QString& text) {", "    QFont f;", "    f.fromString(text);",
                "    return f;", "}", ""]
         for i, colors in enumerate(self.palettes):
             out.append("const char* const kPalette%d[] = {%s};" %
@@ -338,8 +340,12 @@ def main():
         root = json.load(f)
     w = Writer()
     w.widget(root, None)
-    with open(os.path.join(HERE, "replica_frame.cpp"), "w", encoding="utf-8") as f:
+    source = os.path.join(HERE, "replica_frame.cpp")
+    with open(source, "w", encoding="utf-8") as f:
         f.write(w.source(root))
+    # In the repository's own layout, where the tool is at hand.
+    if shutil.which("clang-format"):
+        subprocess.check_call(["clang-format", "-i", source])
     with open(os.path.join(HERE, "replica.qrc"), "w", encoding="utf-8") as f:
         f.write('<RCC>\n<qresource prefix="/replica">\n%s</qresource>\n</RCC>\n' %
                 "".join("    <file>%s</file>\n" % p for p in sorted(w.pictures)))

@@ -12,16 +12,52 @@ namespace replica {
 
 namespace {
 
-QFont font(const QString& text) {
+[[maybe_unused]] QFont font(const QString& text) {
     QFont f;
     f.fromString(text);
     return f;
 }
 
-const char* const kPalette0[] = {"#ff000000", "#ffefefef", "#ffffffff", "#ffcacaca", "#ff9f9f9f", "#ffb8b8b8", "#ff000000", "#ffffffff", "#ff000000", "#ffffffff", "#ffefefef", "#ff767676", "#ff308cc6", "#ffffffff", "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000", "#ffbebebe", "#ffefefef", "#ffffffff", "#ffcacaca", "#ffbebebe", "#ffb8b8b8", "#ffbebebe", "#ffffffff", "#ffbebebe", "#ffefefef", "#ffefefef", "#ffb1b1b1", "#ff919191", "#ffffffff", "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000", "#ff000000", "#ffefefef", "#ffffffff", "#ffcacaca", "#ff9f9f9f", "#ffb8b8b8", "#ff000000", "#ffffffff", "#ff000000", "#ffffffff", "#ffefefef", "#ff767676", "#ff308cc6", "#ffffffff", "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000"};
-const char* const kPalette1[] = {"#ff000000", "#ffffffff", "#ffffffff", "#ffcacaca", "#ff9f9f9f", "#ffb8b8b8", "#ff000000", "#ffffffff", "#ff000000", "#ffffffff", "#ffffffff", "#ff767676", "#ff308cc6", "#ffffffff", "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000", "#ffbebebe", "#ffffffff", "#ffffffff", "#ffcacaca", "#ffbebebe", "#ffb8b8b8", "#ffbebebe", "#ffffffff", "#ffbebebe", "#ffefefef", "#ffffffff", "#ffb1b1b1", "#ff919191", "#ffffffff", "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000", "#ff000000", "#ffffffff", "#ffffffff", "#ffcacaca", "#ff9f9f9f", "#ffb8b8b8", "#ff000000", "#ffffffff", "#ff000000", "#ffffffff", "#ffffffff", "#ff767676", "#ff308cc6", "#ffffffff", "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000"};
-const char* const kPalette2[] = {"#ff8b9bc5", "#ffefefef", "#ffffffff", "#ffcacaca", "#ff9f9f9f", "#ffb8b8b8", "#ff000000", "#ffffffff", "#ff000000", "#ffffffff", "#ffefefef", "#ff767676", "#ff308cc6", "#ffffffff", "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000", "#ff8b9bc5", "#ffefefef", "#ffffffff", "#ffcacaca", "#ffbebebe", "#ffb8b8b8", "#ffbebebe", "#ffffffff", "#ffbebebe", "#ffefefef", "#ffefefef", "#ffb1b1b1", "#ff919191", "#ffffffff", "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000", "#ff8b9bc5", "#ffefefef", "#ffffffff", "#ffcacaca", "#ff9f9f9f", "#ffb8b8b8", "#ff000000", "#ffffffff", "#ff000000", "#ffffffff", "#ffefefef", "#ff767676", "#ff308cc6", "#ffffffff", "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000"};
-const char* const kPalette3[] = {"#ffff0000", "#ffefefef", "#ffffffff", "#ffcacaca", "#ff9f9f9f", "#ffb8b8b8", "#ff000000", "#ffffffff", "#ff000000", "#ffffffff", "#ffefefef", "#ff767676", "#ff308cc6", "#ffffffff", "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000", "#ffff0000", "#ffefefef", "#ffffffff", "#ffcacaca", "#ffbebebe", "#ffb8b8b8", "#ffbebebe", "#ffffffff", "#ffbebebe", "#ffefefef", "#ffefefef", "#ffb1b1b1", "#ff919191", "#ffffffff", "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000", "#ffff0000", "#ffefefef", "#ffffffff", "#ffcacaca", "#ff9f9f9f", "#ffb8b8b8", "#ff000000", "#ffffffff", "#ff000000", "#ffffffff", "#ffefefef", "#ff767676", "#ff308cc6", "#ffffffff", "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000"};
+const char* const kPalette0[] = {
+    "#ff000000", "#ffefefef", "#ffffffff", "#ffcacaca", "#ff9f9f9f", "#ffb8b8b8", "#ff000000",
+    "#ffffffff", "#ff000000", "#ffffffff", "#ffefefef", "#ff767676", "#ff308cc6", "#ffffffff",
+    "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000",
+    "#ffbebebe", "#ffefefef", "#ffffffff", "#ffcacaca", "#ffbebebe", "#ffb8b8b8", "#ffbebebe",
+    "#ffffffff", "#ffbebebe", "#ffefefef", "#ffefefef", "#ffb1b1b1", "#ff919191", "#ffffffff",
+    "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000",
+    "#ff000000", "#ffefefef", "#ffffffff", "#ffcacaca", "#ff9f9f9f", "#ffb8b8b8", "#ff000000",
+    "#ffffffff", "#ff000000", "#ffffffff", "#ffefefef", "#ff767676", "#ff308cc6", "#ffffffff",
+    "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000"};
+const char* const kPalette1[] = {
+    "#ff000000", "#ffffffff", "#ffffffff", "#ffcacaca", "#ff9f9f9f", "#ffb8b8b8", "#ff000000",
+    "#ffffffff", "#ff000000", "#ffffffff", "#ffffffff", "#ff767676", "#ff308cc6", "#ffffffff",
+    "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000",
+    "#ffbebebe", "#ffffffff", "#ffffffff", "#ffcacaca", "#ffbebebe", "#ffb8b8b8", "#ffbebebe",
+    "#ffffffff", "#ffbebebe", "#ffefefef", "#ffffffff", "#ffb1b1b1", "#ff919191", "#ffffffff",
+    "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000",
+    "#ff000000", "#ffffffff", "#ffffffff", "#ffcacaca", "#ff9f9f9f", "#ffb8b8b8", "#ff000000",
+    "#ffffffff", "#ff000000", "#ffffffff", "#ffffffff", "#ff767676", "#ff308cc6", "#ffffffff",
+    "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000"};
+const char* const kPalette2[] = {
+    "#ff8b9bc5", "#ffefefef", "#ffffffff", "#ffcacaca", "#ff9f9f9f", "#ffb8b8b8", "#ff000000",
+    "#ffffffff", "#ff000000", "#ffffffff", "#ffefefef", "#ff767676", "#ff308cc6", "#ffffffff",
+    "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000",
+    "#ff8b9bc5", "#ffefefef", "#ffffffff", "#ffcacaca", "#ffbebebe", "#ffb8b8b8", "#ffbebebe",
+    "#ffffffff", "#ffbebebe", "#ffefefef", "#ffefefef", "#ffb1b1b1", "#ff919191", "#ffffffff",
+    "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000",
+    "#ff8b9bc5", "#ffefefef", "#ffffffff", "#ffcacaca", "#ff9f9f9f", "#ffb8b8b8", "#ff000000",
+    "#ffffffff", "#ff000000", "#ffffffff", "#ffefefef", "#ff767676", "#ff308cc6", "#ffffffff",
+    "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000"};
+const char* const kPalette3[] = {
+    "#ffff0000", "#ffefefef", "#ffffffff", "#ffcacaca", "#ff9f9f9f", "#ffb8b8b8", "#ff000000",
+    "#ffffffff", "#ff000000", "#ffffffff", "#ffefefef", "#ff767676", "#ff308cc6", "#ffffffff",
+    "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000",
+    "#ffff0000", "#ffefefef", "#ffffffff", "#ffcacaca", "#ffbebebe", "#ffb8b8b8", "#ffbebebe",
+    "#ffffffff", "#ffbebebe", "#ffefefef", "#ffefefef", "#ffb1b1b1", "#ff919191", "#ffffffff",
+    "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000",
+    "#ffff0000", "#ffefefef", "#ffffffff", "#ffcacaca", "#ff9f9f9f", "#ffb8b8b8", "#ff000000",
+    "#ffffffff", "#ff000000", "#ffffffff", "#ffefefef", "#ff767676", "#ff308cc6", "#ffffffff",
+    "#ff0000ff", "#ffff00ff", "#fff7f7f7", "#ff000000", "#ffffffdc", "#ff000000", "#80000000"};
 
 template <std::size_t N> QPalette palette(const char* const (&colors)[N]) {
     QPalette p;
@@ -48,26 +84,44 @@ template <std::size_t N> constexpr Texts texts(const char* const (&a)[N]) {
     return {a, N};
 }
 
-const char* const kCells0[] = {"Молоко пастеризованное", "1,01", "1,01", "Маша", "2", "1:01", "примечание к записи 1", "Зарплата за месяц", "2,02", "2,02", "Маша", "3", "2:02", "примечание к записи 2", "Молоко пастеризованное", "3,03", "3,03", "Маша", "4", "3:03", "примечание к записи 3", "Зарплата за месяц", "4,04", "4,04", "Маша", "5", "4:04", "примечание к записи 4", "Молоко пастеризованное", "5,05", "5,05", "Маша", "6", "5:05", "примечание к записи 5", "Зарплата за месяц", "6,06", "6,06", "Маша", "7", "6:06", "примечание к записи 6", "Молоко пастеризованное", "7,07", "7,07", "Маша", "8", "7:07", "примечание к записи 7", "Зарплата за месяц", "8,08", "8,08", "Маша", "9", "8:08", "примечание к записи 8", "Молоко пастеризованное", "9,09", "9,09", "Маша", "10", "9:09", "примечание к записи 9", "Зарплата за месяц", "10,10", "10,10", "Маша", "11", "10:10", "примечание к записи 10", "Молоко пастеризованное", "11,11", "11,11", "Маша", "12", "11:11", "примечание к записи 11", "Зарплата за месяц", "12,12", "12,12", "Маша", "13", "12:12", "примечание к записи 12", "Молоко пастеризованное", "13,13", "13,13", "Маша", "14", "13:13", "примечание к записи 13", "Зарплата за месяц", "14,14", "14,14", "Маша", "15", "14:14", "примечание к записи 14", "Молоко пастеризованное", "15,15", "15,15", "Маша", "16", "15:15", "примечание к записи 15"};
-const char* const kHText0[] = {"Наименование", "Кол-во", "Цена", "Покупатель", "Дата", "Время", "Примечание"};
-const char* const kVText0[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"};
+const char* const kCells0[] = {
+    "Молоко пастеризованное", "1,01",  "1,01",  "Маша", "2",  "1:01",  "примечание к записи 1",
+    "Зарплата за месяц",      "2,02",  "2,02",  "Маша", "3",  "2:02",  "примечание к записи 2",
+    "Молоко пастеризованное", "3,03",  "3,03",  "Маша", "4",  "3:03",  "примечание к записи 3",
+    "Зарплата за месяц",      "4,04",  "4,04",  "Маша", "5",  "4:04",  "примечание к записи 4",
+    "Молоко пастеризованное", "5,05",  "5,05",  "Маша", "6",  "5:05",  "примечание к записи 5",
+    "Зарплата за месяц",      "6,06",  "6,06",  "Маша", "7",  "6:06",  "примечание к записи 6",
+    "Молоко пастеризованное", "7,07",  "7,07",  "Маша", "8",  "7:07",  "примечание к записи 7",
+    "Зарплата за месяц",      "8,08",  "8,08",  "Маша", "9",  "8:08",  "примечание к записи 8",
+    "Молоко пастеризованное", "9,09",  "9,09",  "Маша", "10", "9:09",  "примечание к записи 9",
+    "Зарплата за месяц",      "10,10", "10,10", "Маша", "11", "10:10", "примечание к записи 10",
+    "Молоко пастеризованное", "11,11", "11,11", "Маша", "12", "11:11", "примечание к записи 11",
+    "Зарплата за месяц",      "12,12", "12,12", "Маша", "13", "12:12", "примечание к записи 12",
+    "Молоко пастеризованное", "13,13", "13,13", "Маша", "14", "13:13", "примечание к записи 13",
+    "Зарплата за месяц",      "14,14", "14,14", "Маша", "15", "14:14", "примечание к записи 14",
+    "Молоко пастеризованное", "15,15", "15,15", "Маша", "16", "15:15", "примечание к записи 15"};
+const char* const kHText0[] = {"Наименование", "Кол-во", "Цена",      "Покупатель",
+                               "Дата",         "Время",  "Примечание"};
+const char* const kVText0[] = {"1", "2",  "3",  "4",  "5",  "6",  "7", "8",
+                               "9", "10", "11", "12", "13", "14", "15"};
 const Table kModel0 = {1000, 7, 0, texts(kCells0), texts(kHText0), texts(kVText0), "#ffefefef"};
 
 // The rows on screen hold their texts; the others are blank but counted, so the scroll bar
 // is the program's.
 class StaticModel : public QAbstractTableModel {
 public:
-    StaticModel(const Table& t, QObject* parent)
-        : QAbstractTableModel(parent), t_(t) {}
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : t_.rows; }
+    StaticModel(const Table& t, QObject* parent) : QAbstractTableModel(parent), t_(t) {}
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : t_.rows;
+    }
     int columnCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : t_.columns;
     }
     QVariant data(const QModelIndex& i, int role) const override {
         if (role != Qt::DisplayRole)
             return {};
-        const std::size_t at = std::size_t(i.row() - t_.firstRow) * std::size_t(t_.columns) +
-                               std::size_t(i.column());
+        const std::size_t at =
+            std::size_t(i.row() - t_.firstRow) * std::size_t(t_.columns) + std::size_t(i.column());
         if (i.row() < t_.firstRow || at >= t_.cells.size)
             return {};
         return QString::fromUtf8(t_.cells.at[at]);
@@ -80,11 +134,11 @@ public:
         if (role != Qt::DisplayRole)
             return {};
         if (o == Qt::Horizontal)
-            return std::size_t(section) < t_.hText.size
-                       ? QString::fromUtf8(t_.hText.at[section]) : QString();
+            return std::size_t(section) < t_.hText.size ? QString::fromUtf8(t_.hText.at[section])
+                                                        : QString();
         const std::size_t at = std::size_t(section - t_.firstRow);
-        return section >= t_.firstRow && at < t_.vText.size
-                   ? QString::fromUtf8(t_.vText.at[at]) : QString();
+        return section >= t_.firstRow && at < t_.vText.size ? QString::fromUtf8(t_.vText.at[at])
+                                                            : QString();
     }
     Qt::ItemFlags flags(const QModelIndex&) const override {
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
@@ -191,7 +245,8 @@ QWidget* buildFrame() {
     w6->verticalHeader()->setHighlightSections(false);
     w6->verticalHeader()->setStretchLastSection(false);
     w6->verticalHeader()->setPalette(palette(kPalette1));
-    w6->selectionModel()->select(w6->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w6->selectionModel()->select(w6->model()->index(0, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
     w6->selectionModel()->setCurrentIndex(w6->model()->index(0, 0), QItemSelectionModel::NoUpdate);
     auto* w7 = new QLabel(w5);
     w7->setObjectName(QStringLiteral("Label11"));
@@ -213,7 +268,12 @@ QWidget* buildFrame() {
     w8->setGeometry(0, 280, 81, 22);
     w8->setText(QStringLiteral("&Добавить"));
     w8->setIconSize(QSize(16, 16));
-    { QIcon icon; icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture02.png"))); icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture03.png")), QIcon::Disabled); w8->setIcon(icon); }
+    {
+        QIcon icon;
+        icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture02.png")));
+        icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture03.png")), QIcon::Disabled);
+        w8->setIcon(icon);
+    }
     w8->setFlat(false);
     w8->setAutoDefault(false);
     w8->setDefault(false);
@@ -222,7 +282,12 @@ QWidget* buildFrame() {
     w9->setGeometry(88, 280, 85, 22);
     w9->setText(QStringLiteral("&Изменить"));
     w9->setIconSize(QSize(16, 16));
-    { QIcon icon; icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture04.png"))); icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture05.png")), QIcon::Disabled); w9->setIcon(icon); }
+    {
+        QIcon icon;
+        icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture04.png")));
+        icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture05.png")), QIcon::Disabled);
+        w9->setIcon(icon);
+    }
     w9->setFlat(false);
     w9->setAutoDefault(false);
     w9->setDefault(false);
@@ -231,7 +296,12 @@ QWidget* buildFrame() {
     w10->setGeometry(179, 280, 85, 22);
     w10->setText(QStringLiteral(" &Стереть"));
     w10->setIconSize(QSize(16, 16));
-    { QIcon icon; icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture06.png"))); icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture07.png")), QIcon::Disabled); w10->setIcon(icon); }
+    {
+        QIcon icon;
+        icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture06.png")));
+        icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture07.png")), QIcon::Disabled);
+        w10->setIcon(icon);
+    }
     w10->setFlat(false);
     w10->setAutoDefault(false);
     w10->setDefault(false);
@@ -240,7 +310,12 @@ QWidget* buildFrame() {
     w11->setGeometry(270, 280, 100, 22);
     w11->setText(QStringLiteral(" &Примечание"));
     w11->setIconSize(QSize(16, 16));
-    { QIcon icon; icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture08.png"))); icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture09.png")), QIcon::Disabled); w11->setIcon(icon); }
+    {
+        QIcon icon;
+        icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture08.png")));
+        icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture09.png")), QIcon::Disabled);
+        w11->setIcon(icon);
+    }
     w11->setFlat(false);
     w11->setAutoDefault(false);
     w11->setDefault(false);
@@ -249,7 +324,12 @@ QWidget* buildFrame() {
     w12->setGeometry(380, 280, 21, 22);
     w12->setText(QStringLiteral(""));
     w12->setIconSize(QSize(16, 16));
-    { QIcon icon; icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture10.png"))); icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture11.png")), QIcon::Disabled); w12->setIcon(icon); }
+    {
+        QIcon icon;
+        icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture10.png")));
+        icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture11.png")), QIcon::Disabled);
+        w12->setIcon(icon);
+    }
     w12->setFlat(false);
     w12->setAutoDefault(false);
     w12->setDefault(false);
@@ -258,7 +338,12 @@ QWidget* buildFrame() {
     w13->setGeometry(407, 280, 21, 22);
     w13->setText(QStringLiteral(""));
     w13->setIconSize(QSize(16, 16));
-    { QIcon icon; icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture12.png"))); icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture13.png")), QIcon::Disabled); w13->setIcon(icon); }
+    {
+        QIcon icon;
+        icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture12.png")));
+        icon.addPixmap(QPixmap(QStringLiteral(":/replica/picture13.png")), QIcon::Disabled);
+        w13->setIcon(icon);
+    }
     w13->setFlat(false);
     w13->setAutoDefault(false);
     w13->setDefault(false);
@@ -285,7 +370,10 @@ QWidget* buildFrame() {
     auto* w16 = new QComboBox(w14);
     w16->setObjectName(QStringLiteral("ComboBox6"));
     w16->setGeometry(36, 6, 105, 21);
-    w16->addItems({QStringLiteral("Январь"), QStringLiteral("Февраль"), QStringLiteral("Март"), QStringLiteral("Апрель"), QStringLiteral("Май"), QStringLiteral("Июнь"), QStringLiteral("Июль"), QStringLiteral("Август"), QStringLiteral("Сентябрь"), QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"), QStringLiteral("Декабрь")});
+    w16->addItems({QStringLiteral("Январь"), QStringLiteral("Февраль"), QStringLiteral("Март"),
+                   QStringLiteral("Апрель"), QStringLiteral("Май"), QStringLiteral("Июнь"),
+                   QStringLiteral("Июль"), QStringLiteral("Август"), QStringLiteral("Сентябрь"),
+                   QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"), QStringLiteral("Декабрь")});
     w16->setCurrentIndex(2);
     auto* w17 = new QLabel(w14);
     w17->setObjectName(QStringLiteral("Label21"));

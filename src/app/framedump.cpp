@@ -53,7 +53,8 @@ QJsonArray paletteColors(const QPalette& p) {
     QJsonArray all;
     for (int g = 0; g < 3; ++g)
         for (int r = 0; r < QPalette::NColorRoles; ++r)
-            all.append(p.color(QPalette::ColorGroup(g), QPalette::ColorRole(r)).name(QColor::HexArgb));
+            all.append(
+                p.color(QPalette::ColorGroup(g), QPalette::ColorRole(r)).name(QColor::HexArgb));
     return all;
 }
 
@@ -98,7 +99,8 @@ public:
             descend = false;
         } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
             o[QStringLiteral("text")] = b->text();
-            o[QStringLiteral("iconSize")] = QJsonArray{b->iconSize().width(), b->iconSize().height()};
+            o[QStringLiteral("iconSize")] =
+                QJsonArray{b->iconSize().width(), b->iconSize().height()};
             if (!b->icon().isNull()) {
                 o[QStringLiteral("icon")] = picture(b->icon().pixmap(b->iconSize(), QIcon::Normal));
                 o[QStringLiteral("iconDisabled")] =
@@ -194,8 +196,8 @@ private:
         const QString key = QString::number(pm.cacheKey());
         if (auto it = files_.constFind(key); it != files_.constEnd())
             return *it;
-        const QString name = QStringLiteral("picture%1.png").arg(files_.size() + 1, 2, 10,
-                                                                  QLatin1Char('0'));
+        const QString name =
+            QStringLiteral("picture%1.png").arg(files_.size() + 1, 2, 10, QLatin1Char('0'));
         if (!pm.toImage().save(folder_ + QLatin1Char('/') + name, "PNG"))
             failure_ = QStringLiteral("Не удалось записать ") + name;
         files_.insert(key, name);
@@ -220,8 +222,8 @@ private:
         if (auto* corner = t->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
             corner && corner->isVisibleTo(t))
             o[QStringLiteral("corner")] = picture(corner->grab());
-        for (const auto& [key, header] : {std::pair{QStringLiteral("hHeader"), h},
-                                          std::pair{QStringLiteral("vHeader"), v}}) {
+        for (const auto& [key, header] :
+             {std::pair{QStringLiteral("hHeader"), h}, std::pair{QStringLiteral("vHeader"), v}}) {
             QJsonObject ho;
             ho[QStringLiteral("visible")] = header->isVisibleTo(t);
             ho[QStringLiteral("geometry")] = rect(header->geometry());
@@ -266,7 +268,8 @@ private:
         // The one heading colour the program gives every section.
         const QVariant back = m->headerData(0, Qt::Horizontal, Qt::BackgroundRole);
         if (back.canConvert<QBrush>())
-            o[QStringLiteral("headerBackground")] = back.value<QBrush>().color().name(QColor::HexArgb);
+            o[QStringLiteral("headerBackground")] =
+                back.value<QBrush>().color().name(QColor::HexArgb);
         o[QStringLiteral("vScroll")] = t->verticalScrollBar()->value();
         o[QStringLiteral("hScroll")] = t->horizontalScrollBar()->value();
         const QModelIndex current = t->currentIndex();

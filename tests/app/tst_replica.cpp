@@ -17,8 +17,8 @@
 namespace {
 
 const QString kRegenerate =
-    QStringLiteral("python3 bench/startup.py <build folder> --regenerate, then rebuild and "
-                   "commit bench/replica");
+    QStringLiteral("python3 bench/startup.py <build folder> --regenerate, and commit "
+                   "bench/replica");
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -58,8 +58,8 @@ void TestReplica::paintsTheProgramsFirstFrame() {
     probe.start(QStringLiteral(KOPILAX_BENCH_STARTUP), {QStringLiteral("--dump"), out.path()});
     QVERIFY(probe.waitForFinished(120000));
     QVERIFY2(probe.exitCode() == 0, probe.readAllStandardError().constData());
-    const QImage program = QImage(out.filePath(QStringLiteral("frame.png")))
-                               .convertToFormat(QImage::Format_ARGB32);
+    const QImage program =
+        QImage(out.filePath(QStringLiteral("frame.png"))).convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!program.isNull());
 
     const std::unique_ptr<QWidget> replica(replica::buildFrame());
@@ -69,14 +69,16 @@ void TestReplica::paintsTheProgramsFirstFrame() {
 
     bool sameDump = true;
     const QDir committed(source + QStringLiteral("/bench/replica"));
-    const QStringList dumped = QDir(out.path()).entryList(
-        {QStringLiteral("frame.json"), QStringLiteral("picture*.png")}, QDir::Files);
+    const QStringList dumped =
+        QDir(out.path())
+            .entryList({QStringLiteral("frame.json"), QStringLiteral("picture*.png")}, QDir::Files);
     for (const QString& name : dumped)
         sameDump = sameDump && readAll(out.filePath(name)) == readAll(committed.filePath(name));
-    sameDump = sameDump && committed.entryList({QStringLiteral("picture*.png")}, QDir::Files)
-                                   .size() == dumped.size() - 1;
-    const QRect box = program.size() == copy.size() ? difference(program, copy)
-                                                    : QRect(QPoint(), program.size());
+    sameDump =
+        sameDump && committed.entryList({QStringLiteral("picture*.png")}, QDir::Files).size() ==
+                        dumped.size() - 1;
+    const QRect box =
+        program.size() == copy.size() ? difference(program, copy) : QRect(QPoint(), program.size());
     if (box.isNull())
         return;
     // Both pictures stay for a look.
