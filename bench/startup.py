@@ -115,7 +115,7 @@ def check_replica(build):
         dump(build, out)
         grab = os.path.join(out, "replica.png")
         subprocess.check_call([os.path.join(build, "bench", "bench_replica"), "--grab", grab],
-                              stdout=subprocess.DEVNULL)
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         same = subprocess.run([os.path.join(build, "bench", "bench_replica"), "--compare",
                                os.path.join(out, "frame.png"), grab])
         if same.returncode != 0:
