@@ -11,18 +11,26 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def lit(text):
+def escaped(text):
+    """The text inside a C++ string literal: quotes, backslashes and control characters
+    escaped (three octal digits, so a digit after one is not taken into it)."""
     out = []
     for ch in text:
         if ch in '\\"':
             out.append("\\" + ch)
-        elif ch == "\n":
-            out.append("\\n")
-        elif ord(ch) < 0x20:
-            out.append("\\x%02x\" \"" % ord(ch))
+        elif ord(ch) < 0x20 or ord(ch) == 0x7f:
+            out.append("\\%03o" % ord(ch))
         else:
             out.append(ch)
-    return 'QStringLiteral("%s")' % "".join(out)
+    return "".join(out)
+
+
+def lit(text):
+    return 'QStringLiteral("%s")' % escaped(text)
+
+
+def cstr(text):
+    return '"%s"' % escaped(text)
 
 
 class Writer:
@@ -252,10 +260,6 @@ class Writer:
             out.append("        f->setFocus();")
         out += ["    return w1;", "}", "", "} // namespace replica", ""]
         return "\n".join(out)
-
-
-def cstr(text):
-    return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n")
 
 
 BUTTONS = {"QPushButton", "QToolButton", "QCheckBox", "QRadioButton"}
