@@ -94,10 +94,12 @@ def run(cmd, cwd):
 
 def dump(build, out):
     """The program's first frame over the replica's records, dumped into out."""
-    with tempfile.TemporaryDirectory() as folder:
+    with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory() as data:
         prepare(folder, REPLICA_RECORDS)
+        # The first start in a folder registers the file type: not with the user's desktop.
         subprocess.check_call([os.path.join(build, "bench", "bench_startup"), "--dump", out],
-                              cwd=folder, stdout=subprocess.DEVNULL)
+                              cwd=folder, stdout=subprocess.DEVNULL,
+                              env=dict(os.environ, XDG_DATA_HOME=data))
 
 
 def regenerate(build):

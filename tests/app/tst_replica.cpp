@@ -46,8 +46,8 @@ private slots:
 void TestReplica::paintsTheProgramsFirstFrame() {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     QVERIFY2(!python.isEmpty(), "python3 prepares the benchmark's program folder");
-    QTemporaryDir folder, out;
-    QVERIFY(folder.isValid() && out.isValid());
+    QTemporaryDir folder, out, dataHome;
+    QVERIFY(folder.isValid() && out.isValid() && dataHome.isValid());
     const QString source = QStringLiteral(KOPILAX_SOURCE_DIR);
     QCOMPARE(QProcess::execute(python, {source + QStringLiteral("/bench/startup.py"),
                                         QStringLiteral("--prepare"), folder.path()}),
@@ -55,6 +55,10 @@ void TestReplica::paintsTheProgramsFirstFrame() {
 
     QProcess probe;
     probe.setWorkingDirectory(folder.path());
+    // The first start in a folder registers the file type: not with the user's desktop.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
+    probe.setProcessEnvironment(env);
     probe.start(QStringLiteral(KOPILAX_BENCH_STARTUP), {QStringLiteral("--dump"), out.path()});
     QVERIFY(probe.waitForFinished(120000));
     QVERIFY2(probe.exitCode() == 0, probe.readAllStandardError().constData());
