@@ -56,13 +56,16 @@ void substituteFonts() {
 // program, so a benchmark can time the start-up without the teardown.
 class QuitOnPaint : public QObject {
 public:
-    explicit QuitOnPaint(TMainWin* window) : QObject(window), window_(window) {}
+    QuitOnPaint(TMainWin* window, std::function<void(QWidget&)> atFrame)
+        : QObject(window), window_(window), atFrame_(std::move(atFrame)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !done_ && window_->startupFinished() &&
             watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window_) {
             done_ = true;
             // Queued: runs once the whole frame has been painted and flushed.
-            QTimer::singleShot(0, qApp, [] {
+            QTimer::singleShot(0, qApp, [this] {
+                if (atFrame_)
+                    atFrame_(*window_);
                 std::fputs("painted\n", stdout);
                 std::fflush(stdout);
                 QCoreApplication::quit();
@@ -73,6 +76,7 @@ public:
 
 private:
     TMainWin* window_;
+    std::function<void(QWidget&)> atFrame_;
     bool done_ = false;
 };
 
@@ -87,8 +91,8 @@ void askForFrameOnceStarted(TMainWin* window) {
     });
 }
 
-void quitOnceStarted(TMainWin* window) {
-    qApp->installEventFilter(new QuitOnPaint(window));
+void quitOnceStarted(TMainWin* window, const std::function<void(QWidget&)>& atFrame) {
+    qApp->installEventFilter(new QuitOnPaint(window, atFrame));
     askForFrameOnceStarted(window);
 }
 
@@ -127,7 +131,9 @@ int runKopilax(int argc, char** argv, const EntryOptions& options) {
     }
     // The month's ledgers are read while the windows are built; the start-up takes them over
     // only if they are what it would have read itself.
-    preload.start(QDir::currentPath(), QDate::currentDate().month() - 1);
+    SystemClock systemClock;
+    Clock& clock = options.clock ? *options.clock : systemClock;
+    preload.start(QDir::currentPath(), clock.today().month() - 1);
     art::startStartupArt(); // while the fonts still load
 
     // The name only: a display name would be appended to every window title.
@@ -137,7 +143,6 @@ int runKopilax(int argc, char** argv, const EntryOptions& options) {
 
     fonts.wait(); // the main window measures its first texts at once
     RealModal modal;
-    SystemClock clock;
     SystemShell shell;
     SystemFolderChooser chooser;
 
@@ -155,7 +160,7 @@ int runKopilax(int argc, char** argv, const EntryOptions& options) {
         QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &TMainWin::commitData,
                          Qt::DirectConnection);
         if (options.quitAfterStartup)
-            quitOnceStarted(&window);
+            quitOnceStarted(&window, options.atFirstFrame);
         window.show();
         rc = app.exec();
         // The new instance must neither find this one nor lose the election to it.
