@@ -98,12 +98,11 @@ const char* const kCells0[] = {
     "Молоко пастеризованное", "11,11", "11,11", "Маша", "12", "11:11", "примечание к записи 11",
     "Зарплата за месяц",      "12,12", "12,12", "Маша", "13", "12:12", "примечание к записи 12",
     "Молоко пастеризованное", "13,13", "13,13", "Маша", "14", "13:13", "примечание к записи 13",
-    "Зарплата за месяц",      "14,14", "14,14", "Маша", "15", "14:14", "примечание к записи 14",
-    "Молоко пастеризованное", "15,15", "15,15", "Маша", "16", "15:15", "примечание к записи 15"};
+    "Зарплата за месяц",      "14,14", "14,14", "Маша", "15", "14:14", "примечание к записи 14"};
 const char* const kHText0[] = {"Наименование", "Кол-во", "Цена",      "Покупатель",
                                "Дата",         "Время",  "Примечание"};
-const char* const kVText0[] = {"1", "2",  "3",  "4",  "5",  "6",  "7", "8",
-                               "9", "10", "11", "12", "13", "14", "15"};
+const char* const kVText0[] = {"1", "2", "3",  "4",  "5",  "6",  "7",
+                               "8", "9", "10", "11", "12", "13", "14"};
 const Table kModel0 = {1000, 7, 0, texts(kCells0), texts(kHText0), texts(kVText0), "#ffefefef"};
 
 // The rows on screen hold their texts; the others are blank but counted, so the scroll bar
@@ -237,7 +236,7 @@ QWidget* buildFrame() {
     w6->horizontalHeader()->resizeSection(2, 56);
     w6->horizontalHeader()->resizeSection(4, 34);
     w6->horizontalHeader()->resizeSection(5, 41);
-    w6->horizontalHeader()->resizeSection(6, 113);
+    w6->horizontalHeader()->resizeSection(6, 139);
     w6->verticalHeader()->setFixedWidth(28);
     w6->verticalHeader()->setMinimumSectionSize(1);
     w6->verticalHeader()->setDefaultSectionSize(16);
