@@ -95,6 +95,7 @@ private slots:
     void mappingStepGivesTheColumns();
 
     void readerErrorIsShownAndNothingWritten();
+    void missingReaderModuleIsNamedAndNothingWritten();
     void wholeImportIsOneUndoStep();
     void unknownCsvHeaderAsksForColumnsOnce();
     void undoRefusedWhenAFileChangedSince();
@@ -238,6 +239,24 @@ void ImportWin::readerErrorIsShownAndNothingWritten() {
              QFileInfo(file).absolutePath());
     w.NImport->trigger();
     QCOMPARE(m.chooser.startFolders.last(), QFileInfo(file).absolutePath());
+}
+
+// The program's own readers come from a module beside it; a test program has none beside it,
+// so the import says which file is missing and writes nothing.
+void ImportWin::missingReaderModuleIsNamedAndNothingWritten() {
+    kx::test::MainWinFixture m;
+    TMainWin& w = m.start();
+    const QString file = m.folder.file(QStringLiteral("bank.ofx"));
+    kx::test::writeAll(file, "OFXHEADER:100\r\n");
+    const auto before = snapshot(m.folder.path());
+    w.importStatement(file);
+    const QString module =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                        QStringLiteral("/../lib/kopilax/libkopilax-statements.so"));
+    QCOMPARE(m.modal.log, QStringList{QStringLiteral("message: Модуль чтения выписок «%1» не "
+                                                     "найден. Выписка не импортирована.")
+                                          .arg(module)});
+    QCOMPARE(snapshot(m.folder.path()), before);
 }
 
 void ImportWin::wholeImportIsOneUndoStep() {
