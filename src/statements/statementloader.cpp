@@ -56,19 +56,25 @@ Loaded load(const QString& file) {
     if (st.st_mode & S_IWOTH)
         return {nullptr, refused(file, QStringLiteral("его могут изменить другие пользователи"))};
 
-    // The loader knows a loaded library by the name it was given: a second load by the same
-    // "/proc/self/fd/N" would hand back the first library. Each load gets a name of its own,
-    // which the kernel reads as the same descriptor.
-    static int loads = 0; // under the caller's lock
+    // The dynamic loader knows a library by the name it was loaded by: a second module loaded
+    // as the same "/proc/self/fd/N" would be handed the first one. Each module kept gets a name
+    // of its own, which the kernel reads as the same descriptor.
+    static int kept = 0; // under the caller's lock
     std::string byDescriptor = "/proc/self/fd/";
-    for (int k = loads++; k > 0; --k)
+    for (int k = 0; k < kept; ++k)
         byDescriptor += "./";
     byDescriptor += std::to_string(fd);
     void* handle = ::dlopen(byDescriptor.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = ::dlerror();
-        return {nullptr, refused(file, why ? QString::fromLocal8Bit(why)
-                                           : QStringLiteral("файл не загружается"))};
+        // The loader's own words, in English, without the descriptor's name for the file.
+        QString detail = why ? QString::fromLocal8Bit(why) : QString();
+        const QString asLoaded = QString::fromStdString(byDescriptor);
+        detail.remove(asLoaded + QStringLiteral(": ")).replace(asLoaded, file);
+        return {nullptr,
+                refused(file, detail.isEmpty()
+                                  ? QStringLiteral("файл не загружается")
+                                  : QStringLiteral("файл не загружается (%1)").arg(detail))};
     }
     // Kept loaded for the program's life: what it read may still point into it.
     const auto entry = reinterpret_cast<ModuleEntry>(::dlsym(handle, ModuleEntryName));
@@ -78,6 +84,7 @@ Loaded load(const QString& file) {
         ::dlclose(handle);
         return {nullptr, refused(file, QStringLiteral("он от другой версии программы"))};
     }
+    ++kept;
     return {table, {}};
 }
 

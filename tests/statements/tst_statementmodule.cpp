@@ -185,7 +185,8 @@ void TestStatementModule::unusableModuleIsRefused_data() {
     QTest::newRow("writable by others") << u"o+w"_s << u"его могут изменить другие пользователи"_s;
     QTest::newRow("another user's") << u"owner"_s << u"его владелец — другой пользователь"_s;
     QTest::newRow("a folder") << u"folder"_s << u"это не обычный файл"_s;
-    QTest::newRow("not a library") << u"garbage"_s << QString();
+    // Read after modules were loaded: a load must not be handed one of those instead.
+    QTest::newRow("not a library") << u"garbage"_s << u"файл не загружается (invalid ELF header)"_s;
 }
 
 void TestStatementModule::unusableModuleIsRefused() {
@@ -215,11 +216,9 @@ void TestStatementModule::unusableModuleIsRefused() {
     const ReadResult r = readThroughModule(program, statement_);
     QCOMPARE(r.status, ReadResult::Failed);
     QVERIFY(r.statement.rows.isEmpty());
-    const QString start = u"Модуль чтения выписок «%1» не загружен: "_s.arg(module);
-    QVERIFY2(r.errorText.startsWith(start), qPrintable(r.errorText));
-    QVERIFY2(r.errorText.endsWith(u". Выписка не импортирована."_s), qPrintable(r.errorText));
-    if (!why.isEmpty())
-        QCOMPARE(r.errorText, start + why + u". Выписка не импортирована."_s);
+    QCOMPARE(r.errorText,
+             u"Модуль чтения выписок «%1» не загружен: %2. Выписка не импортирована."_s.arg(module,
+                                                                                            why));
 }
 
 // Neither the working folder nor a folder of the library path is looked in: a module planted
