@@ -27,6 +27,16 @@ mkdir -p "$mime/packages"
 cp "$top/resources/desktop/kopilax-mime.xml" "$mime/packages/kopilax.xml"
 update-mime-database "$mime" >/dev/null 2>&1 || true
 grep -q '^application/x-kopilax-data:\*\.kpx$' "$mime/globs"
+# The statement readers are a module loaded on the first import: the program itself needs
+# neither libofx nor OpenSP, and the module is where the program looks for it.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$mime" "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+test -f "$unpacked/usr/lib/kopilax/libkopilax-statements.so"
+if ldd "$unpacked/usr/bin/kopilax" | grep -E 'lib(ofx|osp)'; then
+    echo "kopilax links the statement readers' libraries" >&2
+    exit 1
+fi
 # Errors fail the run. The one warning left, initial-upload-closes-no-bugs, asks the first
 # changelog entry to close the archive's request-for-packaging bug, which this package,
 # built outside the Debian archive, does not have.

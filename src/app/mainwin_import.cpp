@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/safefile.h"
 #include "statements/statement.h"
+#include "statements/statementloader.h"
 #include "storage/importrules.h"
 #include "storage/ledgerstamps.h"
 #include "storage/namelist.h"
@@ -126,8 +127,9 @@ void TMainWin::importStatement(const QString& path) {
         const QString dataFolder = model_.dataFolder();
         kx::ImportRules rules = kx::readImportRules(dataFolder);
 
-        const StatementReader reader =
-            statementReader ? statementReader : StatementReader(kx::statements::readStatement);
+        const StatementReader reader = statementReader
+                                           ? statementReader
+                                           : StatementReader(kx::statements::readStatementLazily);
         kx::statements::ReadResult read = reader(path, nullptr);
         if (read.status == kx::statements::ReadResult::NeedsMapping) {
             const QString key = read.statement.headerKey;

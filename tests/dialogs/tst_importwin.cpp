@@ -2,6 +2,7 @@
 #include "ledgers/monthrecords.h"
 #include "ledgers/statementimport.h"
 #include "platform/cp1251.h"
+#include "statements/statementloader.h"
 #include "storage/importrules.h"
 #include "storage/namelist.h"
 #include "support/fakeservices.h"
@@ -95,6 +96,8 @@ private slots:
     void mappingStepGivesTheColumns();
 
     void readerErrorIsShownAndNothingWritten();
+    void missingReaderModuleIsNamedAndNothingWritten();
+    void realOfxImportedThroughTheBuiltModule();
     void wholeImportIsOneUndoStep();
     void unknownCsvHeaderAsksForColumnsOnce();
     void undoRefusedWhenAFileChangedSince();
@@ -238,6 +241,58 @@ void ImportWin::readerErrorIsShownAndNothingWritten() {
              QFileInfo(file).absolutePath());
     w.NImport->trigger();
     QCOMPARE(m.chooser.startFolders.last(), QFileInfo(file).absolutePath());
+}
+
+// The program's own readers come from a module beside it; a test program has none beside it,
+// so the import says which file is missing and writes nothing.
+void ImportWin::missingReaderModuleIsNamedAndNothingWritten() {
+    kx::test::MainWinFixture m;
+    TMainWin& w = m.start();
+    const QString file = m.folder.file(QStringLiteral("bank.ofx"));
+    kx::test::writeAll(file, "OFXHEADER:100\r\n");
+    const auto before = snapshot(m.folder.path());
+    w.importStatement(file);
+    const QString module =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                        QStringLiteral("/../lib/kopilax/libkopilax-statements.so"));
+    QCOMPARE(m.modal.log, QStringList{QStringLiteral("message: Модуль чтения выписок «%1» не "
+                                                     "найден. Выписка не импортирована.")
+                                          .arg(module)});
+    QCOMPARE(snapshot(m.folder.path()), before);
+}
+
+// A real OFX file through the real module beside the built program, into the ledgers.
+void ImportWin::realOfxImportedThroughTheBuiltModule() {
+    kx::test::MainWinFixture m; // 15 March 2024, March shown
+    TMainWin& w = m.start();
+    const QString file = m.folder.file(QStringLiteral("bank.ofx"));
+    kx::test::writeAll(file, "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n"
+                             "<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STMTRS><CURDEF>RUB"
+                             "<BANKACCTFROM><BANKID>1<ACCTID>40817<ACCTTYPE>CHECKING"
+                             "</BANKACCTFROM><BANKTRANLIST><DTSTART>20240301<DTEND>20240331"
+                             "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240305<TRNAMT>-250.00"
+                             "<FITID>A-1<NAME>PYATEROCHKA</STMTTRN>"
+                             "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240310<TRNAMT>5000"
+                             "<FITID>A-2<NAME>ZARPLATA</STMTTRN>"
+                             "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n");
+    w.statementReader = [](const QString& path, const ColumnMapping* mapping) {
+        return kx::statements::readThroughModule(QStringLiteral(KOPILAX_EXE), path, mapping);
+    };
+    int previewRows = -1;
+    m.modal.onModal = [&](QObject* window) {
+        auto* win = qobject_cast<TImportWin*>(window);
+        QVERIFY(win);
+        previewRows = int(win->plan().rows.size());
+        win->ButtonImport->click();
+    };
+    m.modal.answer(false);
+    m.modal.answer(false);
+    w.importStatement(file);
+    QCOMPARE(previewRows, 2);
+    QCOMPARE(m.modal.messages.last().section(u'\n', 0, 0),
+             QStringLiteral("Импортировано записей: 2."));
+    QCOMPARE(w.model().expenses().cell(1, 1), QStringLiteral("PYATEROCHKA"));
+    QVERIFY(m.modal.errors.isEmpty());
 }
 
 void ImportWin::wholeImportIsOneUndoStep() {
