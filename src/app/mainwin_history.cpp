@@ -105,6 +105,9 @@ void TMainWin::startHistory() {
     // The bound the settings give; a change there counts from the next start.
     keeper_ = std::make_shared<kx::VersionKeeper>(programFolder(), clock_,
                                                   settings().historyMaxBytes(), *this);
+    // A data folder elsewhere keeps its versions too; a change of it counts from the next
+    // start, as the folder itself does.
+    keeper_->history().setDataFolder(model_.dataFolder());
     // The bounds once a session: a save never waits for them.
     const kx::Outcome pruned = keeper_->history().prune();
     if (pruned.kind == kx::Outcome::Failed && !pruned.message.isEmpty())
