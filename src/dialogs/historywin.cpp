@@ -83,12 +83,17 @@ void readContent(const QByteArray& bytes, std::optional<kx::LedgerKind> kind, Co
         c.readable = false;
         return;
     }
+    const qsizetype own = *kind == kx::LedgerKind::Expenses ? kx::expense::ColumnCount - 1
+                                                            : kx::income::ColumnCount - 1;
     for (int r = 1; r < c.grid.rowCount(); ++r) {
         if (c.grid.isEmpty(1, r))
             continue;
         QStringList cells;
         for (int col = 1; col < c.grid.colCount(); ++col)
             cells << c.grid.cell(col, r);
+        // Empty extra columns are no difference: one file may have them, the other not.
+        while (cells.size() > own && cells.constLast().isEmpty())
+            cells.removeLast();
         c.records << cells;
         c.gridRows << r;
     }
@@ -501,23 +506,16 @@ kx::Outcome THistoryWin::copyRecords(const QList<int>& diffRows) {
         emit listRestored(path);
     } else if (absolute(path) == absolute(model_.expensePath()) ||
                absolute(path) == absolute(model_.incomePath())) {
+        // Every cell as the version has it, the extra columns too.
+        QStringList headings;
+        for (int c = 0; c < versionGrid_->colCount(); ++c)
+            headings << versionGrid_->cell(c, 0);
         for (int row : gridRows) {
-            if (*kind == kx::LedgerKind::Expenses) {
-                const kx::ExpenseRecord rec = kx::rows::expenseAt(*versionGrid_, row);
-                kx::ExpenseFields f{rec.purchase, rec.quantity, rec.price, rec.buyer, rec.day, 0, 0,
-                                    rec.note};
-                const QStringList hm = rec.time.split(u':');
-                if (hm.size() == 2) {
-                    f.hour = hm[0].toInt();
-                    f.minute = hm[1].toInt();
-                }
-                model_.addExpense(f);
-            } else {
-                const kx::IncomeRecord rec = kx::rows::incomeAt(*versionGrid_, row);
-                model_.addIncome({rec.name, rec.recipient, rec.amount, rec.day, rec.note});
-            }
+            if (*kind == kx::LedgerKind::Expenses)
+                model_.addStoredExpense(kx::rows::expenseAt(*versionGrid_, row), headings);
+            else
+                model_.addStoredIncome(kx::rows::incomeAt(*versionGrid_, row), headings);
         }
-        model_.entryDone();
     } else {
         kx::MonthChanges month;
         month.month = monthOf(path);

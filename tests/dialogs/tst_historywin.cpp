@@ -309,6 +309,48 @@ private slots:
         QCOMPARE(f.row(f.w.TableDiff, 0).first(), QStringLiteral("добавлена"));
         QCOMPARE(f.w.copyRecords({0}).kind, Outcome::NoRowSelected);
     }
+
+    // A version's record goes into the shown month with the columns it carries beyond the
+    // ledger's own, and the save writes them, whether the month's file has those columns
+    // now or not.
+    void copiedRecordKeepsItsExtraColumns_data() {
+        QTest::addColumn<int>("colsNow");
+        QTest::newRow("the file now without them") << 8;
+        QTest::newRow("the file now with them") << 10;
+    }
+
+    void copiedRecordKeepsItsExtraColumns() {
+        QFETCH(int, colsNow);
+        Fixture f;
+        const QString march = f.month("march.kpx");
+        const QStringList headings = texts({"№", "Наименование", "Кол.", "Цена", "Кто", "День",
+                                            "Время", "Прим.", "Счёт", "Оплата"});
+        const QStringList bread =
+            texts({"Хлеб", "1", "10", "Маша", "3", "09:05", "", "сч 5", "карта"});
+        const QStringList cheese = texts({"Сыр", "2", "20", "Маша", "4", "10:00", "", "", ""});
+        f.fakes.clock.time = f.fakes.clock.time.addSecs(60);
+        kx::test::LedgerBuilder(10).headings(headings).records({bread, cheese}).write(march);
+        f.fakes.clock.time = f.fakes.clock.time.addSecs(60);
+        kx::test::LedgerBuilder(colsNow).headings(headings).records({cheese}).write(march);
+        f.model.reloadMonth();
+        f.w.refresh();
+        QVERIFY(f.w.selectFile(march));
+        QVERIFY(f.w.selectVersion(0));
+        QCOMPARE(f.w.TableDiff->rowCount(), 1);
+        QCOMPARE(f.w.copyRecords({0}).kind, Outcome::Done);
+        f.model.SaveData();
+        kx::TextGrid g;
+        QCOMPARE(kx::readLedgerFile(march, g), kx::LedgerRead::Loaded);
+        QCOMPARE(g.colCount(), 10);
+        QStringList heads;
+        QStringList copied;
+        for (int c = 0; c < 10; ++c) {
+            heads << g.cell(c, 0);
+            copied << g.cell(c, 2);
+        }
+        QCOMPARE(heads.mid(8), headings.mid(8));
+        QCOMPARE(copied, QStringList{QStringLiteral("2")} + bread);
+    }
 };
 
 QTEST_MAIN(TestHistoryWin)
