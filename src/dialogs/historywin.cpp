@@ -219,12 +219,18 @@ void THistoryWin::refresh() {
         {QStringLiteral("Список доходов"), files.incomesList()},
     };
     const auto& table = kx::monthTable();
+    // A data folder elsewhere: its months go by its name, apart from the program folder's.
+    const QString dataDir = absolute(model_.dataFolder());
+    const QString root = absolute(files.path());
+    const QString where = dataDir.startsWith(root + u'/')
+                              ? QString()
+                              : QStringLiteral(" (") + QFileInfo(dataDir).fileName() + u')';
     for (const auto& [word, kind] : {std::pair(QStringLiteral("Расходы"), kx::LedgerKind::Expenses),
                                      std::pair(QStringLiteral("Доходы"), kx::LedgerKind::Incomes)})
         for (int m = 1; m <= 12; ++m)
-            entries.append(
-                {word + QStringLiteral(": ") + table[static_cast<size_t>(m - 1)].name.toLower(),
-                 kx::monthLedgerPath(model_.dataFolder(), m, kind)});
+            entries.append({word + QStringLiteral(": ") +
+                                table[static_cast<size_t>(m - 1)].name.toLower() + where,
+                            kx::monthLedgerPath(model_.dataFolder(), m, kind)});
     const QSignalBlocker block(ListFiles);
     ListFiles->clear();
     for (const auto& [text, path] : entries) {
@@ -233,6 +239,7 @@ void THistoryWin::refresh() {
             continue;
         auto* it = new QListWidgetItem(text, ListFiles);
         it->setData(Qt::UserRole, path);
+        it->setToolTip(QDir::toNativeSeparators(path));
     }
     if (!selectFile(keep) && ListFiles->count() > 0)
         ListFiles->setCurrentRow(0);

@@ -16,6 +16,7 @@
 #include "widgets/clicklabel.h"
 
 #include <QDir>
+#include <QListWidget>
 
 // Every file the program replaces or removes leaves its earlier content in the history, and
 // «История...» opens from the tools menu.
@@ -164,6 +165,40 @@ private slots:
         QCOMPARE(m.modal.errors.size(), 1);
         QVERIFY2(m.modal.errors.first().startsWith(QStringLiteral("Прежняя версия файла")),
                  qPrintable(m.modal.errors.first()));
+    }
+
+    // A data folder elsewhere: a save keeps the month's version, and «История...» lists the
+    // month under the folder's name.
+    void dataFolderElsewhereKeepsVersions() {
+        Main m;
+        QTemporaryDir elsewhere;
+        const QString data = elsewhere.filePath(QStringLiteral("Семья"));
+        const QString march = data + QStringLiteral("/charges/march.kpx");
+        expenseLedger(march, QStringLiteral("Хлеб"), at(2026, 3, 2));
+        const QByteArray before = kx::test::readAll(march);
+        TMainWin& w = m.start();
+        w.model().setDataFolder(data);
+        w.model().reloadMonth();
+        w.startHistory();
+        w.model().expenses().setCell(1, 1, QStringLiteral("Молоко"));
+        w.model().setDirty(true);
+        QTest::mouseClick(w.Image8, Qt::LeftButton);
+        const QList<kx::FileVersion> kept = w.history()->versions(march);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(w.history()->bytes(kept.first()), before);
+        QVERIFY(
+            kept.first().file.startsWith(m.folder.file(QStringLiteral("История/.kopilax-data/"))));
+        QStringList listed;
+        m.modal.onModal = [&](QObject* window) {
+            auto* h = qobject_cast<THistoryWin*>(window);
+            QVERIFY(h);
+            for (int i = 0; i < h->ListFiles->count(); ++i)
+                listed << h->ListFiles->item(i)->text();
+        };
+        w.NHistory->trigger();
+        QVERIFY2(listed.contains(QStringLiteral("Расходы: март (Семья)")),
+                 qPrintable(listed.join(u',')));
+        QVERIFY(m.modal.errors.isEmpty());
     }
 
     // «История...» stands in the tools menu with its letter and opens the history window on
