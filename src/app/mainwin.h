@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <memory>
 
 #include "dialogs/services.h"
@@ -216,6 +219,16 @@ public:
     bool WMQueryEndSession();
     // QGuiApplication::commitDataRequest (connect it directly).
     void commitData(QSessionManager& manager);
+    // The session's end as commitData runs it: with leave to ask, WMQueryEndSession; then,
+    // when the session may end, the day's backup as the close makes it, waited for at most
+    // sessionBackupWait. A backup that takes longer goes on while the session ends: it
+    // replaces nothing until it is whole. Its failure is told only with leave to ask.
+    bool sessionEnds(bool interactionAllowed);
+    std::chrono::milliseconds sessionBackupWait{std::chrono::seconds(5)};
+    // Runs on the backup's thread before it writes (tests hold it there).
+    std::function<void()> beforeSessionBackup;
+    // Waits for a backup of the session's end still under way.
+    void finishSessionBackup();
     // Years (mainwin_archive.cpp): the year label beside the month selector and "Архив...";
     // installYears() runs once in the constructor, offerNewYear() after a month is loaded.
     void installYears();
@@ -232,6 +245,7 @@ public:
     void NBackupClick();
     void NRestoreBackupClick();
     void backupAtClose();
+    void backupAtSessionEnd(bool tell);
     QAction* NBackup = nullptr;
     QAction* NRestoreBackup = nullptr;
     // Undo and redo (mainwin_undo.cpp): «Правка» with «Отменить …» and «Повторить …», each
@@ -474,6 +488,7 @@ private:
     int formColor_;
     int fixColor1_; // StringGrid1's stored value (the settings dialog reads it)
     std::shared_ptr<kx::VersionKeeper> keeper_;
+    std::future<void> sessionBackup_; // a backup of the session's end still writing
     THistoryWin* historyWin_ = nullptr;
     bool mergingCopies_ = false;
     // Copies named as not merged, by path, size and time: told once until they change.
