@@ -263,6 +263,8 @@ public:
     void startHistory();
     void NHistoryClick();
     kx::History* history() const;
+    // After settings.ini was put back (a restore or its undo).
+    void applyRestoredSettings();
     QAction* NHistory = nullptr;
     // Outside changes (mainwin_sync.cpp): the shown month's files are watched and read again
     // when another program or computer changed them and nothing is unsaved; the conflict

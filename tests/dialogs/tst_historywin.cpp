@@ -310,6 +310,50 @@ private slots:
         QCOMPARE(f.w.copyRecords({0}).kind, Outcome::NoRowSelected);
     }
 
+    // settings.ini is listed with its versions; the difference is its keys (key, now, then),
+    // the password's stored form never shown; a restore puts the bytes back, keeps what it
+    // replaced and says what waits for the next start.
+    void settingsListedComparedAndRestored() {
+        Fixture f;
+        const QString ini = f.folder.file(kx::kSettingsFile);
+        const QByteArray first = "[Kopix]\r\nPassword=9f8e7d6c\r\n[MainSettings]\r\n"
+                                 "Currency=EUR\r\nDataDir=D:\\Old\r\n[Style]\r\nFontSize=10\r\n";
+        const QByteArray second = "[kopix]\r\npassword = 1a2b3c4d\r\n[MainSettings]\r\n"
+                                  "Currency=USD\r\nDataDir=D:\\Old\r\n[Style]\r\nFontSize=10\r\n"
+                                  "Font=Arial\r\n";
+        kx::writeFileAtomically(ini, first);
+        f.fakes.clock.time = f.fakes.clock.time.addSecs(60);
+        kx::writeFileAtomically(ini, second);
+        f.w.refresh();
+        QVERIFY(f.files().contains(QStringLiteral("Настройки")));
+        QVERIFY(f.w.selectFile(ini));
+        QCOMPARE(f.w.TableVersions->rowCount(), 1);
+        QVERIFY(f.w.selectVersion(0));
+        QList<QStringList> rows;
+        for (int r = 0; r < f.w.TableDiff->rowCount(); ++r)
+            rows << f.row(f.w.TableDiff, r);
+        QCOMPARE(rows, (QList<QStringList>{
+                           texts({"[kopix] password", "(пароль изменён)", "(пароль изменён)"}),
+                           texts({"[MainSettings] Currency", "USD", "EUR"}),
+                           texts({"[Style] Font", "Arial", ""})}));
+        QVERIFY(!f.w.ButtonCopy->isEnabled());
+
+        int applied = 0;
+        QObject::connect(&f.w, &THistoryWin::settingsRestored, [&] { ++applied; });
+        QStringList lists;
+        QObject::connect(&f.w, &THistoryWin::listRestored, [&](const QString& p) { lists << p; });
+        const Outcome o = f.w.restoreVersion(ini, f.w.versions().first());
+        QCOMPARE(o.kind, Outcome::Done);
+        QCOMPARE(kx::test::readAll(ini), first);
+        QCOMPARE(f.history.bytes(f.history.versions(ini).first()), second);
+        QCOMPARE(applied, 1);
+        QVERIFY(lists.isEmpty());
+        QVERIFY2(o.message.endsWith(QStringLiteral("Пароль из этих настроек будет действовать со "
+                                                   "следующего запуска программы.")),
+                 qPrintable(o.message));
+        QVERIFY(!o.message.contains(QStringLiteral("Папка данных")));
+    }
+
     // A version's record goes into the shown month with the columns it carries beyond the
     // ledger's own, and the save writes them, whether the month's file has those columns
     // now or not.
