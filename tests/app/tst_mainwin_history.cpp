@@ -7,6 +7,7 @@
 #include "dialogs/delmen.h"
 #include "dialogs/historywin.h"
 #include "ledgers/monthrecords.h"
+#include "platform/atomicfile.h"
 #include "storage/history.h"
 #include "storage/ledgerfile.h"
 #include "storage/namelist.h"
@@ -198,6 +199,43 @@ private slots:
         w.NHistory->trigger();
         QVERIFY2(listed.contains(QStringLiteral("Расходы: март (Семья)")),
                  qPrintable(listed.join(u',')));
+        QVERIFY(m.modal.errors.isEmpty());
+    }
+
+    // settings.ini put back through «История...» is what the running window shows, as the
+    // settings' OK would give it; its undo gives back the settings before, shown too.
+    void restoredSettingsApplied() {
+        Main m;
+        TMainWin& w = m.startWithHistory();
+        const QString ini = m.folder.file(kx::kSettingsFile);
+        const QByteArray euro =
+            "[Kopix]\r\nVersion=3\r\n[MainSettings]\r\nCurrency=EUR\r\n[Style]\r\n"
+            "FormColor=255\r\n";
+        const QByteArray dollar =
+            "[Kopix]\r\nVersion=3\r\n[MainSettings]\r\nCurrency=USD\r\n[Style]\r\n"
+            "FormColor=65280\r\n";
+        kx::writeFileAtomically(ini, euro);
+        m.clock.time = m.clock.time.addSecs(60);
+        kx::writeFileAtomically(ini, dollar);
+        kx::Outcome restored;
+        m.modal.onModal = [&](QObject* window) {
+            auto* h = qobject_cast<THistoryWin*>(window);
+            QVERIFY(h);
+            QVERIFY(h->selectFile(ini));
+            restored = h->restoreVersion(ini, h->versions().first());
+        };
+        w.NHistory->trigger();
+        QCOMPARE(restored.kind, kx::Outcome::Done);
+        QCOMPARE(kx::test::readAll(ini), euro);
+        QCOMPARE(w.model().currency(), QStringLiteral("EUR"));
+        QCOMPARE(w.formColor(), 255);
+        QVERIFY2(w.NUndo->text().contains(QStringLiteral("Настройки")),
+                 qPrintable(w.NUndo->text()));
+
+        w.NUndo->trigger();
+        QCOMPARE(kx::test::readAll(ini), dollar);
+        QCOMPARE(w.model().currency(), QStringLiteral("USD"));
+        QCOMPARE(w.formColor(), 65280);
         QVERIFY(m.modal.errors.isEmpty());
     }
 
