@@ -136,8 +136,12 @@ void TMainWin::backupAtClose() {
 // next backup removes, and every earlier copy as it was.
 void TMainWin::backupAtSessionEnd(bool tell) {
     const QString failed = QStringLiteral("Резервная копия при выходе не сделана.\n");
+    // A second request of the same session end: the copy is under way already.
+    if (sessionBackup_.valid() &&
+        sessionBackup_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    finishSessionBackup();
     try {
-        finishSessionBackup(); // one copy at a time
         const kx::BackupSettings backup = settings().backup();
         if (!backup.atClose)
             return;

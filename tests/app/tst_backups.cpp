@@ -258,7 +258,8 @@ void Backups::sessionEndCalledOffMakesNoCopy() {
 }
 
 // A copy that takes longer than the wait lets the session end and is whole once done; the
-// close meanwhile makes no second one.
+// close or a second request of the session's end meanwhile wait for nothing and make no
+// second copy.
 void Backups::slowCopyDoesNotHoldTheSessionEnd() {
     Main m;
     QVERIFY(QDir().mkpath(m.copies()));
@@ -273,6 +274,8 @@ void Backups::slowCopyDoesNotHoldTheSessionEnd() {
     QVERIFY(m.w->sessionEnds(false));
     QVERIFY(timer.elapsed() < 5000);
     QVERIFY(m.w->FormClose());
+    QVERIFY(m.w->sessionEnds(false));
+    QVERIFY(timer.elapsed() < 5000);
     QVERIFY(kx::listBackups(m.copies()).isEmpty());
     release.set_value();
     m.w->finishSessionBackup();
