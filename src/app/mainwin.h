@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <memory>
 
 #include "dialogs/services.h"
@@ -227,6 +230,16 @@ public:
     bool WMQueryEndSession();
     // QGuiApplication::commitDataRequest (connect it directly).
     void commitData(QSessionManager& manager);
+    // The session's end as commitData runs it: with leave to ask, WMQueryEndSession; then,
+    // when the session may end, the day's backup as the close makes it, waited for at most
+    // sessionBackupWait. A backup that takes longer goes on while the session ends: it
+    // replaces nothing until it is whole. Its failure is told only with leave to ask.
+    bool sessionEnds(bool interactionAllowed);
+    std::chrono::milliseconds sessionBackupWait{std::chrono::seconds(5)};
+    // Runs on the backup's thread before it writes (tests hold it there).
+    std::function<void()> beforeSessionBackup;
+    // Waits for a backup of the session's end still under way.
+    void finishSessionBackup();
     // Years (mainwin_archive.cpp): the year label beside the month selector and "Архив...";
     // installYears() runs once in the constructor, offerNewYear() after a month is loaded.
     void installYears();
@@ -243,6 +256,7 @@ public:
     void NBackupClick();
     void NRestoreBackupClick();
     void backupAtClose();
+    void backupAtSessionEnd(bool tell);
     QAction* NBackup = nullptr;
     QAction* NRestoreBackup = nullptr;
     // Undo and redo (mainwin_undo.cpp): «Правка» with «Отменить …» and «Повторить …», each
@@ -260,6 +274,8 @@ public:
     void startHistory();
     void NHistoryClick();
     kx::History* history() const;
+    // After settings.ini was put back (a restore or its undo).
+    void applyRestoredSettings();
     QAction* NHistory = nullptr;
     // Outside changes (mainwin_sync.cpp): the shown month's files are watched and read again
     // when another program or computer changed them and nothing is unsaved; the conflict
@@ -493,6 +509,7 @@ private:
     int formColor_;
     int fixColor1_; // StringGrid1's stored value (the settings dialog reads it)
     std::shared_ptr<kx::VersionKeeper> keeper_;
+    std::future<void> sessionBackup_; // a backup of the session's end still writing
     THistoryWin* historyWin_ = nullptr;
     bool mergingCopies_ = false;
     // Copies named as not merged, by path, size and time: told once until they change.

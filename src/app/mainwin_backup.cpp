@@ -106,6 +106,11 @@ void TMainWin::NBackupClick() {
 // Once a day at most, after the save question; whatever fails here is told and the close goes
 // on: the accounts themselves are saved already.
 void TMainWin::backupAtClose() {
+    // The session's end is making the day's copy already: the close does not wait for it.
+    if (sessionBackup_.valid() &&
+        sessionBackup_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    finishSessionBackup();
     try {
         const kx::BackupSettings backup = settings().backup();
         if (!backup.atClose)
@@ -122,6 +127,58 @@ void TMainWin::backupAtClose() {
     } catch (const std::exception& e) {
         modal_.errorReport(QStringLiteral("Резервная копия при выходе не сделана.\n") +
                            QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// The same copy as the close's, on a thread of its own: the session manager gives the
+// programs only so long, and a large folder on a slow disk could take longer. Past the wait
+// the copy goes on while the session ends; killed half-way it leaves a temporary that the
+// next backup removes, and every earlier copy as it was.
+void TMainWin::backupAtSessionEnd(bool tell) {
+    const QString failed = QStringLiteral("Резервная копия при выходе не сделана.\n");
+    // A second request of the same session end: the copy is under way already.
+    if (sessionBackup_.valid() &&
+        sessionBackup_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    finishSessionBackup();
+    try {
+        const kx::BackupSettings backup = settings().backup();
+        if (!backup.atClose)
+            return;
+        if (backup.folder.isEmpty())
+            throw kx::Error(QStringLiteral("Не указана папка для резервных копий."));
+        if (kx::hasBackupOf(backup.folder, clock_.today()))
+            return;
+        const QString accounts = programFolder();
+        const QDateTime when(clock_.today(), clock_.timeOfDay());
+        std::function<void()> hold = beforeSessionBackup;
+        sessionBackup_ = std::async(std::launch::async, [accounts, backup, when, hold] {
+            if (hold)
+                hold();
+            kx::writeBackup(accounts, backup.folder, when);
+            kx::pruneBackups(backup.folder, backup.keep);
+        });
+        if (sessionBackup_.wait_for(sessionBackupWait) != std::future_status::ready)
+            return;
+        std::future<void> done = std::move(sessionBackup_);
+        done.get();
+    } catch (const kx::Error& e) {
+        if (tell)
+            modal_.errorReport(failed + e.text());
+    } catch (const std::exception& e) {
+        if (tell)
+            modal_.errorReport(failed + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TMainWin::finishSessionBackup() {
+    if (!sessionBackup_.valid())
+        return;
+    std::future<void> pending = std::move(sessionBackup_);
+    try {
+        pending.get();
+    } catch (...) {
+        // Its session has ended: nobody is left to tell.
     }
 }
 

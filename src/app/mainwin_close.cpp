@@ -86,12 +86,22 @@ bool TMainWin::WMQueryEndSession() {
 // A failed save or Cancel gives no answer, so the session may not end over unsaved changes.
 // Without leave to ask, nothing is asked and nothing saved.
 void TMainWin::commitData(QSessionManager& manager) {
-    if (!manager.allowsInteraction())
+    const bool interactive = manager.allowsInteraction();
+    const bool ok = sessionEnds(interactive);
+    if (!interactive)
         return;
-    const bool ok = WMQueryEndSession();
     manager.release();
     if (!ok)
         manager.cancel();
+}
+
+// The close's copy too, as the close makes it: a log-off is how many a day ends.
+bool TMainWin::sessionEnds(bool interactionAllowed) {
+    if (interactionAllowed && !WMQueryEndSession())
+        return false;
+    if (!model_.readOnly())
+        backupAtSessionEnd(interactionAllowed);
+    return true;
 }
 
 void TMainWin::restartProgram() {

@@ -83,6 +83,8 @@ QString restoredName(const kx::ProgramFolder& files, const QString& path) {
         return QStringLiteral("Список расходов");
     if (same(files.incomesList()))
         return QStringLiteral("Список доходов");
+    if (same(files.settingsFile()))
+        return QStringLiteral("Настройки");
     const QString name = QFileInfo(path).fileName();
     for (const kx::MonthInfo& month : kx::monthTable())
         if (month.fileName == name)
@@ -105,6 +107,9 @@ void TMainWin::startHistory() {
     // The bound the settings give; a change there counts from the next start.
     keeper_ = std::make_shared<kx::VersionKeeper>(programFolder(), clock_,
                                                   settings().historyMaxBytes(), *this);
+    // A data folder elsewhere keeps its versions too; a change of it counts from the next
+    // start, as the folder itself does.
+    keeper_->history().setDataFolder(model_.dataFolder());
     // The bounds once a session: a save never waits for them.
     const kx::Outcome pruned = keeper_->history().prune();
     if (pruned.kind == kx::Outcome::Failed && !pruned.message.isEmpty())
@@ -131,6 +136,8 @@ void TMainWin::NHistoryClick() {
             refreshChargesBox();
             refreshIncomesBox();
         });
+        connect(historyWin_, &THistoryWin::settingsRestored, this,
+                [this] { applyRestoredSettings(); });
         connect(historyWin_, &THistoryWin::versionRestored, this,
                 [this](const QString& path, const QByteArray& before, bool existed,
                        const QByteArray& after) {
@@ -141,4 +148,16 @@ void TMainWin::NHistoryClick() {
     }
     historyWin_->refresh();
     modal_.runModal(historyWin_);
+}
+
+// What the settings' OK applies to the running window: the look, the currency, the totals.
+// The data folder and the password wait for the next start.
+void TMainWin::applyRestoredSettings() {
+    const kx::Settings stored = settings();
+    const kx::MainLook look = stored.look();
+    setFormColor(look.formColor);
+    setMainFont(look.fontFamily, look.fontSize);
+    setFixColor(look.fixColor);
+    setCurrencyText(stored.currency());
+    clickButton1();
 }

@@ -282,6 +282,8 @@ void TMainWin::takeFileStep(const kx::FileStep& step, bool undo) {
         refreshChargesBox();
         refreshIncomesBox();
     }
+    if (same(services().paths.current().settingsFile()))
+        applyRestoredSettings();
     updateUndoActions();
 }
 

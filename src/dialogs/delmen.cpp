@@ -226,10 +226,11 @@ QString Tdelmenager::removalText(QStringList& paths) const {
                                  "«Инструменты» → «История...». Удалить?");
 }
 
-// A removal keeps what it removes as a version only for files of the program folder (a data
-// folder elsewhere has no history).
+// A removal keeps what it removes as a version for files of the program folder and of the
+// data folder, wherever that lies.
 bool Tdelmenager::keptInHistory(const QStringList& paths) const {
-    const kx::History history(services_.paths.current(), services_.clock);
+    kx::History history(services_.paths.current(), services_.clock);
+    history.setDataFolder(model_.dataFolder());
     for (const QString& path : paths)
         if (history.versionsFolder(path).isEmpty())
             return false;

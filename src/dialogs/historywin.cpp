@@ -7,6 +7,7 @@
 #include "ledgers/rowsums.h"
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
+#include "platform/cp1251.h"
 #include "platform/error.h"
 #include "platform/safefile.h"
 #include "platform/textgrid.h"
@@ -15,6 +16,7 @@
 #include "storage/ledgerstamps.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
+#include "storage/settingskeys.h"
 #include "widgets/controls.h"
 #include "widgets/modal.h"
 
@@ -28,6 +30,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -83,12 +86,17 @@ void readContent(const QByteArray& bytes, std::optional<kx::LedgerKind> kind, Co
         c.readable = false;
         return;
     }
+    const qsizetype own = *kind == kx::LedgerKind::Expenses ? kx::expense::ColumnCount - 1
+                                                            : kx::income::ColumnCount - 1;
     for (int r = 1; r < c.grid.rowCount(); ++r) {
         if (c.grid.isEmpty(1, r))
             continue;
         QStringList cells;
         for (int col = 1; col < c.grid.colCount(); ++col)
             cells << c.grid.cell(col, r);
+        // Empty extra columns are no difference: one file may have them, the other not.
+        while (cells.size() > own && cells.constLast().isEmpty())
+            cells.removeLast();
         c.records << cells;
         c.gridRows << r;
     }
@@ -97,6 +105,46 @@ void readContent(const QByteArray& bytes, std::optional<kx::LedgerKind> kind, Co
     } catch (const kx::Error&) {
         c.total = QStringLiteral("не число");
     }
+}
+
+// settings.ini as the program reads it: case-insensitive sections and keys, blanks around
+// values dropped, the first of a key counting.
+struct IniKey {
+    QString name; // "[Section] Key", as the file spells it
+    QString value;
+};
+QList<std::pair<QString, IniKey>> iniKeys(const QByteArray& bytes) {
+    QList<std::pair<QString, IniKey>> out;
+    QSet<QString> seen;
+    QString section;
+    for (const QString& raw : kx::cp1251::decode(bytes).split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(u'[')) {
+            const qsizetype end = line.indexOf(u']');
+            section = (end > 0 ? line.mid(1, end - 1) : line.mid(1)).trimmed();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString id = section.toLower() + u'\n' + key.toLower();
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        out.append({id, {u'[' + section + QStringLiteral("] ") + key, line.mid(eq + 1).trimmed()}});
+    }
+    return out;
+}
+
+const QString kPasswordId = kx::keys::Kopix.toLower() + u'\n' + kx::keys::Password.toLower();
+const QString kDataDirId = kx::keys::MainSettings.toLower() + u'\n' + kx::keys::DataDir.toLower();
+
+QString iniValue(const QList<std::pair<QString, IniKey>>& keys, const QString& id) {
+    for (const auto& [k, v] : keys)
+        if (k == id)
+            return v.value;
+    return {};
 }
 
 QString joined(const QStringList& cells) {
@@ -205,6 +253,10 @@ bool THistoryWin::isLedger(const QString& path) const {
     return kindOf(model_.dataFolder(), path).has_value();
 }
 
+bool THistoryWin::isSettings(const QString& path) const {
+    return !path.isEmpty() && absolute(path) == absolute(services_.paths.current().settingsFile());
+}
+
 void THistoryWin::refresh() {
     const QString keep = selectedFile();
     const kx::ProgramFolder files = services_.paths.current();
@@ -212,14 +264,21 @@ void THistoryWin::refresh() {
         {QStringLiteral("Список пользователей"), files.usersList()},
         {QStringLiteral("Список расходов"), files.chargesList()},
         {QStringLiteral("Список доходов"), files.incomesList()},
+        {QStringLiteral("Настройки"), files.settingsFile()},
     };
     const auto& table = kx::monthTable();
+    // A data folder elsewhere: its months go by its name, apart from the program folder's.
+    const QString dataDir = absolute(model_.dataFolder());
+    const QString root = absolute(files.path());
+    const QString where = dataDir.startsWith(root + u'/')
+                              ? QString()
+                              : QStringLiteral(" (") + QFileInfo(dataDir).fileName() + u')';
     for (const auto& [word, kind] : {std::pair(QStringLiteral("Расходы"), kx::LedgerKind::Expenses),
                                      std::pair(QStringLiteral("Доходы"), kx::LedgerKind::Incomes)})
         for (int m = 1; m <= 12; ++m)
-            entries.append(
-                {word + QStringLiteral(": ") + table[static_cast<size_t>(m - 1)].name.toLower(),
-                 kx::monthLedgerPath(model_.dataFolder(), m, kind)});
+            entries.append({word + QStringLiteral(": ") +
+                                table[static_cast<size_t>(m - 1)].name.toLower() + where,
+                            kx::monthLedgerPath(model_.dataFolder(), m, kind)});
     const QSignalBlocker block(ListFiles);
     ListFiles->clear();
     for (const auto& [text, path] : entries) {
@@ -228,6 +287,7 @@ void THistoryWin::refresh() {
             continue;
         auto* it = new QListWidgetItem(text, ListFiles);
         it->setData(Qt::UserRole, path);
+        it->setToolTip(QDir::toNativeSeparators(path));
     }
     if (!selectFile(keep) && ListFiles->count() > 0)
         ListFiles->setCurrentRow(0);
@@ -291,7 +351,14 @@ THistoryWin::Summary THistoryWin::summaryOf(const kx::FileVersion& version) {
         return *known;
     Content c;
     try {
-        readContent(history_.bytes(version), kindOf(model_.dataFolder(), selectedFile()), c);
+        const QByteArray bytes = history_.bytes(version);
+        if (isSettings(selectedFile())) {
+            // Its keys are its records.
+            const Summary s{true, int(iniKeys(bytes).size()), {}};
+            summaries_.insert(key, s);
+            return s;
+        }
+        readContent(bytes, kindOf(model_.dataFolder(), selectedFile()), c);
     } catch (const kx::Error&) {
         // Not cached: a version that could not be read now may be read later.
         return Summary{false, 0, {}};
@@ -342,6 +409,17 @@ void THistoryWin::showDiff() {
         LabelDiff->setText(versions_.isEmpty() && !path.isEmpty()
                                ? QStringLiteral("У этого файла ещё нет сохранённых версий.")
                                : QString());
+        return;
+    }
+    if (isSettings(path)) {
+        QByteArray current;
+        if (QFileInfo::exists(path)) {
+            const auto bytes = kx::readRegularFile(path, kMaxReadBytes);
+            if (!bytes)
+                throw kx::Error(kx::fileErrorText(kx::FileOp::Read, path, errno));
+            current = *bytes;
+        }
+        showSettingsDiff(history_.bytes(versions_[chosen.first().row()]), current);
         return;
     }
     const auto kind = kindOf(model_.dataFolder(), path);
@@ -437,6 +515,40 @@ void THistoryWin::showDiff() {
     ButtonCopy->setEnabled(!diff_.isEmpty());
 }
 
+void THistoryWin::showSettingsDiff(const QByteArray& then, const QByteArray& now) {
+    const auto was = iniKeys(then);
+    const auto is = iniKeys(now);
+    QList<QStringList> rows;
+    QSet<QString> done;
+    for (const auto* side : {&is, &was})
+        for (const auto& [id, key] : *side) {
+            if (done.contains(id))
+                continue;
+            done.insert(id);
+            const QString a = iniValue(is, id);
+            const QString b = iniValue(was, id);
+            if (a == b)
+                continue;
+            // The password's stored form is never shown, not even scrambled.
+            if (id == kPasswordId)
+                rows.append({key.name, QStringLiteral("(пароль изменён)"),
+                             QStringLiteral("(пароль изменён)")});
+            else
+                rows.append({key.name, a, b});
+        }
+    TableDiff->setColumnCount(3);
+    TableDiff->setHorizontalHeaderLabels(
+        {QStringLiteral("Параметр"), QStringLiteral("Сейчас"), QStringLiteral("В версии")});
+    TableDiff->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < 3; ++c)
+            TableDiff->setItem(r, c, item(rows[r][c]));
+    TableDiff->resizeColumnsToContents();
+    LabelDiff->setText(rows.isEmpty()
+                           ? QStringLiteral("Версия совпадает с тем, что в файле сейчас.")
+                           : QStringLiteral("Чем версия отличается от файла сейчас:"));
+}
+
 kx::Outcome THistoryWin::restoreVersion(const QString& path, const kx::FileVersion& version) {
     const auto kind = kindOf(model_.dataFolder(), path);
     const bool shown = kind && (absolute(path) == absolute(model_.expensePath()) ||
@@ -472,13 +584,28 @@ kx::Outcome THistoryWin::restoreVersion(const QString& path, const kx::FileVersi
         model_.setDirty(false);
         model_.reloadMonth();
     }
-    if (!kind)
+    const bool settings = isSettings(path);
+    if (settings)
+        emit settingsRestored();
+    else if (!kind)
         emit listRestored(path);
     emit versionRestored(path, before, existed, bytes);
-    return {kx::Outcome::Done,
-            QStringLiteral("Версия от %1 восстановлена. То, что было в файле, сохранено в "
-                           "истории.")
-                .arg(version.when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")))};
+    QString text = QStringLiteral("Версия от %1 восстановлена. То, что было в файле, сохранено в "
+                                  "истории.")
+                       .arg(version.when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+    if (settings) {
+        // The running window has its data folder and passed its password gate: those two
+        // wait for the next start.
+        const auto was = iniKeys(before);
+        const auto is = iniKeys(bytes);
+        if (iniValue(was, kDataDirId) != iniValue(is, kDataDirId))
+            text += QStringLiteral(" Папка данных из этих настроек будет использована при "
+                                   "следующем запуске программы.");
+        if (iniValue(was, kPasswordId) != iniValue(is, kPasswordId))
+            text += QStringLiteral(" Пароль из этих настроек будет действовать со следующего "
+                                   "запуска программы.");
+    }
+    return {kx::Outcome::Done, text};
 }
 
 kx::Outcome THistoryWin::copyRecords(const QList<int>& diffRows) {
@@ -501,23 +628,16 @@ kx::Outcome THistoryWin::copyRecords(const QList<int>& diffRows) {
         emit listRestored(path);
     } else if (absolute(path) == absolute(model_.expensePath()) ||
                absolute(path) == absolute(model_.incomePath())) {
+        // Every cell as the version has it, the extra columns too.
+        QStringList headings;
+        for (int c = 0; c < versionGrid_->colCount(); ++c)
+            headings << versionGrid_->cell(c, 0);
         for (int row : gridRows) {
-            if (*kind == kx::LedgerKind::Expenses) {
-                const kx::ExpenseRecord rec = kx::rows::expenseAt(*versionGrid_, row);
-                kx::ExpenseFields f{rec.purchase, rec.quantity, rec.price, rec.buyer, rec.day, 0, 0,
-                                    rec.note};
-                const QStringList hm = rec.time.split(u':');
-                if (hm.size() == 2) {
-                    f.hour = hm[0].toInt();
-                    f.minute = hm[1].toInt();
-                }
-                model_.addExpense(f);
-            } else {
-                const kx::IncomeRecord rec = kx::rows::incomeAt(*versionGrid_, row);
-                model_.addIncome({rec.name, rec.recipient, rec.amount, rec.day, rec.note});
-            }
+            if (*kind == kx::LedgerKind::Expenses)
+                model_.addStoredExpense(kx::rows::expenseAt(*versionGrid_, row), headings);
+            else
+                model_.addStoredIncome(kx::rows::incomeAt(*versionGrid_, row), headings);
         }
-        model_.entryDone();
     } else {
         kx::MonthChanges month;
         month.month = monthOf(path);

@@ -22,9 +22,10 @@ class LedgerModel;
 class TextGrid;
 } // namespace kx
 
-// «История...»: the month files and name lists with their kept versions (when, which computer,
-// how many records, the total), the difference of a version against the file as it is now,
-// and the way back: a whole version restored, or chosen records copied into the month.
+// «История...»: the month files, name lists and settings.ini with their kept versions (when,
+// which computer, how many records, the total), the difference of a version against the file
+// as it is now, and the way back: a whole version restored, or chosen records copied into the
+// month.
 class THistoryWin : public QDialog {
     Q_OBJECT
 public:
@@ -62,6 +63,8 @@ protected:
 signals:
     // A name list was restored: the boxes that offer its names read it again.
     void listRestored(const QString& path);
+    // settings.ini was put back: the window applies it as the settings' OK does.
+    void settingsRestored();
     // A version was put back: the bytes the file had (none when it was not there) and those
     // written, for the undo history.
     void versionRestored(const QString& path, const QByteArray& before, bool existedBefore,
@@ -88,6 +91,9 @@ private:
     void restoreClick();
     void copyClick();
     bool isLedger(const QString& path) const;
+    bool isSettings(const QString& path) const;
+    // settings.ini's keys that differ, as rows: key, now, in the version.
+    void showSettingsDiff(const QByteArray& then, const QByteArray& now);
 
     kx::LedgerModel& model_;
     kx::History& history_;

@@ -205,6 +205,11 @@ public:
     void editIncome(int row, const IncomeFields& fields);
     // The closing count of every OK, a refused one too: the expense total and the balance.
     void entryDone();
+    // A record as a file held it (a kept version's), added as an add does: every cell as it
+    // is and its extra columns too. The grid widens for them, its new columns headed as
+    // `headings` (the record's file's heading row) has them.
+    void addStoredExpense(const ExpenseRecord& record, const QStringList& headings = {});
+    void addStoredIncome(const IncomeRecord& record, const QStringList& headings = {});
 
     // The record the edit command opens: the selected row of the page's ledger, refused as
     // NoRowSelected or EmptyRow with the message to show.

@@ -232,6 +232,51 @@ void LedgerModel::addIncome(const IncomeFields& fields, const Step& userStep) {
     Balan();
 }
 
+namespace {
+
+// Room for a record's extra columns; the headings of the new columns come with them.
+void widenFor(TextGrid& grid, int own, const QStringList& extra, const QStringList& headings) {
+    const int wanted = own + int(extra.size());
+    if (grid.colCount() >= wanted)
+        return;
+    const int before = grid.colCount();
+    grid.setColCount(wanted);
+    for (int c = before; c < wanted; ++c)
+        grid.setCell(c, 0, headings.value(c));
+}
+
+} // namespace
+
+void LedgerModel::addStoredExpense(const ExpenseRecord& record, const QStringList& headings) {
+    refuseWhenReadOnly();
+    setDirty(true);
+    widenFor(expenses_, expense::ColumnCount, record.extra, headings);
+    const int row = addTargetRow(ExpensePage);
+    rows::putExpense(expenses_, row, record);
+    RecordStep step = newStep(RecordStep::Add, LedgerKind::Expenses, row);
+    step.expenseAfter = rows::expenseAt(expenses_, row);
+    sendStep(step);
+    NoSpace();
+    Summ();
+    Summ3();
+    Balan();
+}
+
+void LedgerModel::addStoredIncome(const IncomeRecord& record, const QStringList& headings) {
+    refuseWhenReadOnly();
+    setDirty(true);
+    widenFor(incomes_, income::ColumnCount, record.extra, headings);
+    const int row = addTargetRow(IncomePage);
+    rows::putIncome(incomes_, row, record);
+    RecordStep step = newStep(RecordStep::Add, LedgerKind::Incomes, row);
+    step.incomeAfter = rows::incomeAt(incomes_, row);
+    sendStep(step);
+    NoSpace();
+    Summ();
+    Summ3();
+    Balan();
+}
+
 void LedgerModel::editExpense(int row, const ExpenseFields& fields) {
     refuseWhenReadOnly();
     setDirty(true);

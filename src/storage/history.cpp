@@ -267,15 +267,52 @@ QString History::folder() const {
            kHistoryFolderName;
 }
 
-QString History::versionsFolder(const QString& path) const {
-    const QString root = QDir::cleanPath(QFileInfo(folder_.path()).absoluteFilePath());
-    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (!file.startsWith(root + u'/') || file.size() <= root.size() + 1)
-        return {};
+namespace {
+
+QString cleanAbsolute(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool inside(const QString& file, const QString& dir) {
+    return !dir.isEmpty() && file.size() > dir.size() + 1 && file.startsWith(dir + u'/');
+}
+
+} // namespace
+
+void History::setDataFolder(const QString& path) {
+    dataFolder_ = path.isEmpty() ? QString() : cleanAbsolute(path);
+}
+
+QString History::storedFolder(const QString& path) const {
+    const QString root = cleanAbsolute(folder_.path());
+    const QString file = cleanAbsolute(path);
+    if (!inside(file, root))
+        return folder() + u'/' + kHistoryDataFolderName + file;
     const QString relative = file.mid(root.size() + 1);
     if (relative == kHistoryFolderName || relative.startsWith(kHistoryFolderName + u'/'))
         return {};
     return root + u'/' + kHistoryFolderName + u'/' + relative;
+}
+
+QString History::versionsFolder(const QString& path) const {
+    const QString file = cleanAbsolute(path);
+    if (!inside(file, cleanAbsolute(folder_.path())) && !inside(file, dataFolder_))
+        return {};
+    return storedFolder(path);
+}
+
+QStringList History::outsideFiles() const {
+    QStringList out;
+    const QString root = folder() + u'/' + kHistoryDataFolderName;
+    QDirIterator it(root, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString dir = it.next();
+        if (!listFolder(dir).isEmpty())
+            out << dir.mid(root.size());
+    }
+    out.sort();
+    return out;
 }
 
 // The versions in one folder by their names alone, oldest first.
@@ -452,7 +489,7 @@ Outcome History::keep(const QString& path) {
 
 QList<FileVersion> History::versions(const QString& path) const {
     QList<FileVersion> out;
-    const QString dir = versionsFolder(path);
+    const QString dir = storedFolder(path);
     if (dir.isEmpty())
         return out;
     const QList<Kept> list = listFolder(dir);

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -16,6 +17,8 @@ namespace kx {
 
 inline const QString kHistoryTempPrefix = QStringLiteral(".kopilax-tmp-");
 inline constexpr qint64 kDefaultHistoryBytes = 100LL * 1024 * 1024;
+// Inside the history: the versions of a data folder outside the program folder.
+inline const QString kHistoryDataFolderName = QStringLiteral(".kopilax-data");
 
 struct FileVersion {
     QDateTime when;     // when the content was replaced (the program's clock)
@@ -52,9 +55,19 @@ public:
     Outcome prune();
 
     // The history folder, and the folder of one file's versions (empty for a file that is
-    // not the program folder's or lies in the history itself).
+    // neither the program folder's nor the data folder's, or lies in the history itself).
+    // A data folder outside the program folder keeps its files' versions under
+    // kHistoryDataFolderName by their whole path, so that no name of the program folder can
+    // clash with them and a data folder that moved still finds its old versions.
     QString folder() const;
     QString versionsFolder(const QString& path) const;
+
+    // The data folder when settings.ini puts it elsewhere; one inside the program folder
+    // needs none.
+    void setDataFolder(const QString& path);
+    const QString& dataFolder() const { return dataFolder_; }
+    // The files outside the program folder that have versions, by their paths.
+    QStringList outsideFiles() const;
 
     // The computer's name in the versions it keeps (the host name unless set).
     void setComputerName(const QString& name);
@@ -75,6 +88,9 @@ private:
         QList<Kept> list;
     };
     QList<Kept> listFolder(const QString& dir) const;
+    // Where a file's versions lie, or would: any file outside the program folder is looked
+    // up by its path, the data folder's or not.
+    QString storedFolder(const QString& path) const;
     QList<Kept> cachedList(const QString& dir);
     void remember(const QString& dir, QList<Kept> list);
     qint64 applyAgeRule(const QString& dir, QList<Kept>& list, QString* error);
@@ -84,6 +100,7 @@ private:
     const Clock& clock_;
     qint64 maxBytes_;
     QString computer_;
+    QString dataFolder_;
     bool linksAllowed_ = true;
     std::optional<qint64> total_;     // all versions' bytes, once counted
     std::map<QString, Cached> cache_; // each folder's versions as this object last left it

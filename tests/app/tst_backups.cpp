@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QtTest>
 
+#include <future>
+
 #include "app/mainwin.h"
 #include "platform/cp1251.h"
 #include "storage/backup.h"
@@ -56,6 +58,10 @@ private slots:
     void closeMakesOneCopyADayAndPrunes();
     void closeCalledOffMakesNoCopy();
     void closeFailureToldWindowStillCloses();
+    void sessionEndMakesTheCloseCopy_data();
+    void sessionEndMakesTheCloseCopy();
+    void sessionEndCalledOffMakesNoCopy();
+    void slowCopyDoesNotHoldTheSessionEnd();
     void damagedCopyRefusedWithReason();
     void restoreIntoNewFolder_data();
     void restoreIntoNewFolder();
@@ -192,6 +198,91 @@ void Backups::closeFailureToldWindowStillCloses() {
     QVERIFY2(m.modal.errors[0].contains(gone), qPrintable(m.modal.errors[0]));
     QCOMPARE(readAll(m.march()), month);
     QVERIFY(!QFileInfo::exists(gone));
+}
+
+// The log-off makes the close's copy, asked or not; a failure is told only where the session
+// lets the program ask.
+void Backups::sessionEndMakesTheCloseCopy_data() {
+    QTest::addColumn<bool>("interactive");
+    QTest::addColumn<bool>("diskThere");
+    QTest::newRow("with leave to ask") << true << true;
+    QTest::newRow("without leave to ask") << false << true;
+    QTest::newRow("disk gone, with leave to ask") << true << false;
+    QTest::newRow("disk gone, without leave to ask") << false << false;
+}
+
+void Backups::sessionEndMakesTheCloseCopy() {
+    QFETCH(bool, interactive);
+    QFETCH(bool, diskThere);
+    Main m;
+    const QString target = diskThere ? m.copies() : m.disk.filePath(QStringLiteral("Флешка"));
+    if (diskThere) {
+        QVERIFY(QDir().mkpath(target));
+        for (int day = 1; day <= 3; ++day)
+            kx::writeBackup(m.folder.path(), target,
+                            QDateTime(QDate(2024, 3, 10 + day), QTime(20, 0)));
+    }
+    m.setBackups(target, true, 2);
+    m.start();
+    QVERIFY(m.w->sessionEnds(interactive));
+    if (!diskThere) {
+        QCOMPARE(m.modal.errors.size(), interactive ? 1 : 0);
+        if (interactive)
+            QVERIFY(m.modal.errors[0].startsWith(
+                QStringLiteral("Резервная копия при выходе не сделана.\n")));
+        QVERIFY(!QFileInfo::exists(target));
+        return;
+    }
+    QVERIFY(m.modal.errors.isEmpty());
+    const QList<kx::BackupFile> kept = kx::listBackups(target);
+    QCOMPARE(kept.size(), 2);
+    QCOMPARE(kept[0].when, QDateTime(QDate(2024, 3, 15), QTime(14, 30)));
+    // Once a day, whichever end comes first.
+    m.clock.time = QTime(18, 0);
+    QVERIFY(m.w->FormClose());
+    QVERIFY(m.w->sessionEnds(interactive));
+    QCOMPARE(kx::listBackups(target)[0].when, kept[0].when);
+}
+
+// Cancel of the save question keeps the session going: no copy.
+void Backups::sessionEndCalledOffMakesNoCopy() {
+    Main m;
+    QVERIFY(QDir().mkpath(m.copies()));
+    m.setBackups(m.copies(), true, 7);
+    m.start();
+    m.w->model().expenses().setCell(1, 1, QStringLiteral("Молоко"));
+    m.w->model().setDirty(true);
+    m.modal.answer(Answer::Cancel);
+    QVERIFY(!m.w->sessionEnds(true));
+    QVERIFY(kx::listBackups(m.copies()).isEmpty());
+}
+
+// A copy that takes longer than the wait lets the session end and is whole once done; the
+// close or a second request of the session's end meanwhile wait for nothing and make no
+// second copy.
+void Backups::slowCopyDoesNotHoldTheSessionEnd() {
+    Main m;
+    QVERIFY(QDir().mkpath(m.copies()));
+    m.setBackups(m.copies(), true, 7);
+    m.start();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    m.w->beforeSessionBackup = [released] { released.wait(); };
+    m.w->sessionBackupWait = std::chrono::milliseconds(50);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(m.w->sessionEnds(false));
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(m.w->FormClose());
+    QVERIFY(m.w->sessionEnds(false));
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(kx::listBackups(m.copies()).isEmpty());
+    release.set_value();
+    m.w->finishSessionBackup();
+    const QList<kx::BackupFile> made = kx::listBackups(m.copies());
+    QCOMPARE(made.size(), 1);
+    QVERIFY(kx::checkBackup(made[0].path).ok());
+    QVERIFY(m.modal.errors.isEmpty());
 }
 
 void Backups::damagedCopyRefusedWithReason() {

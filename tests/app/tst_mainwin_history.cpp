@@ -7,6 +7,7 @@
 #include "dialogs/delmen.h"
 #include "dialogs/historywin.h"
 #include "ledgers/monthrecords.h"
+#include "platform/atomicfile.h"
 #include "storage/history.h"
 #include "storage/ledgerfile.h"
 #include "storage/namelist.h"
@@ -16,6 +17,7 @@
 #include "widgets/clicklabel.h"
 
 #include <QDir>
+#include <QListWidget>
 
 // Every file the program replaces or removes leaves its earlier content in the history, and
 // «История...» opens from the tools menu.
@@ -164,6 +166,77 @@ private slots:
         QCOMPARE(m.modal.errors.size(), 1);
         QVERIFY2(m.modal.errors.first().startsWith(QStringLiteral("Прежняя версия файла")),
                  qPrintable(m.modal.errors.first()));
+    }
+
+    // A data folder elsewhere: a save keeps the month's version, and «История...» lists the
+    // month under the folder's name.
+    void dataFolderElsewhereKeepsVersions() {
+        Main m;
+        QTemporaryDir elsewhere;
+        const QString data = elsewhere.filePath(QStringLiteral("Семья"));
+        const QString march = data + QStringLiteral("/charges/march.kpx");
+        expenseLedger(march, QStringLiteral("Хлеб"), at(2026, 3, 2));
+        const QByteArray before = kx::test::readAll(march);
+        TMainWin& w = m.start();
+        w.model().setDataFolder(data);
+        w.model().reloadMonth();
+        w.startHistory();
+        w.model().expenses().setCell(1, 1, QStringLiteral("Молоко"));
+        w.model().setDirty(true);
+        QTest::mouseClick(w.Image8, Qt::LeftButton);
+        const QList<kx::FileVersion> kept = w.history()->versions(march);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(w.history()->bytes(kept.first()), before);
+        QVERIFY(
+            kept.first().file.startsWith(m.folder.file(QStringLiteral("История/.kopilax-data/"))));
+        QStringList listed;
+        m.modal.onModal = [&](QObject* window) {
+            auto* h = qobject_cast<THistoryWin*>(window);
+            QVERIFY(h);
+            for (int i = 0; i < h->ListFiles->count(); ++i)
+                listed << h->ListFiles->item(i)->text();
+        };
+        w.NHistory->trigger();
+        QVERIFY2(listed.contains(QStringLiteral("Расходы: март (Семья)")),
+                 qPrintable(listed.join(u',')));
+        QVERIFY(m.modal.errors.isEmpty());
+    }
+
+    // settings.ini put back through «История...» is what the running window shows, as the
+    // settings' OK would give it; its undo gives back the settings before, shown too.
+    void restoredSettingsApplied() {
+        Main m;
+        TMainWin& w = m.startWithHistory();
+        const QString ini = m.folder.file(kx::kSettingsFile);
+        const QByteArray euro =
+            "[Kopix]\r\nVersion=3\r\n[MainSettings]\r\nCurrency=EUR\r\n[Style]\r\n"
+            "FormColor=255\r\n";
+        const QByteArray dollar =
+            "[Kopix]\r\nVersion=3\r\n[MainSettings]\r\nCurrency=USD\r\n[Style]\r\n"
+            "FormColor=65280\r\n";
+        kx::writeFileAtomically(ini, euro);
+        m.clock.time = m.clock.time.addSecs(60);
+        kx::writeFileAtomically(ini, dollar);
+        kx::Outcome restored;
+        m.modal.onModal = [&](QObject* window) {
+            auto* h = qobject_cast<THistoryWin*>(window);
+            QVERIFY(h);
+            QVERIFY(h->selectFile(ini));
+            restored = h->restoreVersion(ini, h->versions().first());
+        };
+        w.NHistory->trigger();
+        QCOMPARE(restored.kind, kx::Outcome::Done);
+        QCOMPARE(kx::test::readAll(ini), euro);
+        QCOMPARE(w.model().currency(), QStringLiteral("EUR"));
+        QCOMPARE(w.formColor(), 255);
+        QVERIFY2(w.NUndo->text().contains(QStringLiteral("Настройки")),
+                 qPrintable(w.NUndo->text()));
+
+        w.NUndo->trigger();
+        QCOMPARE(kx::test::readAll(ini), dollar);
+        QCOMPARE(w.model().currency(), QStringLiteral("USD"));
+        QCOMPARE(w.formColor(), 65280);
+        QVERIFY(m.modal.errors.isEmpty());
     }
 
     // «История...» stands in the tools menu with its letter and opens the history window on

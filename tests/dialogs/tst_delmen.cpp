@@ -96,8 +96,8 @@ private slots:
     void missingFilesPassedOver();
     void questionNamesMonthsYearsAndRecords();
     void noRemovesNothing();
-    void historyPromisedOnlyWhereItKeeps_data();
-    void historyPromisedOnlyWhereItKeeps();
+    void historyPromisedWhereverTheDataLies_data();
+    void historyPromisedWhereverTheDataLies();
 };
 
 void TestDelmenager::boxesNamedAndPlaced() {
@@ -312,13 +312,13 @@ void TestDelmenager::noRemovesNothing() {
 
 // The history keeps the program folder's files: a data folder elsewhere is removed for good,
 // and the wizard says which of the two it is.
-void TestDelmenager::historyPromisedOnlyWhereItKeeps_data() {
+void TestDelmenager::historyPromisedWhereverTheDataLies_data() {
     QTest::addColumn<bool>("inside");
     QTest::newRow("data in the program folder") << true;
     QTest::newRow("data folder elsewhere") << false;
 }
 
-void TestDelmenager::historyPromisedOnlyWhereItKeeps() {
+void TestDelmenager::historyPromisedWhereverTheDataLies() {
     QFETCH(bool, inside);
     Fixture f;
     TempProgramFolder elsewhere;
@@ -326,18 +326,15 @@ void TestDelmenager::historyPromisedOnlyWhereItKeeps() {
         elsewhere.write(QStringLiteral("data/charges/june.kpx"), "1\r\n1\r\n\r\n");
         f.ledger.setDataFolder(elsewhere.path() + QStringLiteral("/data"));
     }
+    // A data folder elsewhere keeps its versions in the program folder's history too.
     f.w.show();
-    QCOMPARE(f.w.Label1->text(), inside ? QStringLiteral("Удалённое вернёт «История...»")
-                                        : QStringLiteral("Данные удаляются безвозвратно!"));
+    QCOMPARE(f.w.Label1->text(), QStringLiteral("Удалённое вернёт «История...»"));
     f.w.expenseMonths[5]->setChecked(true);
     f.fakes.modal.answer(false);
     f.w.Button1Click();
     QCOMPARE(f.fakes.modal.questions.size(), 1);
-    QCOMPARE(f.fakes.modal.questions.first().endsWith(
-                 QStringLiteral("«Инструменты» → «История...». Удалить?")),
-             inside);
-    QCOMPARE(f.fakes.modal.questions.first().endsWith(QStringLiteral("Удалить безвозвратно?")),
-             !inside);
+    QVERIFY(f.fakes.modal.questions.first().endsWith(
+        QStringLiteral("«Инструменты» → «История...». Удалить?")));
 }
 
 QTEST_MAIN(TestDelmenager)

@@ -309,6 +309,92 @@ private slots:
         QCOMPARE(f.row(f.w.TableDiff, 0).first(), QStringLiteral("добавлена"));
         QCOMPARE(f.w.copyRecords({0}).kind, Outcome::NoRowSelected);
     }
+
+    // settings.ini is listed with its versions; the difference is its keys (key, now, then),
+    // the password's stored form never shown; a restore puts the bytes back, keeps what it
+    // replaced and says what waits for the next start.
+    void settingsListedComparedAndRestored() {
+        Fixture f;
+        const QString ini = f.folder.file(kx::kSettingsFile);
+        const QByteArray first = "[Kopix]\r\nPassword=9f8e7d6c\r\n[MainSettings]\r\n"
+                                 "Currency=EUR\r\nDataDir=D:\\Old\r\n[Style]\r\nFontSize=10\r\n";
+        const QByteArray second = "[kopix]\r\npassword = 1a2b3c4d\r\n[MainSettings]\r\n"
+                                  "Currency=USD\r\nDataDir=D:\\Old\r\n[Style]\r\nFontSize=10\r\n"
+                                  "Font=Arial\r\n";
+        kx::writeFileAtomically(ini, first);
+        f.fakes.clock.time = f.fakes.clock.time.addSecs(60);
+        kx::writeFileAtomically(ini, second);
+        f.w.refresh();
+        QVERIFY(f.files().contains(QStringLiteral("Настройки")));
+        QVERIFY(f.w.selectFile(ini));
+        QCOMPARE(f.w.TableVersions->rowCount(), 1);
+        QVERIFY(f.w.selectVersion(0));
+        QList<QStringList> rows;
+        for (int r = 0; r < f.w.TableDiff->rowCount(); ++r)
+            rows << f.row(f.w.TableDiff, r);
+        QCOMPARE(rows, (QList<QStringList>{
+                           texts({"[kopix] password", "(пароль изменён)", "(пароль изменён)"}),
+                           texts({"[MainSettings] Currency", "USD", "EUR"}),
+                           texts({"[Style] Font", "Arial", ""})}));
+        QVERIFY(!f.w.ButtonCopy->isEnabled());
+
+        int applied = 0;
+        QObject::connect(&f.w, &THistoryWin::settingsRestored, [&] { ++applied; });
+        QStringList lists;
+        QObject::connect(&f.w, &THistoryWin::listRestored, [&](const QString& p) { lists << p; });
+        const Outcome o = f.w.restoreVersion(ini, f.w.versions().first());
+        QCOMPARE(o.kind, Outcome::Done);
+        QCOMPARE(kx::test::readAll(ini), first);
+        QCOMPARE(f.history.bytes(f.history.versions(ini).first()), second);
+        QCOMPARE(applied, 1);
+        QVERIFY(lists.isEmpty());
+        QVERIFY2(o.message.endsWith(QStringLiteral("Пароль из этих настроек будет действовать со "
+                                                   "следующего запуска программы.")),
+                 qPrintable(o.message));
+        QVERIFY(!o.message.contains(QStringLiteral("Папка данных")));
+    }
+
+    // A version's record goes into the shown month with the columns it carries beyond the
+    // ledger's own, and the save writes them, whether the month's file has those columns
+    // now or not.
+    void copiedRecordKeepsItsExtraColumns_data() {
+        QTest::addColumn<int>("colsNow");
+        QTest::newRow("the file now without them") << 8;
+        QTest::newRow("the file now with them") << 10;
+    }
+
+    void copiedRecordKeepsItsExtraColumns() {
+        QFETCH(int, colsNow);
+        Fixture f;
+        const QString march = f.month("march.kpx");
+        const QStringList headings = texts({"№", "Наименование", "Кол.", "Цена", "Кто", "День",
+                                            "Время", "Прим.", "Счёт", "Оплата"});
+        const QStringList bread =
+            texts({"Хлеб", "1", "10", "Маша", "3", "09:05", "", "сч 5", "карта"});
+        const QStringList cheese = texts({"Сыр", "2", "20", "Маша", "4", "10:00", "", "", ""});
+        f.fakes.clock.time = f.fakes.clock.time.addSecs(60);
+        kx::test::LedgerBuilder(10).headings(headings).records({bread, cheese}).write(march);
+        f.fakes.clock.time = f.fakes.clock.time.addSecs(60);
+        kx::test::LedgerBuilder(colsNow).headings(headings).records({cheese}).write(march);
+        f.model.reloadMonth();
+        f.w.refresh();
+        QVERIFY(f.w.selectFile(march));
+        QVERIFY(f.w.selectVersion(0));
+        QCOMPARE(f.w.TableDiff->rowCount(), 1);
+        QCOMPARE(f.w.copyRecords({0}).kind, Outcome::Done);
+        f.model.SaveData();
+        kx::TextGrid g;
+        QCOMPARE(kx::readLedgerFile(march, g), kx::LedgerRead::Loaded);
+        QCOMPARE(g.colCount(), 10);
+        QStringList heads;
+        QStringList copied;
+        for (int c = 0; c < 10; ++c) {
+            heads << g.cell(c, 0);
+            copied << g.cell(c, 2);
+        }
+        QCOMPARE(heads.mid(8), headings.mid(8));
+        QCOMPARE(copied, QStringList{QStringLiteral("2")} + bread);
+    }
 };
 
 QTEST_MAIN(TestHistoryWin)

@@ -107,6 +107,8 @@ private slots:
     void sizeBoundDropsTheOldest();
     void killedKeepsLeaveNoTemporaries();
     void historyIsNeverData();
+    void dataFolderElsewhereKeepsVersions();
+    void movedDataFolderKeepsItsVersions();
 };
 
 void HistoryTest::keptByLinkBeforeReplace_data() {
@@ -451,6 +453,85 @@ void HistoryTest::historyIsNeverData() {
     }
     QCOMPARE(filterRecords(program), records);
     QCOMPARE(archiveOffers(program, today), offers);
+}
+
+// A data folder outside the program folder: its files keep versions in the program folder's
+// history, apart from the program folder's own files of the same relative path, and the size
+// bound counts them with the rest.
+void HistoryTest::dataFolderElsewhereKeepsVersions() {
+    QTemporaryDir base;
+    const QString program = base.filePath(QStringLiteral("program"));
+    const QString data = base.filePath(QStringLiteral("elsewhere/data"));
+    const QString relative = QStringLiteral("/data/charges/march.kpx");
+    const QString outside = base.filePath(QStringLiteral("elsewhere")) + relative;
+    const QString own = program + relative;
+    QVERIFY(QDir().mkpath(QFileInfo(outside).path()));
+    QVERIFY(QDir().mkpath(QFileInfo(own).path()));
+    writeAll(outside, content(0, 1000));
+    writeAll(own, content(100, 1000));
+    const QString stranger = base.filePath(QStringLiteral("stranger.kpx"));
+    writeAll(stranger, "x");
+    FakeClock clock(QDate(2026, 3, 1), QTime(8, 0));
+    History h(ProgramFolder(program), clock, 4 * 1000);
+    h.setDataFolder(data + QStringLiteral("/"));
+
+    for (int i = 1; i <= 6; ++i) {
+        clock.time = clock.time.addSecs(60);
+        QCOMPARE(h.keep(outside).kind, Outcome::Done);
+        kx::writeFileAtomically(outside, content(i, 1000));
+    }
+    clock.time = clock.time.addSecs(60);
+    QCOMPARE(h.keep(own).kind, Outcome::Done);
+    QCOMPARE(h.keep(stranger).kind, Outcome::Unchanged);
+    QCOMPARE(h.versions(stranger), QList<FileVersion>());
+
+    // In the history, under a name of its own; the oldest gave way to the bound.
+    const QString kept = h.versionsFolder(outside);
+    QVERIFY(kept.startsWith(program + QStringLiteral("/История/.kopilax-data/")));
+    QVERIFY(kept.endsWith(relative));
+    QVERIFY(kept != h.versionsFolder(own));
+    QList<QByteArray> left;
+    for (const FileVersion& v : h.versions(outside))
+        left << h.bytes(v);
+    QCOMPARE(left, (QList<QByteArray>{content(5, 1000), content(4, 1000), content(3, 1000)}));
+    QCOMPARE(h.versions(own).size(), 1);
+    QCOMPARE(h.bytes(h.versions(own).first()), content(100, 1000));
+    QCOMPARE(h.outsideFiles(), QStringList{QDir::cleanPath(outside)});
+
+    // The age rule too: a year on, the day's last alone stays.
+    clock.date = clock.date.addYears(1).addDays(-2);
+    History later(ProgramFolder(program), clock);
+    QCOMPARE(later.prune().kind, Outcome::Done);
+    QCOMPARE(later.versions(outside).size(), 1);
+    QCOMPARE(later.bytes(later.versions(outside).first()), content(5, 1000));
+}
+
+// A data folder that moved: the files of the old place keep no new versions, but their old
+// ones are still found by their paths.
+void HistoryTest::movedDataFolderKeepsItsVersions() {
+    QTemporaryDir base;
+    const QString program = base.filePath(QStringLiteral("program"));
+    const QString before = base.filePath(QStringLiteral("before"));
+    const QString after = base.filePath(QStringLiteral("after"));
+    const QString file = QStringLiteral("/incomes/june.kpx");
+    for (const QString& data : {before, after}) {
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/incomes")));
+        writeAll(data + file, content(0));
+    }
+    FakeClock clock(QDate(2026, 6, 1), QTime(8, 0));
+    {
+        History h(ProgramFolder(program), clock);
+        h.setDataFolder(before);
+        QCOMPARE(h.keep(before + file).kind, Outcome::Done);
+    }
+    History h(ProgramFolder(program), clock);
+    h.setDataFolder(after);
+    clock.time = clock.time.addSecs(60);
+    QCOMPARE(h.keep(before + file).kind, Outcome::Unchanged);
+    QCOMPARE(h.versions(before + file).size(), 1);
+    QCOMPARE(h.versions(after + file).size(), 0);
+    QCOMPARE(h.keep(after + file).kind, Outcome::Done);
+    QCOMPARE(h.outsideFiles(), (QStringList{after + file, before + file}));
 }
 
 QTEST_GUILESS_MAIN(HistoryTest)
