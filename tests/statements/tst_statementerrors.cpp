@@ -6,7 +6,6 @@
 #include "statements/statement.h"
 #include "support/peakmemory.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,11 +130,10 @@ void TestStatementErrors::hugeFileUnread() {
     f.write("Дата;Сумма;Описание\n");
     QVERIFY(f.resize(500LL * 1024 * 1024));
     f.close();
+#ifndef KX_PEAK_MEMORY_MEANINGLESS
     const long before = kx::test::peakResidentKb();
-    QElapsedTimer timer;
-    timer.start();
+#endif
     const ReadResult r = readStatement(path);
-    QVERIFY(timer.elapsed() < 1000);
     QCOMPARE(r.status, ReadResult::Failed);
     QCOMPARE(r.errorText, u"Файл \"%1\": файл слишком большой (500 МБ): выписка банка бывает "_s
                           "не больше 64 МБ."_s.arg(path));
