@@ -4,6 +4,8 @@
 #include "storage/columns.h"
 #include "storage/months.h"
 #include "storage/namelist.h"
+#include "storage/presence.h"
+#include "storage/programfolder.h"
 #include "support/files.h"
 #include "support/ledgerbuilder.h"
 
@@ -42,6 +44,11 @@ namespace {
             QEXPECT_FAIL("", "until the merge is in", Abort);                                      \
         QVERIFY2(ok_, qPrintable(what));                                                           \
     } while (false)
+
+// What a family syncing its accounts would keep out too: a kernel lock means something only
+// on its own computer's file system, and a save's temporary is gone before it could arrive.
+// (?d): a folder the other side removed goes even with one of these left in it.
+const QByteArray kIgnored = "(?d).kopilax-lock\n(?d).*.kopilax-save-*\n";
 
 const QString kOla = QStringLiteral("Оля");
 const QString kPetya = QStringLiteral("Петя");
@@ -83,13 +90,15 @@ QString rec(const QString& name, const QString& price, const QString& buyer) {
     return name + u'|' + price + u'|' + buyer;
 }
 
-// A not-first start without a password, the buyers known (no new-user question), and,
-// when given, the month's expense records.
-void prepareAccounts(const QString& accounts, const QList<QStringList>& records) {
+// A not-first start without a password, the buyers and the purchases typed later known (no
+// question about a new user or a new name), and, when given, the month's expense records.
+void prepareAccounts(const QString& accounts, const QList<QStringList>& records,
+                     const QStringList& purchases) {
     QVERIFY(QDir().mkpath(accounts + QStringLiteral("/data/charges")));
     QVERIFY(QDir().mkpath(accounts + QStringLiteral("/data/incomes")));
     kx::test::writeAll(accounts + QStringLiteral("/settings.ini"), "[Kopix]\r\nPassword=nil\r\n");
-    kx::SaveNameList(accounts + QStringLiteral("/users.kpx"), {kOla, kPetya});
+    kx::SaveNameList(accounts + u'/' + kx::kUsersList, {kOla, kPetya});
+    kx::SaveNameList(accounts + u'/' + kx::kChargesList, purchases);
     if (!records.isEmpty())
         kx::test::LedgerBuilder(kx::expense::ColumnCount)
             .headings(kx::expenseHeadings())
@@ -275,21 +284,38 @@ void answerWindows(Program& p, Seen& seen) {
     }
 }
 
-// «Открыть» in the start-up question about another computer having the folder open: its
-// accelerator, then Enter for a default button when that did not do it.
+// «Открыть» in the start-up question about another computer having the folder open, by its
+// letter: Enter would take the default, «Только просмотр». A question still there is answered
+// again on the next look.
 void openPastQuestion(Program& p, Seen& seen) {
+    const QString main = p.mainWindow();
     for (const auto& [id, title] : p.otherWindows()) {
-        if (title.isEmpty())
+        if (id == main || title.isEmpty())
             continue;
         seen.note(title);
         p.display().xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id,
                              QStringLiteral("key"), QStringLiteral("alt+Cyrillic_o")});
-        QTest::qWait(500);
-        for (const auto& w : p.otherWindows())
-            if (w.first == id)
-                p.display().xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id,
-                                     QStringLiteral("key"), QStringLiteral("Return")});
+        waitFor(
+            [&] {
+                for (const auto& w : p.otherWindows())
+                    if (w.first == id)
+                        return false;
+                return true;
+            },
+            2000);
     }
+}
+
+// The program has marked the folder as open: its start-up question, if any, is answered.
+bool markedBy(const Program& p) {
+    const QDir data(p.accounts() + QStringLiteral("/data"));
+    for (const QString& name :
+         data.entryList({kx::kPresencePrefix + u'*'}, QDir::Files | QDir::Hidden)) {
+        const auto mark = kx::readPresenceMark(data.filePath(name));
+        if (mark && mark->who.pid == p.pid())
+            return true;
+    }
+    return false;
 }
 
 // Started, its main window up (a start-up question answered with «Открыть»), done with its
@@ -297,28 +323,41 @@ void openPastQuestion(Program& p, Seen& seen) {
 bool startProgram(Program& p, Seen& seen) {
     if (!p.start())
         return false;
+    // The question comes once the main window is shown: the program's own mark, written only
+    // past it, says it has been answered.
     const bool up = waitFor(
         [&] {
             if (!p.running())
                 return true;
-            if (!p.mainWindow().isEmpty())
+            if (!p.mainWindow().isEmpty() && markedBy(p))
                 return true;
             openPastQuestion(p, seen);
             return false;
         },
         20000, 200);
-    if (!up || !p.running() || p.mainWindow().isEmpty())
+    if (!up || !p.running() || p.mainWindow().isEmpty()) {
+        QStringList titles;
+        for (const auto& w : p.otherWindows())
+            titles << w.second;
+        qWarning("%s did not start: %s, windows %s, %s", qPrintable(p.name()),
+                 p.running() ? "running" : "ended", qPrintable(titles.join(QStringLiteral("; "))),
+                 markedBy(p) ? "marked" : "no mark of its own");
         return false;
+    }
     // Keys typed before the toolkit has taken the focus in go nowhere: the window is raised
     // and given a moment before the first key.
-    if (!p.activate())
-        return false;
     const bool active = waitFor(
         [&] {
             const Ran r = p.display().xdotool({QStringLiteral("getactivewindow")}, 2000);
-            return QString::fromLatin1(r.out.trimmed()) == p.mainWindow();
+            if (QString::fromLatin1(r.out.trimmed()) == p.mainWindow())
+                return true;
+            p.activate();
+            return false;
         },
-        5000, 100);
+        10000, 200);
+    if (!active)
+        qWarning("%s: the main window was not made active; windows %d", qPrintable(p.name()),
+                 static_cast<int>(p.otherWindows().size()));
     QTest::qWait(700);
     return active;
 }
@@ -433,6 +472,7 @@ void TestSync::initTestCase() {
             const QString path = root_.filePath(side + u'/' + id);
             // The engine's marker: an existing folder without it is taken for one unmounted.
             QVERIFY(QDir().mkpath(path + QStringLiteral("/.stfolder")));
+            kx::test::writeAll(path + QStringLiteral("/.stignore"), kIgnored);
             (side == QLatin1String("a") ? foldersA : foldersB).append({id, path});
         }
     }
@@ -483,7 +523,9 @@ void TestSync::twoComputers() {
     const QString folder = QString::fromLatin1(QTest::currentDataTag());
     const QString accA = root_.filePath(QStringLiteral("a/") + folder);
     const QString accB = root_.filePath(QStringLiteral("b/") + folder);
-    prepareAccounts(accA, scenario == AddBoth ? QList<QStringList>{} : kFour);
+    prepareAccounts(accA, scenario == AddBoth ? QList<QStringList>{} : kFour,
+                    {QStringLiteral("ХлебА"), QStringLiteral("КофеБ"), QStringLiteral("ХлебБ"),
+                     QStringLiteral("СокА"), QStringLiteral("ЧайА"), QStringLiteral("КефирБ")});
     QVERIFY2(settle(*engineA_, *engineB_, folder), "the fixture did not reach the other side");
     QCOMPARE(recordsOf(accB), recordsOf(accA));
 
@@ -634,7 +676,10 @@ void TestSync::oneFolderSavesAtOnce() {
     // a record, then both get Ctrl+S at the same moment, fifty times.
     constexpr int kTrials = 50;
     const QString acc = root_.filePath(QStringLiteral("shared"));
-    prepareAccounts(acc, {});
+    QStringList purchases;
+    for (int trial = 1; trial <= kTrials; ++trial)
+        purchases << QStringLiteral("А%1").arg(trial) << QStringLiteral("Б%1").arg(trial);
+    prepareAccounts(acc, {}, purchases);
     Program a(QStringLiteral("A"), acc, root_.filePath(QStringLiteral("home-a/shared")), *screenA_);
     Program b(QStringLiteral("B"), acc, root_.filePath(QStringLiteral("home-b/shared")), *screenB_);
     Seen seenA;
