@@ -254,12 +254,15 @@ bool alone(const Program& p, const Steps& steps) {
 // ---- the windows a program shows beside its main window
 
 // What a program showed beside its main window, by title, in order: questions carry their
-// own caption, messages and error reports the program's name.
+// own caption, messages and error reports the program's name, and the message window (a
+// save's note of what it merged among them) its own.
 struct Seen {
     QStringList titles;   // questions
     QStringList messages; // messages
     void note(const QString& title) {
-        (title == QLatin1String("Копилакс") ? messages : titles) << title;
+        const bool message =
+            title == QStringLiteral("Копилакс") || title == QStringLiteral("Ошибка пользователя");
+        (message ? messages : titles) << title;
     }
 };
 
@@ -271,8 +274,14 @@ void answerWindows(Program& p, Seen& seen) {
         if (id == main || title.isEmpty())
             continue;
         seen.note(title);
-        p.display().xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id,
-                             QStringLiteral("key"), QStringLiteral("Return")});
+        // The message window has no button: it goes when clicked.
+        if (title == QStringLiteral("Ошибка пользователя"))
+            p.display().xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), id,
+                                 QStringLiteral("40"), QStringLiteral("40"),
+                                 QStringLiteral("click"), QStringLiteral("1")});
+        else
+            p.display().xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id,
+                                 QStringLiteral("key"), QStringLiteral("Return")});
         waitFor(
             [&] {
                 for (const auto& w : p.otherWindows())
@@ -282,6 +291,24 @@ void answerWindows(Program& p, Seen& seen) {
             },
             2000);
     }
+}
+
+// Answers the programs' windows until none has shown one for `quietMs`: a save's notice of
+// what it merged comes just after its rename, and would take the next keys.
+void answerUntilQuiet(const QList<Program*>& programs, const QList<Seen*>& seen, int quietMs) {
+    QElapsedTimer quiet;
+    quiet.start();
+    waitFor(
+        [&] {
+            for (qsizetype i = 0; i < programs.size(); ++i) {
+                if (programs[i]->otherWindows().size() > 1) {
+                    answerWindows(*programs[i], *seen[i]);
+                    quiet.restart();
+                }
+            }
+            return quiet.elapsed() >= quietMs;
+        },
+        10000, 100);
 }
 
 // «Открыть» in the start-up question about another computer having the folder open, by its
@@ -325,17 +352,18 @@ bool startProgram(Program& p, Seen& seen) {
         return false;
     // The question comes once the main window is shown: the program's own mark, written only
     // past it, says it has been answered.
-    const bool up = waitFor(
+    bool up = false;
+    waitFor(
         [&] {
             if (!p.running())
                 return true;
-            if (!p.mainWindow().isEmpty() && markedBy(p))
-                return true;
-            openPastQuestion(p, seen);
-            return false;
+            up = !p.mainWindow().isEmpty() && markedBy(p);
+            if (!up)
+                openPastQuestion(p, seen);
+            return up;
         },
         20000, 200);
-    if (!up || !p.running() || p.mainWindow().isEmpty()) {
+    if (!up) {
         QStringList titles;
         for (const auto& w : p.otherWindows())
             titles << w.second;
@@ -709,6 +737,7 @@ void TestSync::oneFolderSavesAtOnce() {
                 return now == expected;
             },
             3000, 100);
+        answerUntilQuiet({&a, &b}, {&seenA, &seenB}, 500);
         VERIFY_MERGED(now == expected && seenA.titles.isEmpty() && seenB.titles.isEmpty(),
                       QStringLiteral("trial %1: records %2; A saw %3; B saw %4")
                           .arg(trial)
