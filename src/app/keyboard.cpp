@@ -74,6 +74,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
+        // A key that a shortcut takes (a label's letter) never comes as a key press: its
+        // override, sent first, still ends Alt alone.
+        case QEvent::ShortcutOverride:
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
             altAlone_ = key->key() == Qt::Key_Alt &&

@@ -284,25 +284,34 @@ void TestKeyboard::menuBarByKeyboard_data() {
     QTest::addColumn<QList<int>>("keys"); // pressed in order, then released in reverse
     QTest::addColumn<QString>("menu");    // "open", "reached" (open or highlighted), "none"
     QTest::addColumn<bool>("altUnknown"); // a style that gives Alt alone no meaning
-    QTest::newRow("F10") << QList<int>{Qt::Key_F10} << "open" << false;
-    QTest::newRow("Alt alone") << QList<int>{Qt::Key_Alt} << "reached" << false;
-    QTest::newRow("Alt alone, style without it") << QList<int>{Qt::Key_Alt} << "open" << true;
-    QTest::newRow("Alt with a letter") << QList<int>{Qt::Key_Alt, Qt::Key_X} << "none" << false;
+    QTest::addColumn<bool>("panel");      // on the open expense panel: its keys go to its field
+    QTest::newRow("F10") << QList<int>{Qt::Key_F10} << "open" << false << false;
+    QTest::newRow("Alt alone") << QList<int>{Qt::Key_Alt} << "reached" << false << false;
+    QTest::newRow("Alt alone, style without it")
+        << QList<int>{Qt::Key_Alt} << "open" << true << false;
+    QTest::newRow("Alt with a letter")
+        << QList<int>{Qt::Key_Alt, Qt::Key_X} << "none" << false << false;
     QTest::newRow("Alt with a letter, style without it")
-        << QList<int>{Qt::Key_Alt, Qt::Key_X} << "none" << true;
-    QTest::newRow("a letter") << QList<int>{Qt::Key_X} << "none" << false;
+        << QList<int>{Qt::Key_Alt, Qt::Key_X} << "none" << true << false;
+    QTest::newRow("a letter") << QList<int>{Qt::Key_X} << "none" << false << false;
+    // The buyer's label letter moves to its box and takes no menu along.
+    QTest::newRow("Alt with a label's letter")
+        << QList<int>{Qt::Key_Alt, 0x0423} << "none" << false << true;
 }
 
 void TestKeyboard::menuBarByKeyboard() {
     QFETCH(QList<int>, keys);
     QFETCH(QString, menu);
     QFETCH(bool, altUnknown);
+    QFETCH(bool, panel);
     Main m;
     QVERIFY(m.active());
     NoAltStyle plain;
     if (altUnknown)
         m.w->MainMenu1->setStyle(&plain);
     m.w->StringGrid1->setFocus();
+    if (panel)
+        m.w->BitBtn1->click();
     QWidget* target = QApplication::focusWidget();
     Qt::KeyboardModifiers mods;
     for (int key : keys) {
@@ -313,6 +322,8 @@ void TestKeyboard::menuBarByKeyboard() {
     for (int i = int(keys.size()) - 1; i >= 0; --i)
         QTest::sendKeyEvent(QTest::Release, target, Qt::Key(keys[i]), QString(), mods);
     QCoreApplication::processEvents(); // the menu opens once the key is through
+    if (panel) // the letter went to the label's shortcut, not as a key press
+        QCOMPARE(QApplication::focusWidget(), m.w->ComboBox3);
     QAction* first = m.w->MainMenu1->actions().first();
     QCOMPARE(m.w->MainMenu1->activeAction() == first, menu != QLatin1String("none"));
     if (menu == QLatin1String("open"))

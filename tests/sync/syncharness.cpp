@@ -395,6 +395,7 @@ Program::Program(QString name, QString accounts, QString home, const VirtualDisp
       display_(display) {}
 
 bool Program::start() {
+    main_.clear();
     QDir().mkpath(home_);
     QProcessEnvironment env = display_.env();
     env.insert(QStringLiteral("HOME"), home_);
@@ -425,9 +426,12 @@ QString mainTitle() {
 } // namespace
 
 QString Program::mainWindow() const {
+    // Once found it stays for the life of the process: a look under load can miss it.
+    if (!main_.isEmpty())
+        return running() ? main_ : QString();
     for (const auto& [id, title] : otherWindows())
         if (title == mainTitle())
-            return id;
+            return main_ = id;
     return {};
 }
 

@@ -131,6 +131,7 @@ private:
     QString home_;
     const VirtualDisplay& display_;
     Daemon daemon_;
+    mutable QString main_;
 };
 
 // The expense records of a month file: purchase, price and buyer of every record row.
