@@ -78,22 +78,23 @@ template <class Record> int cameIn(const QList<Record>& merged, const std::vecto
     return count;
 }
 
-template <class Record> bool within(const std::vector<Record>& part, std::vector<Record> whole) {
-    for (const Record& r : part) {
-        const auto it = std::find(whole.begin(), whole.end(), r);
-        if (it == whole.end())
-            return false;
-        whole.erase(it);
-    }
-    return true;
+template <class Record>
+kx::MergeResult<Record> mergeOf(const QList<Record>* base, const QList<Record>& ours,
+                                const QList<Record>& theirs) {
+    if constexpr (std::is_same_v<Record, kx::ExpenseRecord>)
+        return kx::mergeExpenses(base, ours, theirs);
+    else
+        return kx::mergeIncomes(base, ours, theirs);
 }
 
-// The version both computers started from: the newest kept version older than the copy whose
-// records the copy still holds all of. A newer one may hold records the other computer never
-// saw, and a merge would take them for records it deleted; without one, nothing is lost.
+// The version both computers started from: the newest kept version older than the copy from
+// which the copy deleted nothing (it may have changed records: the merge matches those). A
+// newer one may hold records the other computer never saw, and a merge would take them for
+// records it deleted; without one, nothing is lost.
 template <class Record>
 std::optional<QList<Record>> baseOf(const kx::History* history, const QString& original,
-                                    const QDateTime& copyTime, const std::vector<Record>& theirs,
+                                    const QDateTime& copyTime, const QList<Record>& ours,
+                                    const QList<Record>& theirs,
                                     Record (*at)(const kx::TextGrid&, int)) {
     if (!history)
         return std::nullopt;
@@ -108,9 +109,10 @@ std::optional<QList<Record>> baseOf(const kx::History* history, const QString& o
             continue;
         }
         const std::vector<Record> records = recordsIn(grid, at);
-        if (!within(records, theirs))
+        const QList<Record> base(records.begin(), records.end());
+        if (mergeOf(&base, ours, theirs).deletedTheirs != 0)
             continue;
-        return QList<Record>(records.begin(), records.end());
+        return base;
     }
     return std::nullopt;
 }
@@ -186,15 +188,11 @@ MonthMerge mergeMonth(const QString& dataFolder, int month, kx::LedgerKind kind,
         ours = file.expenses;
     else
         ours = file.incomes;
-    const std::optional<QList<Record>> base =
-        baseOf(history, copy.original, QFileInfo(copy.path).lastModified(), theirs, at);
     const QList<Record> oursList(ours.begin(), ours.end());
     const QList<Record> theirsList(theirs.begin(), theirs.end());
-    kx::MergeResult<Record> merged;
-    if constexpr (std::is_same_v<Record, kx::ExpenseRecord>)
-        merged = kx::mergeExpenses(base ? &*base : nullptr, oursList, theirsList);
-    else
-        merged = kx::mergeIncomes(base ? &*base : nullptr, oursList, theirsList);
+    const std::optional<QList<Record>> base = baseOf(
+        history, copy.original, QFileInfo(copy.path).lastModified(), oursList, theirsList, at);
+    const kx::MergeResult<Record> merged = mergeOf(base ? &*base : nullptr, oursList, theirsList);
     // A record both computers changed keeps this one's version; the other stays in the
     // history with the copy.
     out.conflicts = static_cast<int>(merged.conflicts.size());

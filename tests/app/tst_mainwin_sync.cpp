@@ -101,6 +101,7 @@ private slots:
     void yearFollowsTheFile();
     void unsavedEditsOverAnArchivedMonth();
     void copiesMergedAndMovedIntoHistory();
+    void copyChangingARecordMergesOnItsBase();
     void copiesFoundAtStart();
     void copyArrivingWhileRunningIsMerged();
     void unreadableCopyNamedAndLeft();
@@ -315,6 +316,28 @@ void TestMainWinSync::copiesMergedAndMovedIntoHistory() {
     QCOMPARE(names(f.w->model().expenses()), L({"Хлеб", "Молоко", "Сыр"}));
     f.w->mergeConflictCopies();
     QCOMPARE(f.modal.notices.size(), 1);
+}
+
+// Each computer changed another record of the month they shared: the kept version they both
+// started from is the base, though the copy changed one of its records, so each change is
+// taken once and no record is doubled.
+void TestMainWinSync::copyChangingARecordMergesOnItsBase() {
+    Main f;
+    f.w->startHistory();
+    const QString february = f.charges("february.kpx");
+    kx::test::writeLedger(february, kx::LedgerModel::kExpenseCols,
+                          {expense("Хлеб"), expense("Молоко"), expense("Сыр")});
+    QCOMPARE(f.w->history()->keep(february).kind, kx::Outcome::Done);
+    kx::test::writeLedger(february, kx::LedgerModel::kExpenseCols,
+                          {expense("Хлеб", "55"), expense("Молоко"), expense("Сыр")});
+    const QString copy = f.charges("february.sync-conflict-20240301-101500-ABCDEFG.kpx");
+    kx::test::writeAll(copy, ledger({expense("Хлеб"), expense("Молоко"), expense("Сыр", "125")}));
+
+    f.w->mergeConflictCopies();
+
+    QCOMPARE(kx::test::readAll(february),
+             ledger({expense("Хлеб", "55"), expense("Молоко"), expense("Сыр", "125")}));
+    QVERIFY(!QFile::exists(copy));
 }
 
 // Copies left while the program was not running: merged before the month is shown.

@@ -233,7 +233,9 @@ bool Engine::generate() {
 
 void Engine::configure(const Engine& peer, const QList<std::pair<QString, QString>>& folders) {
     // Only what differs from the engine's defaults: 127.0.0.1, no discovery, relays, NAT,
-    // usage reports or upgrades, quick reconnection, and a watcher one second behind.
+    // usage reports or upgrades, quick reconnection, and a watcher one second behind. The
+    // conflict copies are as a new folder of the engine's own has them (ten): a folder written
+    // here without the element has none, and the engine then drops the losing side silently.
     QString xml = QStringLiteral("<configuration version=\"36\">\n");
     for (const auto& [id, path] : folders)
         xml += QStringLiteral("  <folder id=\"%1\" label=\"%1\" path=\"%2\" type=\"sendreceive\" "
@@ -241,6 +243,7 @@ void Engine::configure(const Engine& peer, const QList<std::pair<QString, QStrin
                               "fsWatcherDelayS=\"1\">\n"
                               "    <device id=\"%3\"></device>\n"
                               "    <device id=\"%4\"></device>\n"
+                              "    <maxConflicts>10</maxConflicts>\n"
                               "  </folder>\n")
                    .arg(id, path.toHtmlEscaped(), id_, peer.id_);
     const auto device = [](const QString& id, const QString& name, int port) {

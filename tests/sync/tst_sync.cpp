@@ -36,14 +36,6 @@ using namespace kx::synctest;
 
 // Scenarios that do not pass yet, each with why: skipped here, and only here.
 const QList<std::pair<QString, QString>> kNotYet = {
-    {QStringLiteral("add-both"),
-     QStringLiteral("both computers save at one moment and one side's new record is gone from "
-                    "both folders afterwards, with no conflict copy left and nothing asked: "
-                    "the merge of what the engine brings loses it (not yet found where)")},
-    {QStringLiteral("edit-different"),
-     QStringLiteral("both computers save at one moment and one side's changed price is gone "
-                    "from both folders afterwards, with no conflict copy left and nothing "
-                    "asked: the same loss as add-both")},
     {QStringLiteral("oneFolderSavesAtOnce"),
      QStringLiteral("after some trials a save's note of what it merged (the modal message "
                     "window) is still up when the next keys go, and fifty trials of typed "
