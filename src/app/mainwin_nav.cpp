@@ -74,12 +74,14 @@ void TMainWin::Image8Click() {
     switch (model_.page()) {
     case LedgerModel::ExpensePage:
         if (kx::saveMerging(
-                modal_, model_, [this] { model_.SaveData(); }, this))
+                modal_, model_, [this] { model_.SaveData(); }, this,
+                [this](const QString& line) { showSyncLine(line); }))
             model_.setDirty(false);
         break;
     case LedgerModel::IncomePage:
         if (kx::saveMerging(
-                modal_, model_, [this] { model_.SaveData2(); }, this))
+                modal_, model_, [this] { model_.SaveData2(); }, this,
+                [this](const QString& line) { showSyncLine(line); }))
             model_.setDirty(false);
         break;
     default:

@@ -15,7 +15,7 @@ constexpr int kMergeAttempts = 3;
 } // namespace
 
 bool saveMerging(Modal& modal, LedgerModel& model, const std::function<void()>& save,
-                 QWidget* parent) {
+                 QWidget* parent, const std::function<void(const QString&)>& tell) {
     try {
         save();
         return true;
@@ -32,7 +32,13 @@ bool saveMerging(Modal& modal, LedgerModel& model, const std::function<void()>& 
             choices = window.choices();
         }
         try {
-            modal.show(model.saveMerged(merge, choices));
+            const Outcome done = model.saveMerged(merge, choices);
+            // The line alone is news, not a question: it need not stop the user. A bad
+            // number after it is told as ever.
+            if (tell && !merge.damaged && done.message == merge.summary())
+                tell(done.message);
+            else
+                modal.show(done);
             return true;
         } catch (const LedgerChangedError&) {
             if (attempt == kMergeAttempts)

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLabel>
 #include <QtTest>
 
 #include "app/mainwin.h"
@@ -131,10 +132,11 @@ private slots:
             QVERIFY(w.model().dirty());
             return;
         }
-        QCOMPARE(m.modal.log,
-                 QStringList({QStringLiteral("modal: MergeConflictWin"),
-                              QStringLiteral("message: Объединено с изменениями с другого "
-                                             "компьютера: выбрано вами 1.")}));
+        // The save command tells the merge in the status line: news, not a question.
+        QCOMPARE(m.modal.log, QStringList{QStringLiteral("modal: MergeConflictWin")});
+        QVERIFY(w.LabelSync->isVisibleTo(&w));
+        QCOMPARE(w.LabelSync->text(),
+                 QStringLiteral("Объединено с изменениями с другого компьютера: выбрано вами 1."));
         QVERIFY(!w.model().dirty());
         const QString kept = choice == QLatin1String("KeepOurs1")
                                  ? QStringLiteral("Сыр")
@@ -183,7 +185,14 @@ private slots:
         QTest::mouseClick(w.Image8, Qt::LeftButton);
         if (told.contains(QLatin1String("%1")))
             told = told.arg(m.march());
-        QCOMPARE(m.modal.log, QStringList{QStringLiteral("message: ") + told});
+        // A merge's own line goes to the status line; anything more is a message.
+        if (told.startsWith(QStringLiteral("Объединено"))) {
+            QCOMPARE(m.modal.log, QStringList{});
+            QCOMPARE(w.LabelSync->text(), told);
+            QVERIFY(w.LabelSync->isVisibleTo(&w));
+        } else {
+            QCOMPARE(m.modal.log, QStringList{QStringLiteral("message: ") + told});
+        }
         QStringList names;
         for (int r = 1; r < w.model().expenses().rowCount(); ++r)
             names << w.model().expenses().cell(1, r);
