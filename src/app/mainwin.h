@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "dialogs/services.h"
 #include "ledgers/ledgermodel.h"
@@ -257,6 +258,7 @@ public:
     void NRestoreBackupClick();
     void backupAtClose();
     void backupAtSessionEnd(bool tell);
+    std::optional<kx::BackupSettings> dueEndBackup();
     QAction* NBackup = nullptr;
     QAction* NRestoreBackup = nullptr;
     // Undo and redo (mainwin_undo.cpp): «Правка» with «Отменить …» and «Повторить …», each

@@ -103,25 +103,33 @@ void TMainWin::NBackupClick() {
                   remembered);
 }
 
+// The day's copy at the end, when one is due: the settings to make it with; none when it is
+// not, or when the session's end is making it already (the close does not wait for that).
+std::optional<kx::BackupSettings> TMainWin::dueEndBackup() {
+    if (sessionBackup_.valid() &&
+        sessionBackup_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return std::nullopt;
+    finishSessionBackup();
+    const kx::BackupSettings backup = settings().backup();
+    if (!backup.atClose)
+        return std::nullopt;
+    if (backup.folder.isEmpty())
+        throw kx::Error(QStringLiteral("Не указана папка для резервных копий."));
+    if (kx::hasBackupOf(backup.folder, clock_.today()))
+        return std::nullopt;
+    return backup;
+}
+
 // Once a day at most, after the save question; whatever fails here is told and the close goes
 // on: the accounts themselves are saved already.
 void TMainWin::backupAtClose() {
-    // The session's end is making the day's copy already: the close does not wait for it.
-    if (sessionBackup_.valid() &&
-        sessionBackup_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        return;
-    finishSessionBackup();
     try {
-        const kx::BackupSettings backup = settings().backup();
-        if (!backup.atClose)
+        const std::optional<kx::BackupSettings> backup = dueEndBackup();
+        if (!backup)
             return;
-        if (backup.folder.isEmpty())
-            throw kx::Error(QStringLiteral("Не указана папка для резервных копий."));
-        if (kx::hasBackupOf(backup.folder, clock_.today()))
-            return;
-        kx::writeBackup(programFolder(), backup.folder,
+        kx::writeBackup(programFolder(), backup->folder,
                         QDateTime(clock_.today(), clock_.timeOfDay()));
-        kx::pruneBackups(backup.folder, backup.keep);
+        kx::pruneBackups(backup->folder, backup->keep);
     } catch (const kx::Error& e) {
         modal_.errorReport(QStringLiteral("Резервная копия при выходе не сделана.\n") + e.text());
     } catch (const std::exception& e) {
@@ -136,19 +144,12 @@ void TMainWin::backupAtClose() {
 // next backup removes, and every earlier copy as it was.
 void TMainWin::backupAtSessionEnd(bool tell) {
     const QString failed = QStringLiteral("Резервная копия при выходе не сделана.\n");
-    // A second request of the same session end: the copy is under way already.
-    if (sessionBackup_.valid() &&
-        sessionBackup_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        return;
-    finishSessionBackup();
     try {
-        const kx::BackupSettings backup = settings().backup();
-        if (!backup.atClose)
+        // None either for a second request of the same session end: the copy is under way.
+        const std::optional<kx::BackupSettings> due = dueEndBackup();
+        if (!due)
             return;
-        if (backup.folder.isEmpty())
-            throw kx::Error(QStringLiteral("Не указана папка для резервных копий."));
-        if (kx::hasBackupOf(backup.folder, clock_.today()))
-            return;
+        const kx::BackupSettings backup = *due;
         const QString accounts = programFolder();
         const QDateTime when(clock_.today(), clock_.timeOfDay());
         std::function<void()> hold = beforeSessionBackup;
