@@ -12,6 +12,9 @@
 #include <QStylePainter>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace kx {
 
@@ -136,7 +139,19 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new TextGridMod
     // header row, so its cells come as header changes.
     connect(model_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) {
-                fitColumns(from.column() + 1, to.column() + 1, from.row() + 1, to.row() + 1);
+                const int first = from.column() + 1;
+                const int last = to.column() + 1;
+                // A long run of changed rows is a ledger shifted by a row put in or taken
+                // out: its texts were fitted already, save the rows at its ends and in view.
+                if (to.row() - from.row() > 2000) {
+                    fitColumns(first, last, from.row() + 1, from.row() + 1);
+                    fitColumns(first, last, to.row() + 1, to.row() + 1);
+                    const int top = std::max(rowAt(0), 0);
+                    const int bottom = rowAt(viewport()->height() - 1);
+                    fitColumns(first, last, top + 1, (bottom < 0 ? top + 60 : bottom) + 1);
+                    return;
+                }
+                fitColumns(first, last, from.row() + 1, to.row() + 1);
             });
     connect(model_, &QAbstractItemModel::headerDataChanged, this,
             [this](Qt::Orientation o, int first, int last) {
@@ -189,15 +204,49 @@ int GridView::textWidth(int gridCol, int firstRow, int lastRow) const {
     // inked pixel must stand left of the grid line.
     const int cellMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    const int from = std::max(firstRow, 0);
+    const int to = std::min(lastRow, g->rowCount() - 1);
     int need = 0;
-    for (int row = std::max(firstRow, 0); row <= lastRow && row < g->rowCount(); ++row) {
-        const QString cell = g->cell(gridCol, row);
+    const auto measure = [&](int row, const QString& cell) {
         if (cell.trimmed().isEmpty())
-            continue;
+            return;
         const QRect ink = fm.boundingRect(cell);
         const int margin = row == 0 || gridCol == 0 ? headerMargin : cellMargin;
         need = std::max(need, margin + ink.x() + ink.width() + 1);
+    };
+    // Shaping every cell of a long ledger costs seconds at each load: there only the longest
+    // texts are measured (a text of half the longest one's letters is never the wider in the
+    // ledgers' fonts), at most kMeasured of them.
+    constexpr int kExact = 2000;
+    constexpr size_t kMeasured = 256;
+    if (to - from < kExact) {
+        for (int row = from; row <= to; ++row)
+            measure(row, g->cell(gridCol, row));
+        return need;
     }
+    // Letters counted from the stored bytes, one a letter in cp1251: nothing is decoded.
+    const auto letters = [&](int row) {
+        QByteArrayView bytes;
+        return g->cellBytes(gridCol, row, bytes) ? bytes.size() : g->cell(gridCol, row).size();
+    };
+    qsizetype longest = 0;
+    for (int row = from; row <= to; ++row)
+        longest = std::max(longest, letters(row));
+    std::vector<std::pair<qsizetype, int>> candidates; // length, row
+    for (int row = from; row <= to; ++row) {
+        const qsizetype length = letters(row);
+        if (length > 0 && 2 * length >= longest)
+            candidates.emplace_back(length, row);
+    }
+    if (candidates.size() > kMeasured) {
+        std::nth_element(candidates.begin(), candidates.begin() + kMeasured, candidates.end(),
+                         std::greater<>());
+        candidates.resize(kMeasured);
+    }
+    for (const auto& [length, row] : candidates)
+        measure(row, g->cell(gridCol, row));
+    if (from == 0)
+        measure(0, g->cell(gridCol, 0)); // the heading, however short
     return need;
 }
 
@@ -344,8 +393,15 @@ void GridView::afterReset() {
     for (int i = sections_; i < h->count(); ++i)
         h->resizeSection(i, widthFor(i + 1));
     sections_ = h->count();
-    fitColumns();
     TextGrid* g = grid();
+    // A row opened or closed in a long ledger (a record added, deleted, undone) needs no new
+    // widths: the cells it writes come as changes of their own. Anything else is fitted.
+    const bool oneRow = g && g->colCount() == fittedCols_ &&
+                        std::abs(g->rowCount() - fittedRows_) <= 1 && fittedRows_ > 2000;
+    if (!oneRow)
+        fitColumns();
+    fittedRows_ = g ? g->rowCount() : 0;
+    fittedCols_ = g ? g->colCount() : 0;
     if (!g || g->currentRow() < 1)
         return;
     const QModelIndex idx = model_->index(TextGridModel::viewRow(g->currentRow()), 0);

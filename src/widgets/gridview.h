@@ -91,6 +91,8 @@ private:
     bool reported_ = false; // the current press has told the grid already
     bool dropped_ = false;  // the current row is not highlighted (dropHighlight)
     bool hideBlank_ = false;
+    int fittedRows_ = 0; // the grid's size when its columns were last fitted whole
+    int fittedCols_ = 0;
 };
 
 } // namespace kx

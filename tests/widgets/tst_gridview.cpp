@@ -56,6 +56,7 @@ private slots:
     void fixColourPaintsHeaders();
     void headerRepaintsReuseOnePalette();
     void bigLedgerLoadsAsOneReset();
+    void longLedgerFitsItsLongestTexts();
     void hugeColumnCountCostsNothing_data();
     void hugeColumnCountCostsNothing();
 };
@@ -417,6 +418,33 @@ void TestGridView::headerRepaintsReuseOnePalette() {
     const QColor px = img.pixelColor(20, img.height() / 2);
     QVERIFY2(px.red() > px.green() + 60 && qAbs(px.green() - px.blue()) < 10,
              qPrintable(px.name()));
+}
+
+// A long ledger is fitted by its longest texts, wherever they stand, not cut by sampling.
+void TestGridView::longLedgerFitsItsLongestTexts() {
+    TextGrid grid(8, 2);
+    GridView view;
+    view.setGrid(&grid);
+    view.resize(600, 300);
+    view.show();
+    const QString wide = QStringLiteral("Холодильник двухкамерный с морозильником");
+    grid.beginBulk();
+    grid.setRowCount(5001);
+    for (int r = 1; r <= 5000; ++r) {
+        grid.setCell(0, r, QString::number(r));
+        grid.setCell(1, r, QStringLiteral("Хлеб %1").arg(r));
+    }
+    grid.setCell(1, 4999, wide);
+    grid.endBulk();
+    const int need = view.fontMetrics().boundingRect(wide).width();
+    QVERIFY2(view.gridColumnWidth(1) > need,
+             qPrintable(QStringLiteral("%1 <= %2").arg(view.gridColumnWidth(1)).arg(need)));
+    // A row put in at the top shifts every record: the widths stand.
+    const int before = view.gridColumnWidth(1);
+    grid.beginBulk();
+    grid.setRowCount(5002);
+    grid.endBulk();
+    QCOMPARE(view.gridColumnWidth(1), before);
 }
 
 void TestGridView::bigLedgerLoadsAsOneReset() {
