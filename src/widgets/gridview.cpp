@@ -11,9 +11,13 @@
 #include <QStyleOptionHeader>
 #include <QStylePainter>
 
+#include "platform/cp1251.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace kx {
@@ -192,62 +196,99 @@ void GridView::setColumnWidths(const QList<int>& widths) {
 
 int GridView::textWidth(int gridCol) const {
     const TextGrid* g = grid();
-    return g ? textWidth(gridCol, 0, g->rowCount() - 1) : 0;
+    if (!g || gridCol < 0 || gridCol >= g->colCount())
+        return 0;
+    const QFontMetrics fm = fontMetrics();
+    int need = 0;
+    for (int row = 0; row < g->rowCount(); ++row)
+        need = std::max(need, inkWidth(fm, gridCol, row, g->cell(gridCol, row)));
+    return need;
 }
 
-int GridView::textWidth(int gridCol, int firstRow, int lastRow) const {
+int GridView::inkWidth(const QFontMetrics& fm, int gridCol, int row, const QString& cell) const {
+    if (cell.trimmed().isEmpty())
+        return 0;
+    // The text starts after the left margin (the header's for the fixed cells); its last
+    // inked pixel must stand left of the grid line.
+    const int margin = row == 0 || gridCol == 0
+                           ? style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this)
+                           : style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const QRect ink = fm.boundingRect(cell);
+    return margin + ink.x() + ink.width() + 1;
+}
+
+int GridView::fittingWidth(int gridCol, int firstRow, int lastRow, int floor) const {
     const TextGrid* g = grid();
     if (!g || gridCol < 0 || gridCol >= g->colCount())
         return 0;
     const QFontMetrics fm = fontMetrics();
-    // The text starts after the left margin (the header's for the fixed cells); its last
-    // inked pixel must stand left of the grid line.
-    const int cellMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    if (advancesFont_ != font() || advances_.empty()) {
+        // Every cp1251 byte's advance and inked right edge in the view's font, so that a
+        // stored cell's width is bounded from its bytes without decoding or shaping it.
+        const QFontMetricsF fmf(font());
+        advances_.assign(256, 0);
+        inkRights_.assign(256, 0);
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QChar c = cp1251::decode(QByteArrayView(&byte, 1)).at(0);
+            advances_[b] = b < 0x20 ? -1.0 : fmf.horizontalAdvance(c);
+            inkRights_[b] = std::max(advances_[b], fmf.boundingRect(c).right() + 1);
+        }
+        advancesFont_ = font();
+    }
+    const int margin =
+        std::max(style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this),
+                 style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     const int from = std::max(firstRow, 0);
     const int to = std::min(lastRow, g->rowCount() - 1);
     int need = 0;
-    const auto measure = [&](int row, const QString& cell) {
-        if (cell.trimmed().isEmpty())
-            return;
-        const QRect ink = fm.boundingRect(cell);
-        const int margin = row == 0 || gridCol == 0 ? headerMargin : cellMargin;
-        need = std::max(need, margin + ink.x() + ink.width() + 1);
-    };
-    // Shaping every cell of a long ledger costs seconds at each load: there only the longest
-    // texts are measured (a text of half the longest one's letters is never the wider in the
-    // ledgers' fonts), at most kMeasured of them.
-    constexpr int kExact = 2000;
-    constexpr size_t kMeasured = 256;
-    if (to - from < kExact) {
-        for (int row = from; row <= to; ++row)
-            measure(row, g->cell(gridCol, row));
-        return need;
-    }
-    // Letters counted from the stored bytes, one a letter in cp1251: nothing is decoded.
-    const auto letters = [&](int row) {
-        QByteArrayView bytes;
-        return g->cellBytes(gridCol, row, bytes) ? bytes.size() : g->cell(gridCol, row).size();
-    };
-    qsizetype longest = 0;
-    for (int row = from; row <= to; ++row)
-        longest = std::max(longest, letters(row));
-    std::vector<std::pair<qsizetype, int>> candidates; // length, row
+    bool anyText = false;
+    std::vector<std::pair<int, int>> candidates; // bound, row
     for (int row = from; row <= to; ++row) {
-        const qsizetype length = letters(row);
-        if (length > 0 && 2 * length >= longest)
-            candidates.emplace_back(length, row);
+        QByteArrayView bytes;
+        if (!g->cellBytes(gridCol, row, bytes)) {
+            need = std::max(need, inkWidth(fm, gridCol, row, g->cell(gridCol, row)));
+            continue;
+        }
+        qreal pen = 0;
+        qreal right = 0;
+        bool blank = true;
+        bool control = false;
+        for (const char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            control = control || advances_[b] < 0; // shaped as Qt pleases: measured
+            right = std::max(right, pen + inkRights_[b]);
+            pen += advances_[b];
+            blank = blank && (b == 0x20 || b == 0xA0 || (b >= 0x09 && b <= 0x0D));
+        }
+        if (blank)
+            continue;
+        anyText = true;
+        // Rounding of each glyph and kerning allowed for.
+        const int bound = control ? std::numeric_limits<int>::max()
+                                  : margin + 3 + int(std::ceil(right)) + int(bytes.size() / 8);
+        if (bound > floor)
+            candidates.emplace_back(bound, row);
     }
+    // The widest bounds are measured, at most kMeasured of them, widest first: once a bound is
+    // below the widest text measured, no text left can be wider. A long ledger's texts beyond
+    // those widen the column to their bound, which they never exceed.
+    constexpr size_t kMeasured = 256;
     if (candidates.size() > kMeasured) {
         std::nth_element(candidates.begin(), candidates.begin() + kMeasured, candidates.end(),
                          std::greater<>());
+        const int rest = std::max_element(candidates.begin() + kMeasured, candidates.end())->first;
         candidates.resize(kMeasured);
+        need = std::max(need, rest);
     }
-    for (const auto& [length, row] : candidates)
-        measure(row, g->cell(gridCol, row));
-    if (from == 0)
-        measure(0, g->cell(gridCol, 0)); // the heading, however short
-    return need;
+    std::sort(candidates.begin(), candidates.end(), std::greater<>());
+    for (const auto& [bound, row] : candidates) {
+        if (bound <= need)
+            break;
+        need = std::max(need, inkWidth(fm, gridCol, row, g->cell(gridCol, row)));
+    }
+    // A column with text that fits as it is still counts as one with text.
+    return anyText ? std::max(need, 1) : need;
 }
 
 void GridView::fitColumns(int firstCol, int lastCol, int firstRow, int lastRow) {
@@ -255,7 +296,7 @@ void GridView::fitColumns(int firstCol, int lastCol, int firstRow, int lastRow) 
     const TextGrid* g = grid();
     const bool wholeColumns = g && firstRow <= 0 && lastRow >= g->rowCount() - 1;
     for (int col = std::max(firstCol, 1); col <= lastCol && col - 1 < h->count(); ++col) {
-        const int need = textWidth(col, firstRow, lastRow);
+        const int need = fittingWidth(col, firstRow, lastRow, h->sectionSize(col - 1));
         // A column with neither heading nor records (an income in the filter's expense
         // layout) is not shown as a blank one.
         if (hideBlank_ && (need > 0 || wholeColumns))
@@ -264,7 +305,7 @@ void GridView::fitColumns(int firstCol, int lastCol, int firstRow, int lastRow) 
             h->resizeSection(col - 1, need);
     }
     if (firstCol == 0) {
-        const int need = textWidth(0, firstRow, lastRow);
+        const int need = fittingWidth(0, firstRow, lastRow, verticalHeader()->width());
         if (verticalHeader()->width() < need)
             verticalHeader()->setFixedWidth(need);
     }

@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QTableView>
 
+#include <vector>
+
 #include "platform/textgrid.h"
 
 class QMenu;
@@ -32,7 +34,8 @@ public:
     // Widths of grid columns 0.. (column 0 is the number column); further columns get 80.
     // A column whose heading or widest cell needs more in the view's font is as wide as that.
     void setColumnWidths(const QList<int>& widths);
-    // The width a grid column needs to show its heading and every cell whole.
+    // The width a grid column needs to show its heading and every cell whole, every cell
+    // measured.
     int textWidth(int gridCol) const;
     // The width a grid column shows now.
     int gridColumnWidth(int gridCol) const;
@@ -71,7 +74,10 @@ private:
     // Widens the columns whose text in the given cells does not fit (never narrows one).
     void fitColumns(int firstCol, int lastCol, int firstRow, int lastRow);
     void fitColumns();
-    int textWidth(int gridCol, int firstRow, int lastRow) const;
+    // The width the given cells need, or at most floor when every one fits in floor; 0 when
+    // they are all blank.
+    int fittingWidth(int gridCol, int firstRow, int lastRow, int floor) const;
+    int inkWidth(const QFontMetrics& fm, int gridCol, int row, const QString& cell) const;
     void reportRow(int viewRow);
     void onCurrentRowMoved(int row);
     void afterReset();
@@ -93,6 +99,9 @@ private:
     bool hideBlank_ = false;
     int fittedRows_ = 0; // the grid's size when its columns were last fitted whole
     int fittedCols_ = 0;
+    mutable QFont advancesFont_;
+    mutable std::vector<qreal> advances_; // by cp1251 byte; -1: a control character
+    mutable std::vector<qreal> inkRights_;
 };
 
 } // namespace kx

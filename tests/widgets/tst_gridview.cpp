@@ -57,6 +57,8 @@ private slots:
     void headerRepaintsReuseOnePalette();
     void bigLedgerLoadsAsOneReset();
     void longLedgerFitsItsLongestTexts();
+    void fittedWidthIsTheWidestTextsInAnyFont_data();
+    void fittedWidthIsTheWidestTextsInAnyFont();
     void hugeColumnCountCostsNothing_data();
     void hugeColumnCountCostsNothing();
 };
@@ -445,6 +447,51 @@ void TestGridView::longLedgerFitsItsLongestTexts() {
     grid.setRowCount(5002);
     grid.endBulk();
     QCOMPARE(view.gridColumnWidth(1), before);
+}
+
+void TestGridView::fittedWidthIsTheWidestTextsInAnyFont_data() {
+    QTest::addColumn<int>("records");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("short ledger") << 300 << false << 9;
+    QTest::newRow("long ledger") << 4000 << false << 9;
+    QTest::newRow("long ledger, big italic") << 4000 << true << 16;
+}
+
+// The widths come from bounds computed off the stored bytes; the bound must never be below a
+// text's ink, nor the column much wider than its widest text. Wide letters beat more narrow
+// ones, trailing blanks and kerning pairs count as Qt draws them.
+void TestGridView::fittedWidthIsTheWidestTextsInAnyFont() {
+    QFETCH(int, records);
+    QFETCH(bool, italic);
+    QFETCH(int, pointSize);
+    const QStringList texts = {
+        QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii"),
+        QStringLiteral("ШЖЩМЮШЖЩМЮШЖ"),
+        QStringLiteral("AVAVAVAVAVAV To Wa"),
+        QStringLiteral("Молоко 3,2% \"\u2014\" 1 л  "),
+        QStringLiteral("1 234 567,89"),
+        QStringLiteral("ffl fi «ёлка» №7 …"),
+    };
+    for (int col = 1; col < 8; ++col) {
+        TextGrid grid;
+        fill(grid, records);
+        for (int r = 1; r <= records; ++r)
+            grid.setCell(col, r, texts[(r * 7 + col) % texts.size()].left(4 + r % 30));
+        GridView view;
+        QFont font = view.font();
+        font.setItalic(italic);
+        font.setPointSize(pointSize);
+        view.setFont(font);
+        view.setColumnWidths({28, 10, 10, 10, 10, 10, 10, 10});
+        view.setGrid(&grid);
+        const int need = view.textWidth(col);
+        const int shown = view.gridColumnWidth(col);
+        QVERIFY2(
+            need <= shown && shown <= need + 12,
+            qPrintable(
+                QStringLiteral("column %1: shown %2, needs %3").arg(col).arg(shown).arg(need)));
+    }
 }
 
 void TestGridView::bigLedgerLoadsAsOneReset() {
