@@ -283,13 +283,13 @@ Outcome LedgerModel::loadLedger(TextGrid& grid, const QString& path) {
 
 Outcome LedgerModel::LoadData() {
     Outcome outcome = loadLedger(expenses_, expensePath_);
-    remember(expenseDisk_, expenses_, expensePath_);
+    remember(expenseDisk_, expensePath_);
     return outcome;
 }
 
 Outcome LedgerModel::LoadData2() {
     Outcome outcome = loadLedger(incomes_, incomePath_);
-    remember(incomeDisk_, incomes_, incomePath_);
+    remember(incomeDisk_, incomePath_);
     return outcome;
 }
 
@@ -305,14 +305,22 @@ QStringList recordCells(const TextGrid& grid, int row) {
 
 } // namespace
 
-void LedgerModel::remember(OnDisk& disk, const TextGrid& grid, const QString& path) {
+void LedgerModel::remember(OnDisk& disk, const QString& path) {
     disk.existed = isRegularFile(path);
-    disk.records.clear();
-    if (!disk.existed)
-        return;
-    for (int r = 1; r < grid.rowCount(); ++r)
-        if (!grid.isEmpty(1, r))
-            disk.records.push_back(recordCells(grid, r));
+    // The bytes the load read or the save wrote (shared, not copied): their records are only
+    // needed when the file goes away, which is rare, so they are parsed then.
+    disk.bytes = disk.existed ? ledgerBase(path).value_or(QByteArray()) : QByteArray();
+}
+
+std::vector<QStringList> LedgerModel::OnDisk::records() const {
+    std::vector<QStringList> out;
+    TextGrid held;
+    if (parseLedger(bytes, held) != LedgerRead::Loaded)
+        return out;
+    for (int r = 1; r < held.rowCount(); ++r)
+        if (!held.isEmpty(1, r))
+            out.push_back(recordCells(held, r));
+    return out;
 }
 
 bool LedgerModel::monthChangedOnDisk() const {
@@ -335,7 +343,8 @@ LedgerModel::recordsLeftAfterMoveAway(const TextGrid& grid, const OnDisk& disk,
         return std::nullopt;
     // Each record the file held takes one equal row with it: a record typed twice here stays
     // once.
-    std::vector<QStringList> gone = disk.records;
+    const std::vector<QStringList> held = disk.records();
+    std::vector<QStringList> gone = held;
     std::vector<QStringList> kept;
     for (int r = 1; r < grid.rowCount(); ++r) {
         if (grid.isEmpty(1, r))
@@ -347,7 +356,7 @@ LedgerModel::recordsLeftAfterMoveAway(const TextGrid& grid, const OnDisk& disk,
         else
             kept.push_back(std::move(cells));
     }
-    if (gone.size() == disk.records.size())
+    if (gone.size() == held.size())
         return std::nullopt;
     return kept;
 }
@@ -399,7 +408,7 @@ void LedgerModel::writeLedger(TextGrid& grid, const QString& path) {
     }
     DelFreeFile();
     recordYear(path, year);
-    remember(disk, grid, path);
+    remember(disk, path);
 }
 
 void LedgerModel::SaveData() {

@@ -301,13 +301,14 @@ private:
     LedgerRead readOrReuse(TextGrid& grid, LastRead& last, const QString& path);
     // The step of a record command on the shown month; nothing without a month.
     void sendStep(RecordStep step);
-    // A ledger's file as the last load or save left it: whether it was there and its records
-    // (every cell but the number).
+    // A ledger's file as the last load or save left it: whether it was there and its bytes,
+    // whose records are every cell but the number.
     struct OnDisk {
         bool existed = false;
-        std::vector<QStringList> records;
+        QByteArray bytes;
+        std::vector<QStringList> records() const;
     };
-    void remember(OnDisk& disk, const TextGrid& grid, const QString& path);
+    void remember(OnDisk& disk, const QString& path);
     // A file that was there and is gone took its records with it (another computer moved the
     // month to the archive): the records added or changed here since, which alone a save
     // writes; nothing when the file is where it was.

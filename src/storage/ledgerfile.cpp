@@ -72,6 +72,27 @@ public:
         return true;
     }
 
+    // Past the first column's rows lines, whether the second column's lines 1.. hold a text
+    // within the cell store's bounds before one passes them.
+    bool findText(qint64 rows) {
+        for (qint64 r = 0; r < rows && p_ < end_; ++r)
+            skipLine();
+        const char* first = p_;
+        for (qint64 r = 0; r < rows && p_ < end_; ++r) {
+            const char* lf =
+                static_cast<const char*>(memchr(p_, '\n', static_cast<size_t>(end_ - p_)));
+            const char* stop = lf ? lf : end_;
+            const char* textEnd = (lf && stop > p_ && stop[-1] == '\r') ? stop - 1 : stop;
+            if (textEnd - first > TextGrid::kMaxColumnBytes ||
+                textEnd - p_ > TextGrid::kMaxCellBytes)
+                return false;
+            if (r > 0 && textEnd > p_)
+                return true;
+            p_ = lf ? lf + 1 : end_;
+        }
+        return false;
+    }
+
 private:
     void skipLine() {
         const char* lf = static_cast<const char*>(memchr(p_, '\n', static_cast<size_t>(end_ - p_)));
@@ -126,6 +147,16 @@ LedgerRead parseBuffer(const QByteArray& buffer, TextGrid& grid, qint64 maxCells
 
 LedgerRead parseLedger(QByteArrayView bytes, TextGrid& grid, qint64 maxCells) {
     return parseBuffer(bytes.toByteArray(), grid, maxCells);
+}
+
+bool ledgerShowsRecord(QByteArrayView bytes) {
+    LineReader in(bytes);
+    qint64 cols = 0;
+    qint64 rows = 0;
+    if (!in.readCount(kMaxLedgerCells, cols) || cols < 2 ||
+        !in.readCount(kMaxLedgerCells / cols, rows) || rows < 2)
+        return false;
+    return in.findText(rows);
 }
 
 LedgerRead readLedgerFile(const QString& path, TextGrid& grid) {

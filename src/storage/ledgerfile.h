@@ -36,6 +36,9 @@ LedgerRead preloadLedgerFile(const QString& path, TextGrid& grid, FileStamp& sta
 // Parses file bytes into the grid (what readLedgerFile does after opening).
 // maxCells lowers the bound (the fuzzer uses it to keep each run small).
 LedgerRead parseLedger(QByteArrayView bytes, TextGrid& grid, qint64 maxCells = kMaxLedgerCells);
+// True when a parse of the bytes would give a record: a row whose second column holds text.
+// Scans no further than that row and builds nothing; false says nothing about the rest.
+bool ledgerShowsRecord(QByteArrayView bytes);
 
 // The whole grid, heading row and number column included. Atomic: a failed write leaves the
 // earlier file whole and throws kx::Error naming the file. A month file that someone else

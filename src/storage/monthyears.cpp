@@ -2,16 +2,22 @@
 
 #include "platform/atomicfile.h"
 #include "platform/error.h"
+#include "platform/safefile.h"
 #include "platform/textgrid.h"
 #include "storage/archive.h"
+#include "storage/fileidentity.h"
 #include "storage/ledgerfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 namespace kx {
 
@@ -109,19 +115,39 @@ std::optional<int> monthFileYear(const QString& monthPath, QDate today) {
 }
 
 bool holdsRecords(const QString& monthPath) {
-    if (!QFileInfo(monthPath).isFile())
+    const FileIdentity stamp = fileIdentity(monthPath);
+    if (!stamp.valid)
         return false;
-    TextGrid grid;
+    // The year label and the new-year offer ask of the same files again and again.
+    static std::mutex mutex;
+    static QHash<QString, std::pair<FileIdentity, bool>> known;
+    {
+        std::lock_guard lock(mutex);
+        const auto it = known.constFind(monthPath);
+        if (it != known.cend() && it->first == stamp)
+            return it->second;
+    }
+    bool holds = false;
     try {
-        if (readLedgerFile(monthPath, grid) != LedgerRead::Loaded)
-            return true;
+        const std::optional<QByteArray> bytes = readRegularFile(monthPath, -1);
+        if (bytes && ledgerShowsRecord(*bytes)) {
+            holds = true;
+        } else {
+            // No record early in the file: only the whole parse tells an empty one from a
+            // damaged one, which counts as holding records.
+            TextGrid grid;
+            holds = !bytes || parseLedger(*bytes, grid) != LedgerRead::Loaded;
+            for (int r = 1; !holds && r < grid.rowCount(); ++r)
+                holds = !grid.isEmpty(1, r);
+        }
     } catch (const Error&) {
         return true;
     }
-    for (int r = 1; r < grid.rowCount(); ++r)
-        if (!grid.isEmpty(1, r))
-            return true;
-    return false;
+    if (fileIdentity(monthPath) == stamp) {
+        std::lock_guard lock(mutex);
+        known.insert(monthPath, {stamp, holds});
+    }
+    return holds;
 }
 
 int monthRecordsYear(const QString& monthPath, QDate today) {

@@ -94,6 +94,9 @@ private slots:
     void yearKeptWithTheData();
     void yearFileTravelsAndIsNoMonth();
     void emptyMonthIsNotOffered();
+    void holdsRecords_data();
+    void holdsRecords();
+    void holdsRecordsSeesARewriteWithItsTimePutBack();
     void noMoveBetweenArchiveYears();
 };
 
@@ -559,6 +562,55 @@ void TestArchive::emptyMonthIsNotOffered() {
     QCOMPARE(o.incomeYear, 2026);
     QVERIFY(f.archive().archiveMonth(1, today).files.isEmpty());
     QVERIFY(QFileInfo::exists(f.ledger("charges", "january.kpx")));
+}
+
+void TestArchive::holdsRecords_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("holds");
+    const QByteArray blank = "\r\n";
+    QTest::newRow("record in row 1") << kJanExpenses << true;
+    QTest::newRow("headings only") << kNoRecords << false;
+    QTest::newRow("record after empty rows")
+        << QByteArray("3\r\n4\r\nN\r\n1\r\n2\r\n3\r\nname\r\n\r\n\r\nmilk\r\n") + blank.repeated(4)
+        << true;
+    QTest::newRow("LF only") << QByteArray("2\n2\nN\n1\nname\nmilk\n") << true;
+    QTest::newRow("empty rows, text in another column")
+        << QByteArray("3\r\n3\r\nN\r\n1\r\n2\r\nname\r\n\r\n\r\nq\r\n5\r\n5\r\n") << false;
+    QTest::newRow("file ends in the numbers") << QByteArray("3\r\n3\r\nN\r\n1\r\n") << false;
+    QTest::newRow("one column") << QByteArray("1\r\n3\r\nN\r\n1\r\n2\r\n") << false;
+    // Damage counts as records: the archive and the year never take such a file for empty.
+    QTest::newRow("no column count") << QByteArray("x\r\n2\r\n") << true;
+    QTest::newRow("zero rows") << QByteArray("8\r\n0\r\n") << true;
+    QTest::newRow("rows past the limit") << QByteArray("8\r\n99999999999\r\n") << true;
+}
+
+// Whether a month file holds records: the year label and the new-year offer ask it of every
+// file they look at, so it is answered without a whole parse where it can be.
+void TestArchive::holdsRecords() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, holds);
+    Folder f;
+    f.month("charges", "may.kpx", bytes, at(2025, 6, 1));
+    QCOMPARE(kx::holdsRecords(f.ledger("charges", "may.kpx")), holds);
+    QVERIFY(!kx::holdsRecords(f.ledger("charges", "june.kpx")));
+}
+
+// The answer is kept per state of the file; a rewrite of the same size with its time put back
+// is another state.
+void TestArchive::holdsRecordsSeesARewriteWithItsTimePutBack() {
+    Folder f;
+    const QByteArray full = "2\r\n2\r\nN\r\n1\r\nname\r\nmilk\r\n";
+    const QByteArray empty = "2\r\n2\r\nN\r\n1\r\nname\r\n    \r\n";
+    QCOMPARE(full.size(), empty.size());
+    f.month("charges", "may.kpx", full, at(2025, 6, 1));
+    const QString path = f.ledger("charges", "may.kpx");
+    QVERIFY(kx::holdsRecords(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QCOMPARE(file.write("2\r\n2\r\nN\r\n1\r\nname\r\n\r\n    "), qint64(full.size()));
+    file.close();
+    setModified(path, at(2025, 6, 1));
+    QVERIFY(!kx::holdsRecords(path));
 }
 
 // A data folder chosen inside the archive: "Архив..." must not carry its months from their
