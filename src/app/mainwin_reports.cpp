@@ -50,7 +50,7 @@ QStringList ReportsPage::unreadNames(const TMainWin& w) const {
 bool ReportsPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::WindowActivate && watched == parent())
         emit windowActivated();
-    if (event->type() == QEvent::Resize && statistics && watched != parent())
+    if (event->type() == QEvent::Resize && watched != parent())
         fitStatistics(*static_cast<TMainWin*>(parent()));
     return QObject::eventFilter(watched, event);
 }
@@ -66,6 +66,14 @@ void ReportsPage::fitStatistics(TMainWin& w) {
     if ((shown > 0) != ReportsPage::sideArea(w)->isVisible() ||
         ReportsPage::sideArea(w)->width() != shown)
         ReportsPage::setSideWidth(w, shown);
+    if (shown > 0 && !statistics) {
+        // Built when first shown: the start-up never needs them.
+        QWidget* side = ReportsPage::sideArea(w);
+        statistics = new StatisticsPanel(side);
+        statistics->setObjectName(QStringLiteral("Statistics"));
+        side->layout()->addWidget(statistics);
+        statistics->show();
+    }
     if (shown > 0 && statisticsStale) {
         ReportData data;
         data.conditions = filter.conditions();
@@ -94,9 +102,6 @@ void TMainWin::buildReports() {
     QWidget* side = kx::ReportsPage::sideArea(*this);
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
-    rp.statistics = new kx::StatisticsPanel(side);
-    rp.statistics->setObjectName(QStringLiteral("Statistics"));
-    sideLayout->addWidget(rp.statistics);
     TabSheet2->installEventFilter(reports_);
 
     QHeaderView* head = StringGrid2->horizontalHeader();

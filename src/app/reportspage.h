@@ -40,7 +40,7 @@ public:
     RecordFilter filter;
     QLabel* conditionsLine = nullptr;
     // The totals by name, person and month beside the records, shown when the window is wide
-    // enough for both (never at the drawn size); filled when shown.
+    // enough for both (never at the drawn size); built and filled when first shown.
     StatisticsPanel* statistics = nullptr;
     bool statisticsStale = true;
     // Shows or hides the statistics for the page's width; fills them when they show stale.
