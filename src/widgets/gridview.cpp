@@ -228,14 +228,19 @@ int GridView::fittingWidth(int gridCol, int firstRow, int lastRow, int floor) co
         const QFontMetricsF fmf(font());
         advances_.assign(256, 0);
         inkRights_.assign(256, 0);
+        widest_ = 0;
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
             const QChar c = cp1251::decode(QByteArrayView(&byte, 1)).at(0);
             advances_[b] = b < 0x20 ? -1.0 : fmf.horizontalAdvance(c);
             inkRights_[b] = std::max(advances_[b], fmf.boundingRect(c).right() + 1);
+            widest_ = std::max(widest_, inkRights_[b]);
         }
         advancesFont_ = font();
     }
+    const auto isBlank = [](unsigned char b) {
+        return b == 0x20 || b == 0xA0 || (b >= 0x09 && b <= 0x0D);
+    };
     const int margin =
         std::max(style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this),
                  style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
@@ -250,6 +255,14 @@ int GridView::fittingWidth(int gridCol, int firstRow, int lastRow, int floor) co
             need = std::max(need, inkWidth(fm, gridCol, row, g->cell(gridCol, row)));
             continue;
         }
+        const qsizetype n = bytes.size();
+        // Most cells are short for their column: even in the widest letters they fit.
+        if (margin + 3 + int(std::ceil(qreal(n) * widest_)) + int(n / 8) <= floor) {
+            anyText = anyText || std::any_of(bytes.begin(), bytes.end(), [&](char c) {
+                          return !isBlank(static_cast<unsigned char>(c));
+                      });
+            continue;
+        }
         qreal pen = 0;
         qreal right = 0;
         bool blank = true;
@@ -259,7 +272,7 @@ int GridView::fittingWidth(int gridCol, int firstRow, int lastRow, int floor) co
             control = control || advances_[b] < 0; // shaped as Qt pleases: measured
             right = std::max(right, pen + inkRights_[b]);
             pen += advances_[b];
-            blank = blank && (b == 0x20 || b == 0xA0 || (b >= 0x09 && b <= 0x0D));
+            blank = blank && isBlank(b);
         }
         if (blank)
             continue;

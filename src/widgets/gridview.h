@@ -102,6 +102,7 @@ private:
     mutable QFont advancesFont_;
     mutable std::vector<qreal> advances_; // by cp1251 byte; -1: a control character
     mutable std::vector<qreal> inkRights_;
+    mutable qreal widest_ = 0; // the largest of inkRights_
 };
 
 } // namespace kx

@@ -453,9 +453,11 @@ void TestGridView::fittedWidthIsTheWidestTextsInAnyFont_data() {
     QTest::addColumn<int>("records");
     QTest::addColumn<bool>("italic");
     QTest::addColumn<int>("pointSize");
-    QTest::newRow("short ledger") << 300 << false << 9;
-    QTest::newRow("long ledger") << 4000 << false << 9;
-    QTest::newRow("long ledger, big italic") << 4000 << true << 16;
+    QTest::addColumn<int>("width"); // of every column before the fit
+    QTest::newRow("short ledger") << 300 << false << 9 << 10;
+    QTest::newRow("long ledger") << 4000 << false << 9 << 10;
+    QTest::newRow("long ledger, big italic") << 4000 << true << 16 << 10;
+    QTest::newRow("long ledger, most texts fit") << 4000 << false << 9 << 120;
 }
 
 // The widths come from bounds computed off the stored bytes; the bound must never be below a
@@ -465,6 +467,7 @@ void TestGridView::fittedWidthIsTheWidestTextsInAnyFont() {
     QFETCH(int, records);
     QFETCH(bool, italic);
     QFETCH(int, pointSize);
+    QFETCH(int, width);
     const QStringList texts = {
         QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii"),
         QStringLiteral("ШЖЩМЮШЖЩМЮШЖ"),
@@ -483,12 +486,12 @@ void TestGridView::fittedWidthIsTheWidestTextsInAnyFont() {
         font.setItalic(italic);
         font.setPointSize(pointSize);
         view.setFont(font);
-        view.setColumnWidths({28, 10, 10, 10, 10, 10, 10, 10});
+        view.setColumnWidths({28, width, width, width, width, width, width, width});
         view.setGrid(&grid);
         const int need = view.textWidth(col);
         const int shown = view.gridColumnWidth(col);
         QVERIFY2(
-            need <= shown && shown <= need + 12,
+            need <= shown && shown <= std::max(need + 12, width),
             qPrintable(
                 QStringLiteral("column %1: shown %2, needs %3").arg(col).arg(shown).arg(need)));
     }
