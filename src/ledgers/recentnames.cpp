@@ -24,7 +24,17 @@ QStringList recentNames(const QString& dataFolder, LedgerKind kind) {
         TextGrid grid;
         if (readLedgerFile(path, grid) != LedgerRead::Loaded || grid.colCount() <= column)
             continue;
+        // A name stands in many rows: each distinct text is decoded once.
+        QSet<QByteArray> bytesSeen;
         for (int row = 1; row < grid.rowCount(); ++row) {
+            QByteArrayView bytes;
+            if (grid.cellBytes(column, row, bytes)) {
+                // The grid outlives the set: its bytes need no copy.
+                const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
+                if (bytesSeen.contains(key))
+                    continue;
+                bytesSeen.insert(key);
+            }
             const QString name = LedgerModel::trimmed(grid.cell(column, row));
             if (!name.isEmpty() && !seen.contains(name.toCaseFolded())) {
                 seen.insert(name.toCaseFolded());
