@@ -223,18 +223,23 @@ int GridView::fittingWidth(int gridCol, int firstRow, int lastRow, int floor) co
         return 0;
     const QFontMetrics fm = fontMetrics();
     if (advancesFont_ != font() || advances_.empty()) {
-        // Every cp1251 byte's advance and inked right edge in the view's font, so that a
-        // stored cell's width is bounded from its bytes without decoding or shaping it.
+        // Every cp1251 byte's advance and how far its ink reaches past it in the view's font,
+        // in 1/64 pixels, so that a stored cell's width is bounded from its bytes without
+        // decoding or shaping it. A control character is shaped as Qt pleases: its advance is
+        // too big for any column, so that such a cell is measured.
         const QFontMetricsF fmf(font());
         advances_.assign(256, 0);
-        inkRights_.assign(256, 0);
+        overhangs_.assign(256, 0);
         widest_ = 0;
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
             const QChar c = cp1251::decode(QByteArrayView(&byte, 1)).at(0);
-            advances_[b] = b < 0x20 ? -1.0 : fmf.horizontalAdvance(c);
-            inkRights_[b] = std::max(advances_[b], fmf.boundingRect(c).right() + 1);
-            widest_ = std::max(widest_, inkRights_[b]);
+            const qreal advance = fmf.horizontalAdvance(c);
+            const qreal inkRight = std::max(advance, fmf.boundingRect(c).right() + 1);
+            advances_[b] = b < 0x20 ? kControlAdvance : std::int32_t(std::ceil(advance * 64));
+            overhangs_[b] = std::int32_t(std::ceil((inkRight - advance) * 64));
+            if (b >= 0x20)
+                widest_ = std::max(widest_, inkRight);
         }
         advancesFont_ = font();
     }
@@ -257,29 +262,32 @@ int GridView::fittingWidth(int gridCol, int firstRow, int lastRow, int floor) co
         }
         const qsizetype n = bytes.size();
         // Most cells are short for their column: even in the widest letters they fit.
-        if (margin + 3 + int(std::ceil(qreal(n) * widest_)) + int(n / 8) <= floor) {
+        if (margin + 3 + int(std::ceil(qreal(n) * widest_)) + int(n / 8) <= floor &&
+            std::none_of(bytes.begin(), bytes.end(),
+                         [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
             anyText = anyText || std::any_of(bytes.begin(), bytes.end(), [&](char c) {
                           return !isBlank(static_cast<unsigned char>(c));
                       });
             continue;
         }
-        qreal pen = 0;
-        qreal right = 0;
-        bool blank = true;
-        bool control = false;
+        std::int64_t pen = 0;
+        std::int64_t right = 0;
         for (const char c : bytes) {
             const auto b = static_cast<unsigned char>(c);
-            control = control || advances_[b] < 0; // shaped as Qt pleases: measured
-            right = std::max(right, pen + inkRights_[b]);
             pen += advances_[b];
-            blank = blank && isBlank(b);
+            right = std::max(right, pen + overhangs_[b]);
         }
-        if (blank)
+        if (std::all_of(bytes.begin(), bytes.end(),
+                        [&](char c) { return isBlank(static_cast<unsigned char>(c)); }))
             continue;
         anyText = true;
+        if (right >= kControlAdvance) {
+            // A tab or another control character: Qt lays it out its own way.
+            need = std::max(need, inkWidth(fm, gridCol, row, g->cell(gridCol, row)));
+            continue;
+        }
         // Rounding of each glyph and kerning allowed for.
-        const int bound = control ? std::numeric_limits<int>::max()
-                                  : margin + 3 + int(std::ceil(right)) + int(bytes.size() / 8);
+        const int bound = margin + 3 + int((right + 63) / 64) + int(n / 8);
         if (bound > floor)
             candidates.emplace_back(bound, row);
     }

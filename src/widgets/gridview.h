@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QTableView>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/textgrid.h"
@@ -100,9 +101,10 @@ private:
     int fittedRows_ = 0; // the grid's size when its columns were last fitted whole
     int fittedCols_ = 0;
     mutable QFont advancesFont_;
-    mutable std::vector<qreal> advances_; // by cp1251 byte; -1: a control character
-    mutable std::vector<qreal> inkRights_;
-    mutable qreal widest_ = 0; // the largest of inkRights_
+    static constexpr std::int32_t kControlAdvance = 1 << 24;
+    mutable std::vector<std::int32_t> advances_;  // by cp1251 byte, in 1/64 pixels
+    mutable std::vector<std::int32_t> overhangs_; // ink past the advance, the same
+    mutable qreal widest_ = 0; // the widest ink of a printable character, in pixels
 };
 
 } // namespace kx

@@ -454,7 +454,7 @@ void TestGridView::fittedWidthIsTheWidestTextsInAnyFont_data() {
     QTest::addColumn<bool>("italic");
     QTest::addColumn<int>("pointSize");
     QTest::addColumn<int>("width"); // of every column before the fit
-    QTest::newRow("short ledger") << 300 << false << 9 << 10;
+    QTest::newRow("short ledger") << 200 << false << 9 << 10;
     QTest::newRow("long ledger") << 4000 << false << 9 << 10;
     QTest::newRow("long ledger, big italic") << 4000 << true << 16 << 10;
     QTest::newRow("long ledger, most texts fit") << 4000 << false << 9 << 120;
@@ -475,6 +475,7 @@ void TestGridView::fittedWidthIsTheWidestTextsInAnyFont() {
         QStringLiteral("Молоко 3,2% \"\u2014\" 1 л  "),
         QStringLiteral("1 234 567,89"),
         QStringLiteral("ffl fi «ёлка» №7 …"),
+        QStringLiteral("a\tb\tc\td\te\tf"),
     };
     for (int col = 1; col < 8; ++col) {
         TextGrid grid;
@@ -490,8 +491,12 @@ void TestGridView::fittedWidthIsTheWidestTextsInAnyFont() {
         view.setGrid(&grid);
         const int need = view.textWidth(col);
         const int shown = view.gridColumnWidth(col);
+        // Up to a few hundred texts that may not fit are measured one by one: the column is
+        // exactly as wide as its widest text. Beyond those, a text may widen it to its bound
+        // (kerning pairs make that a few letters at most).
+        const int most = std::max(records <= 256 ? need : need + 12 + need / 10, width);
         QVERIFY2(
-            need <= shown && shown <= std::max(need + 12, width),
+            need <= shown && shown <= most,
             qPrintable(
                 QStringLiteral("column %1: shown %2, needs %3").arg(col).arg(shown).arg(need)));
     }
