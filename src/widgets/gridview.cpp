@@ -230,7 +230,7 @@ int GridView::fittingWidth(int gridCol, int firstRow, int lastRow, int floor) co
         const QFontMetricsF fmf(font());
         advances_.assign(256, 0);
         overhangs_.assign(256, 0);
-        widest_ = 0;
+        inked_.assign(256, 0);
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
             const QChar c = cp1251::decode(QByteArrayView(&byte, 1)).at(0);
@@ -238,14 +238,12 @@ int GridView::fittingWidth(int gridCol, int firstRow, int lastRow, int floor) co
             const qreal inkRight = std::max(advance, fmf.boundingRect(c).right() + 1);
             advances_[b] = b < 0x20 ? kControlAdvance : std::int32_t(std::ceil(advance * 64));
             overhangs_[b] = std::int32_t(std::ceil((inkRight - advance) * 64));
-            if (b >= 0x20)
-                widest_ = std::max(widest_, inkRight);
+            // What QString::trimmed() takes for a blank.
+            const bool blank = b == 0x20 || b == 0xA0 || (b >= 0x09 && b <= 0x0D);
+            inked_[b] = blank ? 0 : 1;
         }
         advancesFont_ = font();
     }
-    const auto isBlank = [](unsigned char b) {
-        return b == 0x20 || b == 0xA0 || (b >= 0x09 && b <= 0x0D);
-    };
     const int margin =
         std::max(style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this),
                  style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
@@ -261,25 +259,17 @@ int GridView::fittingWidth(int gridCol, int firstRow, int lastRow, int floor) co
             continue;
         }
         const qsizetype n = bytes.size();
-        // Most cells are short for their column: even in the widest letters they fit.
-        if (margin + 3 + int(std::ceil(qreal(n) * widest_)) + int(n / 8) <= floor &&
-            std::none_of(bytes.begin(), bytes.end(),
-                         [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
-            anyText = anyText || std::any_of(bytes.begin(), bytes.end(), [&](char c) {
-                          return !isBlank(static_cast<unsigned char>(c));
-                      });
-            continue;
-        }
         std::int64_t pen = 0;
         std::int64_t right = 0;
+        unsigned inked = 0;
         for (const char c : bytes) {
             const auto b = static_cast<unsigned char>(c);
             pen += advances_[b];
             right = std::max(right, pen + overhangs_[b]);
+            inked |= inked_[b];
         }
-        if (std::all_of(bytes.begin(), bytes.end(),
-                        [&](char c) { return isBlank(static_cast<unsigned char>(c)); }))
-            continue;
+        if (!inked)
+            continue; // blanks alone
         anyText = true;
         if (right >= kControlAdvance) {
             // A tab or another control character: Qt lays it out its own way.

@@ -104,7 +104,7 @@ private:
     static constexpr std::int32_t kControlAdvance = 1 << 24;
     mutable std::vector<std::int32_t> advances_;  // by cp1251 byte, in 1/64 pixels
     mutable std::vector<std::int32_t> overhangs_; // ink past the advance, the same
-    mutable qreal widest_ = 0; // the widest ink of a printable character, in pixels
+    mutable std::vector<std::uint8_t> inked_;     // 0 for a blank
 };
 
 } // namespace kx
