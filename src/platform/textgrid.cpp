@@ -71,17 +71,6 @@ void TextGrid::setRowCount(int rows) {
         emit currentRowMoved(current_);
 }
 
-QByteArrayView TextGrid::bytesOf(const Column& c, Span s) const {
-    const qsizetype len = s.length & kLengthMask;
-    if (len == 0)
-        return {};
-    if (isDigits(s))
-        return QByteArrayView(digits_.constData() + s.offset, len);
-    if (isOwn(s))
-        return QByteArrayView(c.own.constData() + s.offset, len);
-    return QByteArrayView(c.base.constData() + c.baseStart + s.offset, len);
-}
-
 QString TextGrid::cell(int col, int row) const {
     const Column* stored = inside(col, row) ? this->stored(col) : nullptr;
     if (!stored || static_cast<size_t>(row) >= stored->spans.size())

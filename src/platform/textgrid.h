@@ -46,6 +46,22 @@ public:
     // The cell's cp1251 bytes, valid until the grid next changes. False (and the view left
     // empty) for a text that cp1251 cannot hold.
     bool cellBytes(int col, int row, QByteArrayView& bytes) const;
+    // cellBytes for rows firstRow..lastRow of a column in turn, without a lookup per cell:
+    // f(row, bytes, held) with held false for a text cp1251 cannot hold. Rows past the stored
+    // ones read empty and are not visited.
+    template <class F> void forEachCellBytes(int col, int firstRow, int lastRow, F&& f) const {
+        const Column* c = inside(col, 0) ? stored(col) : nullptr;
+        if (!c)
+            return;
+        const int end = std::min({lastRow + 1, rows_, static_cast<int>(c->spans.size())});
+        for (int row = std::max(firstRow, 0); row < end; ++row) {
+            const Span s = c->spans[static_cast<size_t>(row)];
+            if (isWide(s))
+                f(row, QByteArrayView(), false);
+            else
+                f(row, bytesOf(*c, s), true);
+        }
+    }
     // Writes cp1251 bytes as they are (the caller vouches for them: no LF needed, any byte).
     void setCellBytes(int col, int row, QByteArrayView bytes);
     // The cells of columns firstCol..lastCol below row move up one row, covering it; those of
@@ -135,7 +151,16 @@ private:
         return isWide(s) ? c.wide[s.offset].isEmpty() : (s.length & kLengthMask) == 0;
     }
 
-    QByteArrayView bytesOf(const Column& c, Span s) const;
+    QByteArrayView bytesOf(const Column& c, Span s) const {
+        const qsizetype len = s.length & kLengthMask;
+        if (len == 0)
+            return {};
+        if (isDigits(s))
+            return QByteArrayView(digits_.constData() + s.offset, len);
+        if (isOwn(s))
+            return QByteArrayView(c.own.constData() + s.offset, len);
+        return QByteArrayView(c.base.constData() + c.baseStart + s.offset, len);
+    }
     void store(Column& c, int row, QByteArrayView bytes);
     void release(Column& c, Span s);
     void packOwn(Column& c);

@@ -14,10 +14,13 @@
 #include "platform/cp1251.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace kx {
@@ -217,11 +220,51 @@ int GridView::inkWidth(const QFontMetrics& fm, int gridCol, int row, const QStri
     return margin + ink.x() + ink.width() + 1;
 }
 
-int GridView::fittingWidth(int gridCol, int firstRow, int lastRow, int floor) const {
-    const TextGrid* g = grid();
-    if (!g || gridCol < 0 || gridCol >= g->colCount())
-        return 0;
-    const QFontMetrics fm = fontMetrics();
+// What the stored bytes of a column's cells say of their widths: the cells that may not fit
+// (with their bounds), those only a measurement can tell, whether any holds text. Made of
+// plain data alone, so that the columns of a long ledger are bounded on threads of their own.
+struct ColumnBounds {
+    std::vector<std::pair<int, int>> candidates; // bound, row
+    std::vector<int> measured;                   // rows to measure whatever their bound
+    bool anyText = false;
+};
+
+static ColumnBounds boundColumn(const TextGrid& g, int col, int from, int to, int floor, int margin,
+                                const std::int32_t* advances, const std::int32_t* overhangs,
+                                const std::uint8_t* inkedBytes, std::int32_t controlAdvance) {
+    ColumnBounds out;
+    g.forEachCellBytes(col, from, to, [&](int row, QByteArrayView bytes, bool held) {
+        if (!held) {
+            out.measured.push_back(row);
+            return;
+        }
+        const qsizetype n = bytes.size();
+        std::int64_t pen = 0;
+        std::int64_t right = 0;
+        unsigned inked = 0;
+        for (const char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            pen += advances[b];
+            right = std::max(right, pen + overhangs[b]);
+            inked |= inkedBytes[b];
+        }
+        if (!inked)
+            return; // blanks alone
+        out.anyText = true;
+        if (right >= controlAdvance) {
+            // A tab or another control character: Qt lays it out its own way.
+            out.measured.push_back(row);
+            return;
+        }
+        // Rounding of each glyph and kerning allowed for.
+        const int bound = margin + 3 + int((right + 63) / 64) + int(n / 8);
+        if (bound > floor)
+            out.candidates.emplace_back(bound, row);
+    });
+    return out;
+}
+
+int GridView::boundsMargin() const {
     if (advancesFont_ != font() || advances_.empty()) {
         // Every cp1251 byte's advance and how far its ink reaches past it in the view's font,
         // in 1/64 pixels, so that a stored cell's width is bounded from its bytes without
@@ -244,47 +287,21 @@ int GridView::fittingWidth(int gridCol, int firstRow, int lastRow, int floor) co
         }
         advancesFont_ = font();
     }
-    const int margin =
-        std::max(style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this),
-                 style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    const int from = std::max(firstRow, 0);
-    const int to = std::min(lastRow, g->rowCount() - 1);
+    return std::max(style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this),
+                    style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+}
+
+int GridView::fitted(int gridCol, ColumnBounds&& bounds) const {
+    const TextGrid* g = grid();
+    const QFontMetrics fm = fontMetrics();
     int need = 0;
-    bool anyText = false;
-    std::vector<std::pair<int, int>> candidates; // bound, row
-    for (int row = from; row <= to; ++row) {
-        QByteArrayView bytes;
-        if (!g->cellBytes(gridCol, row, bytes)) {
-            need = std::max(need, inkWidth(fm, gridCol, row, g->cell(gridCol, row)));
-            continue;
-        }
-        const qsizetype n = bytes.size();
-        std::int64_t pen = 0;
-        std::int64_t right = 0;
-        unsigned inked = 0;
-        for (const char c : bytes) {
-            const auto b = static_cast<unsigned char>(c);
-            pen += advances_[b];
-            right = std::max(right, pen + overhangs_[b]);
-            inked |= inked_[b];
-        }
-        if (!inked)
-            continue; // blanks alone
-        anyText = true;
-        if (right >= kControlAdvance) {
-            // A tab or another control character: Qt lays it out its own way.
-            need = std::max(need, inkWidth(fm, gridCol, row, g->cell(gridCol, row)));
-            continue;
-        }
-        // Rounding of each glyph and kerning allowed for.
-        const int bound = margin + 3 + int((right + 63) / 64) + int(n / 8);
-        if (bound > floor)
-            candidates.emplace_back(bound, row);
-    }
+    for (const int row : bounds.measured)
+        need = std::max(need, inkWidth(fm, gridCol, row, g->cell(gridCol, row)));
     // The widest bounds are measured, at most kMeasured of them, widest first: once a bound is
     // below the widest text measured, no text left can be wider. A long ledger's texts beyond
     // those widen the column to their bound, which they never exceed.
     constexpr size_t kMeasured = 256;
+    std::vector<std::pair<int, int>>& candidates = bounds.candidates;
     if (candidates.size() > kMeasured) {
         std::nth_element(candidates.begin(), candidates.begin() + kMeasured, candidates.end(),
                          std::greater<>());
@@ -299,26 +316,66 @@ int GridView::fittingWidth(int gridCol, int firstRow, int lastRow, int floor) co
         need = std::max(need, inkWidth(fm, gridCol, row, g->cell(gridCol, row)));
     }
     // A column with text that fits as it is still counts as one with text.
-    return anyText ? std::max(need, 1) : need;
+    return bounds.anyText ? std::max(need, 1) : need;
 }
 
 void GridView::fitColumns(int firstCol, int lastCol, int firstRow, int lastRow) {
     QHeaderView* h = horizontalHeader();
     const TextGrid* g = grid();
-    const bool wholeColumns = g && firstRow <= 0 && lastRow >= g->rowCount() - 1;
-    for (int col = std::max(firstCol, 1); col <= lastCol && col - 1 < h->count(); ++col) {
-        const int need = fittingWidth(col, firstRow, lastRow, h->sectionSize(col - 1));
+    if (!g)
+        return;
+    const bool wholeColumns = firstRow <= 0 && lastRow >= g->rowCount() - 1;
+    const int from = std::max(firstRow, 0);
+    const int to = std::min(lastRow, g->rowCount() - 1);
+    // Grid column 0 is the row header; the others are sections one to the left.
+    std::vector<int> cols;
+    if (firstCol == 0)
+        cols.push_back(0);
+    for (int col = std::max(firstCol, 1); col <= lastCol && col - 1 < h->count(); ++col)
+        cols.push_back(col);
+    const auto floorOf = [&](int col) {
+        return col == 0 ? verticalHeader()->width() : h->sectionSize(col - 1);
+    };
+    const int margin = boundsMargin();
+    std::vector<ColumnBounds> bounds(cols.size());
+    const auto bound = [&](size_t i) {
+        bounds[i] = boundColumn(*g, cols[i], from, to, floorOf(cols[i]), margin, advances_.data(),
+                                overhangs_.data(), inked_.data(), kControlAdvance);
+    };
+    // A long ledger's columns are bounded at once on a few threads: the grid is only read.
+    constexpr int kThreadedRows = 20000;
+    const size_t workers =
+        std::min<size_t>(cols.size(), std::max(1u, std::thread::hardware_concurrency()));
+    if (to - from >= kThreadedRows && workers > 1) {
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            for (size_t i = next++; i < cols.size(); i = next++)
+                bound(i);
+        };
+        std::vector<std::future<void>> running;
+        for (size_t w = 1; w < workers; ++w)
+            running.push_back(std::async(std::launch::async, work));
+        work();
+        for (std::future<void>& f : running)
+            f.get();
+    } else {
+        for (size_t i = 0; i < cols.size(); ++i)
+            bound(i);
+    }
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const int col = cols[i];
+        const int need = fitted(col, std::move(bounds[i]));
+        if (col == 0) {
+            if (verticalHeader()->width() < need)
+                verticalHeader()->setFixedWidth(need);
+            continue;
+        }
         // A column with neither heading nor records (an income in the filter's expense
         // layout) is not shown as a blank one.
         if (hideBlank_ && (need > 0 || wholeColumns))
             h->setSectionHidden(col - 1, need == 0);
         if (h->sectionSize(col - 1) < need)
             h->resizeSection(col - 1, need);
-    }
-    if (firstCol == 0) {
-        const int need = fittingWidth(0, firstRow, lastRow, verticalHeader()->width());
-        if (verticalHeader()->width() < need)
-            verticalHeader()->setFixedWidth(need);
     }
 }
 

@@ -14,6 +14,7 @@ class QMenu;
 namespace kx {
 
 class TextGridModel;
+struct ColumnBounds;
 
 // The ledger grid: a table view over a TextGrid. The heading row and the number column are
 // its headers (fixed, not scrolling, not selectable; the corner shows cell (0,0)). The one
@@ -75,9 +76,11 @@ private:
     // Widens the columns whose text in the given cells does not fit (never narrows one).
     void fitColumns(int firstCol, int lastCol, int firstRow, int lastRow);
     void fitColumns();
-    // The width the given cells need, or at most floor when every one fits in floor; 0 when
-    // they are all blank.
-    int fittingWidth(int gridCol, int firstRow, int lastRow, int floor) const;
+    // The font's tables for the bounds made ready; the margin a text's bound includes.
+    int boundsMargin() const;
+    // The width the bounded cells need, or at most the floor they were bounded by when every
+    // one fits in it; 0 when they are all blank.
+    int fitted(int gridCol, ColumnBounds&& bounds) const;
     int inkWidth(const QFontMetrics& fm, int gridCol, int row, const QString& cell) const;
     void reportRow(int viewRow);
     void onCurrentRowMoved(int row);

@@ -457,7 +457,8 @@ void TestGridView::fittedWidthIsTheWidestTextsInAnyFont_data() {
     QTest::newRow("short ledger") << 200 << false << 9 << 10;
     QTest::newRow("long ledger") << 4000 << false << 9 << 10;
     QTest::newRow("long ledger, big italic") << 4000 << true << 16 << 10;
-    QTest::newRow("long ledger, most texts fit") << 4000 << false << 9 << 120;
+    // Past 20,000 rows the columns are bounded on threads.
+    QTest::newRow("long ledger, most texts fit") << 25000 << false << 9 << 120;
 }
 
 // The widths come from bounds computed off the stored bytes; the bound must never be below a
