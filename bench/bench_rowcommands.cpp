@@ -1,6 +1,7 @@
 // Add, delete and move one record in a month of 100,000 expense and 100,000 income records,
 // with the expense grid shown in its view, as the main window does. The aim is 2 ms each; the
-// yardstick measured beside them is one parse of the two month files.
+// yardsticks measured beside them are one parse of the two month files and a plain Qt table
+// view doing the same with a row.
 #include "ledgers/ledgermodel.h"
 #include "platform/textgrid.h"
 #include "storage/ledgerfile.h"
@@ -10,9 +11,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -56,6 +59,35 @@ double median(const std::function<void()>& prepare, const std::function<void()>&
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
 }
+
+// The floor: a plain Qt table view over a model of strings, appending a row and taking the
+// first one out, painted the same way.
+class PlainModel : public QAbstractTableModel {
+public:
+    std::vector<std::array<QString, 8>> rows;
+    int rowCount(const QModelIndex& = {}) const override { return int(rows.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return 7; }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (role != Qt::DisplayRole)
+            return {};
+        return rows[size_t(i.row())][size_t(i.column()) + 1];
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (role != Qt::DisplayRole)
+            return {};
+        return o == Qt::Vertical ? rows[size_t(section)][0] : QVariant(section);
+    }
+    void append(std::array<QString, 8> row) {
+        beginInsertRows({}, rowCount(), rowCount());
+        rows.push_back(std::move(row));
+        endInsertRows();
+    }
+    void removeFirst() {
+        beginRemoveRows({}, 0, 0);
+        rows.erase(rows.begin());
+        endRemoveRows();
+    }
+};
 
 } // namespace
 
@@ -132,6 +164,29 @@ int main(int argc, char** argv) {
                                    [&] { model.deleteRecord(kx::LedgerModel::ExpensePage); });
     withPaint = false;
 
+    PlainModel plain;
+    for (int r = 1; r <= kRecords; ++r)
+        plain.rows.push_back(
+            {QString::number(r), QStringLiteral("Молоко пастеризованное %1").arg(r),
+             QString::number(r % 5 + 1), QString::number(r % 1000) + ",25", QStringLiteral("Иван"),
+             QString(), QStringLiteral("14:30"), QString()});
+    QTableView plainView;
+    plainView.setModel(&plain);
+    plainView.resize(593, 256);
+    plainView.show();
+    QCoreApplication::processEvents();
+    ::view = &plainView;
+    withPaint = true;
+    const double plainAdd = median(
+        [] {},
+        [&] {
+            plain.append({QString::number(plain.rowCount() + 1), QStringLiteral("Хлеб"),
+                          QStringLiteral("2"), QStringLiteral("35,50"), QStringLiteral("Мама"),
+                          QStringLiteral("3"), QStringLiteral("12:30"), QString()});
+        });
+    const double plainDel = median([] {}, [&] { plain.removeFirst(); });
+    withPaint = false;
+
     std::printf("%d records per ledger, expense grid shown, median of %d runs\n", kRecords, kRuns);
     std::printf("%-40s %8.3f ms\n", "yardstick: one parse of the two files", parse);
     const auto row = [&](const char* what, double ms) {
@@ -146,6 +201,11 @@ int main(int argc, char** argv) {
     std::printf("with the view painted at once (the floor of one paint is in both):\n");
     row("add one record + paint", addPaint);
     row("delete record 1 + paint", delPaint);
+    std::printf("a plain Qt table view of the same rows, painted the same way:\n");
+    std::printf("%-40s %8.3f ms  add + paint / plain %.2fx (goal 1.3)\n", "append a row + paint",
+                plainAdd, addPaint / plainAdd);
+    std::printf("%-40s %8.3f ms  delete + paint / plain %.2fx (goal 1.3)\n",
+                "remove the first row + paint", plainDel, delPaint / plainDel);
     std::printf("totals: %s / %s\n", qPrintable(model.expenseLabel()),
                 qPrintable(model.balanceLabel()));
     return 0;
