@@ -1,13 +1,17 @@
 #include "ledgers/recentnames.h"
 
 #include "ledgers/ledgermodel.h"
-#include "platform/textgrid.h"
+#include "platform/cp1251.h"
+#include "platform/error.h"
+#include "platform/safefile.h"
 #include "storage/ledgerfile.h"
 #include "storage/months.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace kx {
 
@@ -19,23 +23,23 @@ QStringList recentNames(const QString& dataFolder, LedgerKind kind) {
     for (const MonthInfo& m : monthTable()) {
         const QString path = expenses ? expenseLedgerPath(dataFolder, m.fileName)
                                       : incomeLedgerPath(dataFolder, m.fileName);
-        // The grid decodes a cell only when asked: the other columns cost no more than
-        // their bytes.
-        TextGrid grid;
-        if (readLedgerFile(path, grid) != LedgerRead::Loaded || grid.colCount() <= column)
+        // Only the one column is looked at, and each distinct text decoded once: a name
+        // stands in many rows.
+        std::optional<QByteArray> bytes;
+        try {
+            bytes = readRegularFile(path, -1);
+        } catch (const Error&) {
+            continue; // an unreadable month gives no names; the thread must not end on it
+        }
+        std::vector<QByteArrayView> cells;
+        if (!bytes || ledgerColumn(*bytes, column, cells) != LedgerRead::Loaded)
             continue;
-        // A name stands in many rows: each distinct text is decoded once.
-        QSet<QByteArray> bytesSeen;
-        for (int row = 1; row < grid.rowCount(); ++row) {
-            QByteArrayView bytes;
-            if (grid.cellBytes(column, row, bytes)) {
-                // The grid outlives the set: its bytes need no copy.
-                const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
-                if (bytesSeen.contains(key))
-                    continue;
-                bytesSeen.insert(key);
-            }
-            const QString name = LedgerModel::trimmed(grid.cell(column, row));
+        QSet<QByteArrayView> bytesSeen;
+        for (size_t row = 1; row < cells.size(); ++row) {
+            if (bytesSeen.contains(cells[row]))
+                continue;
+            bytesSeen.insert(cells[row]);
+            const QString name = LedgerModel::trimmed(cp1251::decode(cells[row]));
             if (!name.isEmpty() && !seen.contains(name.toCaseFolded())) {
                 seen.insert(name.toCaseFolded());
                 out.append(name);

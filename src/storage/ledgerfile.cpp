@@ -72,6 +72,25 @@ public:
         return true;
     }
 
+    // readColumn's checks without spans: the lines of one column, kept as views when keep is
+    // given.
+    bool skimColumn(qsizetype rows, std::vector<QByteArrayView>* keep) {
+        const char* first = p_;
+        for (qsizetype r = 0; r < rows && p_ < end_; ++r) {
+            const char* lf =
+                static_cast<const char*>(memchr(p_, '\n', static_cast<size_t>(end_ - p_)));
+            const char* stop = lf ? lf : end_;
+            const char* textEnd = (lf && stop > p_ && stop[-1] == '\r') ? stop - 1 : stop;
+            if (textEnd - first > TextGrid::kMaxColumnBytes ||
+                textEnd - p_ > TextGrid::kMaxCellBytes)
+                return false;
+            if (keep)
+                keep->emplace_back(p_, textEnd - p_);
+            p_ = lf ? lf + 1 : end_;
+        }
+        return true;
+    }
+
     // Past the first column's rows lines, whether the second column's lines 1.. hold a text
     // within the cell store's bounds before one passes them.
     bool findText(qint64 rows) {
@@ -157,6 +176,22 @@ bool ledgerShowsRecord(QByteArrayView bytes) {
         !in.readCount(kMaxLedgerCells / cols, rows) || rows < 2)
         return false;
     return in.findText(rows);
+}
+
+LedgerRead ledgerColumn(QByteArrayView bytes, int column, std::vector<QByteArrayView>& cells) {
+    cells.clear();
+    LineReader in(bytes);
+    qint64 cols = 0;
+    qint64 rows = 0;
+    if (!in.readCount(kMaxLedgerCells, cols) || cols < 1 ||
+        !in.readCount(kMaxLedgerCells / cols, rows) || rows < 1)
+        return LedgerRead::BadFormat;
+    for (qint64 c = 0; c < cols; ++c)
+        if (!in.skimColumn(rows, c == column ? &cells : nullptr)) {
+            cells.clear();
+            return LedgerRead::BadFormat;
+        }
+    return LedgerRead::Loaded;
 }
 
 LedgerRead readLedgerFile(const QString& path, TextGrid& grid) {

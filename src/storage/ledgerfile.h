@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <vector>
+
 namespace kx {
 
 class TextGrid;
@@ -39,6 +41,9 @@ LedgerRead parseLedger(QByteArrayView bytes, TextGrid& grid, qint64 maxCells = k
 // True when a parse of the bytes would give a record: a row whose second column holds text.
 // Scans no further than that row and builds nothing; false says nothing about the rest.
 bool ledgerShowsRecord(QByteArrayView bytes);
+// One column of a parse of the bytes, every row's line from the heading on (rows past the
+// file's end are left out), with no grid built: Loaded when parseLedger would load them.
+LedgerRead ledgerColumn(QByteArrayView bytes, int column, std::vector<QByteArrayView>& cells);
 
 // The whole grid, heading row and number column included. Atomic: a failed write leaves the
 // earlier file whole and throws kx::Error naming the file. A month file that someone else

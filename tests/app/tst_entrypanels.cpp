@@ -15,12 +15,14 @@
 
 #include "app/entrypanels.h"
 #include "ledgers/ledgermodel.h"
+#include "ledgers/recentnames.h"
 #include "platform/cp1251.h"
 #include "storage/columns.h"
 #include "support/fakeclock.h"
 #include "support/ledgerbuilder.h"
 #include "support/scriptedmodal.h"
 #include "support/tempfolder.h"
+#include "support/unprivileged.h"
 
 using kx::EntryPanels;
 using kx::LedgerModel;
@@ -141,6 +143,7 @@ private slots:
     void newNameStep();
     void namesComplete_data();
     void namesComplete();
+    void namesSkipAnUnreadableMonth();
     void openingForAddResets();
     void addRecord_data();
     void addRecord();
@@ -625,6 +628,23 @@ void TestEntryPanels::namesComplete() {
     for (int i = 0; c->setCurrentRow(i); ++i)
         got << c->currentCompletion();
     QCOMPARE(got, offered);
+}
+
+// A month file that cannot be read gives no names; the others still do (the read runs on a
+// thread of its own, which an error must not end).
+void TestEntryPanels::namesSkipAnUnreadableMonth() {
+    Panels t;
+    const QString data = t.folder.file(QStringLiteral("data"));
+    kx::test::writeLedger(data + QStringLiteral("/charges/june.kpx"), 8,
+                          {{QStringLiteral("Морковь"), QStringLiteral("1"), QStringLiteral("3")}});
+    kx::test::writeLedger(data + QStringLiteral("/charges/july.kpx"), 8,
+                          {{QStringLiteral("Сыр"), QStringLiteral("1"), QStringLiteral("3")}});
+    QVERIFY(QFile::setPermissions(data + QStringLiteral("/charges/june.kpx"), QFile::WriteOwner));
+    QVERIFY(kx::test::handOver(t.folder.path()));
+    QVERIFY(kx::test::runUnprivileged([&] {
+        QCOMPARE(kx::recentNames(data, kx::LedgerKind::Expenses),
+                 QStringList{QStringLiteral("Сыр")});
+    }));
 }
 
 void TestEntryPanels::newUserStep_data() {

@@ -160,6 +160,30 @@ private slots:
         QCOMPARE(dump(g), grid);
     }
 
+    // One column read alone says what a whole parse says, cell for cell.
+    void columnAgreesWithParse_data() { parse_data(); }
+    void columnAgreesWithParse() {
+        QFETCH(QByteArray, bytes);
+        TextGrid g;
+        const LedgerRead whole = parseLedger(bytes, g);
+        for (int col = 0; col < std::min(g.colCount(), 4) || col == 0; ++col) {
+            std::vector<QByteArrayView> cells{QByteArrayView("stale")};
+            QCOMPARE(kx::ledgerColumn(bytes, col, cells), whole);
+            if (whole != LedgerRead::Loaded) {
+                QVERIFY(cells.empty());
+                continue;
+            }
+            QVERIFY(cells.size() <= size_t(g.rowCount()));
+            for (int row = 0; row < g.rowCount(); ++row) {
+                QByteArrayView expected;
+                QVERIFY(g.cellBytes(col, row, expected));
+                const QByteArrayView got =
+                    size_t(row) < cells.size() ? cells[size_t(row)] : QByteArrayView();
+                QCOMPARE(got.toByteArray(), expected.toByteArray());
+            }
+        }
+    }
+
     void limitItselfIsAccepted() {
         TextGrid g;
         QCOMPARE(parseLedger("1000\r\n10000\r\n", g), LedgerRead::Loaded);
