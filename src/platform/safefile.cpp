@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -183,7 +184,11 @@ bool isRegularFile(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, FileStamp* stamp) {
+namespace {
+
+// readRegularFile; atMost >= 0 reads no more than the file's first atMost bytes.
+std::optional<QByteArray> readRegular(const QString& path, qint64 maxBytes, qint64 atMost,
+                                      FileStamp* stamp) {
     if (stamp)
         *stamp = FileStamp();
     const QByteArray name = QFile::encodeName(path);
@@ -206,14 +211,16 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
         throw Error(fileErrorText(FileOp::Read, path, kFileTooLarge));
 
     QByteArray bytes;
-    bytes.resize(qsizetype(st.st_size));
+    bytes.resize(qsizetype(atMost >= 0 ? std::min<qint64>(st.st_size, atMost) : st.st_size));
     qsizetype have = 0;
     for (;;) {
+        if (have == bytes.size() && atMost >= 0 && have >= atMost)
+            break;
         if (have == bytes.size()) {
             // The file grew while it was read.
             if (maxBytes >= 0 && have > maxBytes)
                 throw Error(fileErrorText(FileOp::Read, path, kFileTooLarge));
-            bytes.resize(have + 65536);
+            bytes.resize(atMost >= 0 ? std::min<qint64>(have + 65536, atMost) : have + 65536);
         }
         const ssize_t n = ::read(fd.get(), bytes.data() + have, size_t(bytes.size() - have));
         if (n < 0) {
@@ -231,6 +238,16 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
     if (stamp)
         *stamp = stampOfBytes(bytes, mtimeOf(st));
     return bytes;
+}
+
+} // namespace
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, FileStamp* stamp) {
+    return readRegular(path, maxBytes, -1, stamp);
+}
+
+std::optional<QByteArray> readRegularFileStart(const QString& path, qint64 bytes) {
+    return readRegular(path, -1, bytes, nullptr);
 }
 
 QString writeTarget(const QString& path) {

@@ -54,6 +54,8 @@ bool isRegularFile(const QString& path);
 // cannot be read or holds more than maxBytes (maxBytes < 0: no limit).
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes,
                                           FileStamp* stamp = nullptr);
+// The same for no more than the file's first `bytes` bytes, however long it is.
+std::optional<QByteArray> readRegularFileStart(const QString& path, qint64 bytes);
 
 // The file a save of the path writes: the path itself when nothing or a regular file is
 // there, the link's regular target when it is a link to one. Throws kx::Error naming the path

@@ -129,10 +129,14 @@ bool holdsRecords(const QString& monthPath) {
     }
     bool holds = false;
     try {
-        const std::optional<QByteArray> bytes = readRegularFile(monthPath, -1);
-        if (bytes && ledgerShowsRecord(*bytes)) {
+        // The numbers and the first record come first in the file: its start mostly tells.
+        constexpr qint64 kStart = 1 << 20;
+        const std::optional<QByteArray> start = readRegularFileStart(monthPath, kStart);
+        if (start && ledgerShowsRecord(*start)) {
             holds = true;
         } else {
+            const std::optional<QByteArray> bytes =
+                start && start->size() < kStart ? start : readRegularFile(monthPath, -1);
             // No record early in the file: only the whole parse tells an empty one from a
             // damaged one, which counts as holding records.
             TextGrid grid;

@@ -41,6 +41,29 @@ private slots:
         }
     }
 
+    // The start of a file: the whole of a shorter one, nothing of a folder or a pipe.
+    void fileStartReadsNoMore() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f"));
+        QByteArray bytes(200000, 'x');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i % 251);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), qint64(bytes.size()));
+        f.close();
+        for (const qint64 n : {qint64(0), qint64(1), qint64(65536), qint64(150000), qint64(200000),
+                               qint64(300000)}) {
+            const std::optional<QByteArray> start = readRegularFileStart(path, n);
+            QVERIFY(start);
+            QCOMPARE(*start, bytes.left(n));
+        }
+        QVERIFY(!readRegularFileStart(dir.path(), 10));
+        const QString fifo = dir.filePath(QStringLiteral("p"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(!readRegularFileStart(fifo, 10));
+    }
+
     // A save replaces the bytes and nothing else: the file's permissions stay, a new file gets
     // what the umask leaves of 0666, and no temporary is left beside it.
     void atomicWriteKeepsModeAndLeavesNothing_data() {

@@ -582,6 +582,16 @@ void TestArchive::holdsRecords_data() {
     QTest::newRow("no column count") << QByteArray("x\r\n2\r\n") << true;
     QTest::newRow("zero rows") << QByteArray("8\r\n0\r\n") << true;
     QTest::newRow("rows past the limit") << QByteArray("8\r\n99999999999\r\n") << true;
+    // Past the first megabyte only the whole file tells.
+    const QByteArray numbers = QByteArray("N\r\n") + QByteArray("12345\r\n").repeated(300000);
+    QTest::newRow("long file, record at its end")
+        << QByteArray("2\r\n300001\r\n") + numbers + "name\r\n" +
+               QByteArray("\r\n").repeated(299999) + "milk\r\n"
+        << true;
+    QTest::newRow("long file without records")
+        << QByteArray("2\r\n300001\r\n") + numbers + "name\r\n" +
+               QByteArray("\r\n").repeated(300000)
+        << false;
 }
 
 // Whether a month file holds records: the year label and the new-year offer ask it of every
