@@ -45,9 +45,28 @@ public:
         return true;
     }
 
-    // Cuts the lines of one column straight into spans of the buffer, without decoding:
-    // at most rows lines, fewer when the file ends early (the rest read empty). False when
-    // the column's text passes what the cell store can address.
+    // The lines of one column in turn: at most rows lines, fewer when the file ends early (the
+    // rest read empty). line(row, text) returns false to stop there. Result: -1 when the
+    // column's text passes what the cell store can address, 0 when line stopped, 1 else.
+    template <class Line> int eachLine(qsizetype rows, Line&& line) {
+        const char* first = p_;
+        for (qsizetype r = 0; r < rows && p_ < end_; ++r) {
+            const char* lf =
+                static_cast<const char*>(memchr(p_, '\n', static_cast<size_t>(end_ - p_)));
+            const char* stop = lf ? lf : end_;
+            const char* textEnd = (lf && stop > p_ && stop[-1] == '\r') ? stop - 1 : stop;
+            if (textEnd - first > TextGrid::kMaxColumnBytes ||
+                textEnd - p_ > TextGrid::kMaxCellBytes)
+                return -1;
+            if (!line(r, first, QByteArrayView(p_, textEnd - p_)))
+                return 0;
+            p_ = lf ? lf + 1 : end_;
+        }
+        return 1;
+    }
+
+    // Cuts the lines of one column straight into spans of the buffer, without decoding.
+    // False when the column's text passes what the cell store can address.
     bool readColumn(const char* base, qsizetype rows, qsizetype& start,
                     std::vector<TextGrid::Span>& spans) {
         spans.clear();
@@ -56,39 +75,21 @@ public:
             return true; // past the end every column reads empty, and costs no allocation
         // Never trust the row count for the allocation: each line takes at least one byte.
         spans.reserve(static_cast<size_t>(std::min<qsizetype>(rows, end_ - p_ + 1)));
-        const char* first = p_;
-        for (qsizetype r = 0; r < rows && p_ < end_; ++r) {
-            const char* lf =
-                static_cast<const char*>(memchr(p_, '\n', static_cast<size_t>(end_ - p_)));
-            const char* stop = lf ? lf : end_;
-            const char* textEnd = (lf && stop > p_ && stop[-1] == '\r') ? stop - 1 : stop;
-            if (textEnd - first > TextGrid::kMaxColumnBytes ||
-                textEnd - p_ > TextGrid::kMaxCellBytes)
-                return false;
-            spans.push_back(
-                {static_cast<std::uint32_t>(p_ - first), static_cast<std::uint32_t>(textEnd - p_)});
-            p_ = lf ? lf + 1 : end_;
-        }
-        return true;
+        return eachLine(rows, [&](qsizetype, const char* first, QByteArrayView text) {
+                   spans.push_back({static_cast<std::uint32_t>(text.data() - first),
+                                    static_cast<std::uint32_t>(text.size())});
+                   return true;
+               }) > 0;
     }
 
     // readColumn's checks without spans: the lines of one column, kept as views when keep is
     // given.
     bool skimColumn(qsizetype rows, std::vector<QByteArrayView>* keep) {
-        const char* first = p_;
-        for (qsizetype r = 0; r < rows && p_ < end_; ++r) {
-            const char* lf =
-                static_cast<const char*>(memchr(p_, '\n', static_cast<size_t>(end_ - p_)));
-            const char* stop = lf ? lf : end_;
-            const char* textEnd = (lf && stop > p_ && stop[-1] == '\r') ? stop - 1 : stop;
-            if (textEnd - first > TextGrid::kMaxColumnBytes ||
-                textEnd - p_ > TextGrid::kMaxCellBytes)
-                return false;
-            if (keep)
-                keep->emplace_back(p_, textEnd - p_);
-            p_ = lf ? lf + 1 : end_;
-        }
-        return true;
+        return eachLine(rows, [&](qsizetype, const char*, QByteArrayView text) {
+                   if (keep)
+                       keep->push_back(text);
+                   return true;
+               }) > 0;
     }
 
     // Past the first column's rows lines, whether the second column's lines 1.. hold a text
@@ -96,20 +97,9 @@ public:
     bool findText(qint64 rows) {
         for (qint64 r = 0; r < rows && p_ < end_; ++r)
             skipLine();
-        const char* first = p_;
-        for (qint64 r = 0; r < rows && p_ < end_; ++r) {
-            const char* lf =
-                static_cast<const char*>(memchr(p_, '\n', static_cast<size_t>(end_ - p_)));
-            const char* stop = lf ? lf : end_;
-            const char* textEnd = (lf && stop > p_ && stop[-1] == '\r') ? stop - 1 : stop;
-            if (textEnd - first > TextGrid::kMaxColumnBytes ||
-                textEnd - p_ > TextGrid::kMaxCellBytes)
-                return false;
-            if (r > 0 && textEnd > p_)
-                return true;
-            p_ = lf ? lf + 1 : end_;
-        }
-        return false;
+        return eachLine(rows, [](qsizetype r, const char*, QByteArrayView text) {
+                   return r == 0 || text.isEmpty();
+               }) == 0;
     }
 
 private:
