@@ -334,14 +334,16 @@ struct Figures {
 };
 
 Figures countFigures(const ReportData& data) {
-    // The two groupings by text are the long part: the names on a thread of their own.
+    // The two groupings by text are the long part: each on a thread of its own.
     std::future<std::vector<ReportGroup>> byName =
         std::async(std::launch::async, [&data] { return totalsByName(data); });
+    std::future<std::vector<ReportGroup>> byPerson =
+        std::async(std::launch::async, [&data] { return totalsByPerson(data); });
     Figures f;
     f.stopNote = totalsStopNote(data);
     f.grand = grandTotal(data);
     f.byMonth = totalsByMonth(data);
-    f.byPerson = totalsByPerson(data);
+    f.byPerson = byPerson.get();
     f.balanceNotes = balanceStopNotes(data);
     f.byName = byName.get();
     return f;
