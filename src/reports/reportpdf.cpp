@@ -43,18 +43,18 @@ public:
     explicit RowPainter(const QFont& font, qreal pointSize) : raw_(QRawFont::fromFont(font)) {
         raw_.setPixelSize(pointSize);
         ascent_ = raw_.ascent();
+        run_.setRawFont(raw_);
     }
 
     void draw(QPainter& p, const std::vector<qreal>& x, const std::vector<bool>& right,
               const QStringList& cells, qreal top, qreal height) {
-        // The lists keep their room from row to row: the run that shared them is gone.
         glyphs_.clear();
         positions_.clear();
         const qreal base = top + (height + ascent_ - raw_.descent()) / 2;
         for (qsizetype i = 0; i < cells.size() && size_t(i) + 1 < x.size(); ++i) {
             const qreal left = x[size_t(i)] + 2;
             const qreal room = x[size_t(i) + 1] - x[size_t(i)] - 4;
-            const qsizetype first = glyphs_.size();
+            const size_t first = glyphs_.size();
             qreal w = 0;
             for (QChar c : cells[i]) {
                 const Glyph& g = glyph(c);
@@ -65,16 +65,14 @@ public:
                 w += g.advance;
             }
             const qreal shift = right[size_t(i)] ? left + room - w : left;
-            for (qsizetype k = first; k < positions_.size(); ++k)
+            for (size_t k = first; k < positions_.size(); ++k)
                 positions_[k].rx() += shift;
         }
-        if (glyphs_.isEmpty())
+        if (glyphs_.empty())
             return;
-        QGlyphRun run;
-        run.setRawFont(raw_);
-        run.setGlyphIndexes(glyphs_);
-        run.setPositions(positions_);
-        p.drawGlyphRun(QPointF(0, 0), run);
+        // One run for every row, pointing at the arrays: nothing is copied per row.
+        run_.setRawData(glyphs_.data(), positions_.data(), int(glyphs_.size()));
+        p.drawGlyphRun(QPointF(0, 0), run_);
     }
 
 private:
@@ -99,8 +97,9 @@ private:
     qreal ascent_ = 0;
     std::vector<Glyph> direct_ = std::vector<Glyph>(kDirect);
     QHash<char16_t, Glyph> cache_;
-    QList<quint32> glyphs_;
-    QList<QPointF> positions_;
+    std::vector<quint32> glyphs_;
+    std::vector<QPointF> positions_;
+    QGlyphRun run_;
 };
 
 // Lays text out downwards and starts new pages. A first run with `dry` set paints nothing and
@@ -334,15 +333,17 @@ struct Figures {
 };
 
 Figures countFigures(const ReportData& data) {
-    // The two groupings by text are the long part: each on a thread of its own.
+    // Each grouping on a thread of its own: the ones by text are the long part.
     std::future<std::vector<ReportGroup>> byName =
         std::async(std::launch::async, [&data] { return totalsByName(data); });
     std::future<std::vector<ReportGroup>> byPerson =
         std::async(std::launch::async, [&data] { return totalsByPerson(data); });
+    std::future<std::vector<ReportGroup>> byMonth =
+        std::async(std::launch::async, [&data] { return totalsByMonth(data); });
     Figures f;
     f.stopNote = totalsStopNote(data);
     f.grand = grandTotal(data);
-    f.byMonth = totalsByMonth(data);
+    f.byMonth = byMonth.get();
     f.byPerson = byPerson.get();
     f.balanceNotes = balanceStopNotes(data);
     f.byName = byName.get();
