@@ -164,20 +164,29 @@ int main(int argc, char** argv) {
     const FixedClock clock;
     QTemporaryDir out;
     qint64 pdfSize = 0;
-    const Figures report = timeIt(3, [&] {
+    // The report's goal is 500 ms. The CSV is made beside the PDF, so the PDF alone is its
+    // floor: the ratio says what the CSV and the files still add.
+    constexpr int kReportRuns = 7;
+    const Figures report = timeIt(kReportRuns, [&] {
         const kx::ReportFiles files = kx::writeReport(out.path(), clock, data);
         pdfSize = QFile(files.pdf).size();
+        QFile::remove(files.pdf);
+        QFile::remove(files.csv);
     });
-    std::printf("report of %zu records (PDF %.1f MB and CSV): best %.1f ms, median %.1f ms "
-                "(goal 2000 ms)\n",
-                data.records.size(), double(pdfSize) / 1e6, report.best, report.median);
-    const Figures csv = timeIt(3, [&] { (void)kx::reportCsv(data); });
-    const Figures pdf = timeIt(3, [&] {
+    const Figures pdf = timeIt(kReportRuns, [&] {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         kx::writeReportPdf(buffer, data, QDateTime(clock.today(), clock.timeOfDay()));
     });
-    std::printf("  of which CSV: best %.1f ms; PDF alone: best %.1f ms\n", csv.best, pdf.best);
+    const Figures csv = timeIt(kReportRuns, [&] { (void)kx::reportCsv(data); });
+    std::printf("report of %zu records (PDF %.1f MB and CSV), %d runs: best %.1f ms, median "
+                "%.1f ms (goal 500 ms)\n",
+                data.records.size(), double(pdfSize) / 1e6, kReportRuns, report.best,
+                report.median);
+    std::printf("  PDF alone: best %.1f ms, median %.1f ms; CSV alone: best %.1f ms, median "
+                "%.1f ms\n",
+                pdf.best, pdf.median, csv.best, csv.median);
+    std::printf("  report / PDF alone, medians: %.2f (floor 1.00)\n", report.median / pdf.median);
     std::printf("(total %s)\n", qPrintable(kx::formatAmount(total)));
     return 0;
 }

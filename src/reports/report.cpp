@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <future>
 #include <map>
 #include <unistd.h>
 
@@ -54,9 +55,11 @@ std::vector<ReportGroup> groupBy(const ReportData& data, int col) {
 
 // A field quoted when a spreadsheet would otherwise split or trim it.
 void csvField(QString& line, const QString& text) {
-    const bool quote = text.contains(u';') || text.contains(u'"') || text.contains(u'\n') ||
-                       text.contains(u'\r') ||
-                       (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
+    bool quote = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+    for (qsizetype i = 0; i < text.size() && !quote; ++i) {
+        const char16_t c = text[i].unicode();
+        quote = c == u';' || c == u'"' || c == u'\n' || c == u'\r';
+    }
     if (!quote) {
         line += text;
         return;
@@ -70,9 +73,9 @@ void csvField(QString& line, const QString& text) {
 // A name, a person or a note is text the user typed (or a hand-edited file holds): one that
 // a spreadsheet would take for a formula gets the leading apostrophe that keeps it text.
 // Number columns never pass here, so a sum like -150 stays a number.
-QString textCell(const QString& text) {
+void csvText(QString& line, const QString& text) {
     if (text.isEmpty())
-        return text;
+        return;
     switch (text.front().unicode()) {
     case u'=':
     case u'+':
@@ -80,10 +83,26 @@ QString textCell(const QString& text) {
     case u'@':
     case u'\t':
     case u'\r':
-        return QStringLiteral("'") + text;
+        csvField(line, QStringLiteral("'") + text);
+        return;
     default:
-        return text;
+        csvField(line, text);
     }
+}
+
+// Digits straight into the line: QString::number makes a string per field.
+void csvNumber(QString& line, int value) {
+    char16_t digits[12];
+    int n = 0;
+    unsigned v = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        digits[n++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    if (value < 0)
+        line += u'-';
+    while (n > 0)
+        line += QChar(digits[--n]);
 }
 
 void removeFile(const QString& path) {
@@ -222,40 +241,45 @@ QByteArray reportCsv(const ReportData& data) {
     text += header.join(u';');
     text += QStringLiteral("\r\n");
     const auto& months = monthTable();
+    static const QString noMonth;
     int n = 0;
+    // Field by field into one text: no list or copy per record, as 100,000 records have it.
     for (const FilterRecord& r : data.records) {
-        QStringList f;
         const auto& c = r.cells;
-        const QString sum = r.valid ? formatAmount(r.sum) : QString();
-        const QString month =
-            r.month >= 1 && r.month <= 12 ? months[size_t(r.month - 1)].name : QString();
-        if (incomes)
-            f = {QString::number(++n),
-                 textCell(c[expense::Purchase]),
-                 textCell(c[expense::Buyer]),
-                 c[expense::Price],
-                 c[expense::Day],
-                 textCell(c[expense::Note]),
-                 month,
-                 QString::number(r.year)};
-        else
-            f = {QString::number(++n),
-                 textCell(c[expense::Purchase]),
-                 c[expense::Quantity],
-                 c[expense::Price],
-                 sum,
-                 textCell(c[expense::Buyer]),
-                 c[expense::Day],
-                 c[expense::Time],
-                 textCell(c[expense::Note]),
-                 month,
-                 QString::number(r.year)};
-        for (qsizetype i = 0; i < f.size(); ++i) {
-            if (i)
-                text += u';';
-            csvField(text, f[i]);
+        const QString& month =
+            r.month >= 1 && r.month <= 12 ? months[size_t(r.month - 1)].name : noMonth;
+        csvNumber(text, ++n);
+        text += u';';
+        csvText(text, c[expense::Purchase]);
+        text += u';';
+        if (incomes) {
+            csvText(text, c[expense::Buyer]);
+            text += u';';
+            csvField(text, c[expense::Price]);
+            text += u';';
+            csvField(text, c[expense::Day]);
+            text += u';';
+        } else {
+            csvField(text, c[expense::Quantity]);
+            text += u';';
+            csvField(text, c[expense::Price]);
+            text += u';';
+            if (r.valid)
+                csvField(text, formatAmount(r.sum));
+            text += u';';
+            csvText(text, c[expense::Buyer]);
+            text += u';';
+            csvField(text, c[expense::Day]);
+            text += u';';
+            csvField(text, c[expense::Time]);
+            text += u';';
         }
-        text += QStringLiteral("\r\n");
+        csvText(text, c[expense::Note]);
+        text += u';';
+        csvField(text, month);
+        text += u';';
+        csvNumber(text, r.year);
+        text += u"\r\n";
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
@@ -280,18 +304,33 @@ ReportFiles writeReport(const QString& programFolder, const Clock& clock, const 
         if (!taken(files.pdf) && !taken(files.csv))
             break;
     }
+    // The CSV is made and written on a thread of its own while this one lays out the PDF:
+    // neither waits for the other, and the files are the same as one after the other.
+    std::future<QString> csvJob = std::async(std::launch::async, [&folder, &data, &files] {
+        return writeTemporary(folder, reportCsv(data), files.csv);
+    });
+    // A PDF that fails takes the CSV's temporary with it.
+    const auto dropCsv = [&csvJob] {
+        try {
+            removeFile(csvJob.get());
+        } catch (...) {
+        }
+    };
     QByteArray pdfBytes;
-    {
+    try {
         QBuffer buffer(&pdfBytes);
         buffer.open(QIODevice::WriteOnly);
         if (!writeReportPdf(buffer, data, when))
             throw Error(cannotCreateFile(files.pdf, QStringLiteral("Не удалось построить отчет.")));
+    } catch (...) {
+        dropCsv();
+        throw;
     }
     // A report is both files or none: both are written whole under temporary names first and
     // then renamed, and the first rename is taken back when the second fails. A run killed
     // before the renames leaves only temporaries. No file system renames two names in one
     // step: a kill between the two calls is the one moment that leaves the CSV alone.
-    const QString csvTemp = writeTemporary(folder, reportCsv(data), files.csv);
+    const QString csvTemp = csvJob.get();
     QString pdfTemp;
     try {
         pdfTemp = writeTemporary(folder, pdfBytes, files.pdf);

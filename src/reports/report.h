@@ -64,6 +64,8 @@ QByteArray reportCsv(const ReportData& data);
 // Needs a QApplication (the charts are graphics widgets). False when the device failed.
 // The totals always count every record; the list shows at most maxRecords of them (a PDF
 // of thousands of pages helps nobody and takes seconds per 100,000 rows), the CSV all.
+// The totals and the list's texts are made on worker threads while this thread paints; all
+// of them are done when it returns.
 inline constexpr int kPdfRecordLimit = 20'000;
 bool writeReportPdf(QIODevice& device, const ReportData& data, const QDateTime& when,
                     int maxRecords = kPdfRecordLimit);
@@ -78,6 +80,7 @@ struct ReportFiles {
 // written as kReportTemporaryPrefix + six ASCII letters or digits in that folder and then
 // renamed, so a killed run leaves only such temporaries, which the start-up removes. Throws
 // kx::Error naming the file that could not be written, leaving neither file. Nothing is asked.
+// The CSV is made and written on a thread of its own beside the PDF.
 inline constexpr char kReportTemporaryPrefix[] = ".kopilax-tmp-";
 ReportFiles writeReport(const QString& programFolder, const Clock& clock, const ReportData& data);
 

@@ -39,20 +39,35 @@ QString groupDigits(const QString& whole) {
     return negative ? QChar(u'-') + out : out;
 }
 
+// The digits are taken in 64 bits where they fit: a 128-bit division per digit was most of
+// the time of a long report's amounts.
 QString groupedKopecks(MoneyUnits kopecks) {
+    __extension__ typedef unsigned __int128 Magnitude;
     const bool negative = kopecks < 0;
+    Magnitude v = negative ? Magnitude(0) - Magnitude(kopecks) : Magnitude(kopecks);
+    char16_t digits[48]; // least significant first
+    int n = 0;
+    while (v > Magnitude(UINT64_MAX)) {
+        digits[n++] = char16_t(u'0' + int(v % 10));
+        v /= 10;
+    }
+    for (quint64 small = quint64(v); n == 0 || small > 0; small /= 10)
+        digits[n++] = char16_t(u'0' + int(small % 10));
+    while (n < 3)
+        digits[n++] = u'0';
+    QString out;
+    out.reserve(n + n / 3 + 2);
     if (negative)
-        kopecks = -kopecks;
-    QString digits;
-    do {
-        digits.prepend(QChar(u'0' + int(kopecks % 10)));
-        kopecks /= 10;
-    } while (kopecks > 0);
-    while (digits.size() < 3)
-        digits.prepend(u'0');
-    const QString whole = digits.left(digits.size() - 2);
-    return groupDigits((negative ? QStringLiteral("-") : QString()) + whole) + u',' +
-           digits.right(2);
+        out += u'-';
+    for (int i = n - 1; i >= 2; --i) {
+        out += QChar(digits[i]);
+        if (i > 2 && (i - 2) % 3 == 0)
+            out += u' ';
+    }
+    out += u',';
+    out += QChar(digits[1]);
+    out += QChar(digits[0]);
+    return out;
 }
 
 // The lines of `text` within `width`, at most `maxLines`; the last one elided if it must be.

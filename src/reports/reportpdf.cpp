@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace kx {
@@ -42,6 +43,7 @@ public:
     explicit RowPainter(const QFont& font, qreal pointSize) : raw_(QRawFont::fromFont(font)) {
         raw_.setPixelSize(pointSize);
         ascent_ = raw_.ascent();
+        run_.setRawFont(raw_);
     }
 
     void draw(QPainter& p, const std::vector<qreal>& x, const std::vector<bool>& right,
@@ -68,11 +70,9 @@ public:
         }
         if (glyphs_.empty())
             return;
-        QGlyphRun run;
-        run.setRawFont(raw_);
-        run.setGlyphIndexes(QList<quint32>(glyphs_.begin(), glyphs_.end()));
-        run.setPositions(QList<QPointF>(positions_.begin(), positions_.end()));
-        p.drawGlyphRun(QPointF(0, 0), run);
+        // One run for every row, pointing at the arrays: nothing is copied per row.
+        run_.setRawData(glyphs_.data(), positions_.data(), int(glyphs_.size()));
+        p.drawGlyphRun(QPointF(0, 0), run_);
     }
 
 private:
@@ -80,8 +80,10 @@ private:
         quint32 index = 0;
         qreal advance = -1;
     };
+    // Cyrillic and Latin letters straight by their code, anything else through the hash.
+    static constexpr char16_t kDirect = 0x500;
     const Glyph& glyph(QChar c) {
-        Glyph& g = cache_[c.unicode()];
+        Glyph& g = c.unicode() < kDirect ? direct_[c.unicode()] : cache_[c.unicode()];
         if (g.advance < 0) {
             const QList<quint32> idx = raw_.glyphIndexesForString(QString(c));
             g.index = idx.isEmpty() ? 0 : idx.front();
@@ -93,9 +95,11 @@ private:
 
     QRawFont raw_;
     qreal ascent_ = 0;
+    std::vector<Glyph> direct_ = std::vector<Glyph>(kDirect);
     QHash<char16_t, Glyph> cache_;
     std::vector<quint32> glyphs_;
     std::vector<QPointF> positions_;
+    QGlyphRun run_;
 };
 
 // Lays text out downwards and starts new pages. A first run with `dry` set paints nothing and
@@ -320,7 +324,61 @@ QString shortMonth(int year, int month) {
     return name.left(3) + u'\n' + QString::number(year);
 }
 
-void layoutReport(Pager& pg, const ReportData& data, const QDateTime& when, int maxRecords) {
+// What the totals pages show: counted once for both runs of the layout.
+struct Figures {
+    QString stopNote;
+    Money grand;
+    std::vector<ReportGroup> byMonth, byPerson, byName;
+    QStringList balanceNotes;
+};
+
+Figures countFigures(const ReportData& data) {
+    // Each grouping on a thread of its own: the ones by text are the long part.
+    std::future<std::vector<ReportGroup>> byName =
+        std::async(std::launch::async, [&data] { return totalsByName(data); });
+    std::future<std::vector<ReportGroup>> byPerson =
+        std::async(std::launch::async, [&data] { return totalsByPerson(data); });
+    std::future<std::vector<ReportGroup>> byMonth =
+        std::async(std::launch::async, [&data] { return totalsByMonth(data); });
+    Figures f;
+    f.stopNote = totalsStopNote(data);
+    f.grand = grandTotal(data);
+    f.byMonth = byMonth.get();
+    f.byPerson = byPerson.get();
+    f.balanceNotes = balanceStopNotes(data);
+    f.byName = byName.get();
+    return f;
+}
+
+// The record list's rows as printed.
+std::vector<QStringList> recordRows(const ReportData& data, size_t listed) {
+    const bool incomes = data.conditions.kind == FilterIncomes;
+    std::vector<QStringList> rows;
+    rows.reserve(listed);
+    int n = 0;
+    for (size_t i = 0; i < listed; ++i) {
+        const FilterRecord& r = data.records[i];
+        const auto& c = r.cells;
+        const QString month = monthYearText(r.year, r.month);
+        if (incomes)
+            rows.push_back({QString::number(++n), month, c[expense::Day], c[expense::Purchase],
+                            c[expense::Buyer], shownAmount(c[expense::Price]), c[expense::Note]});
+        else
+            rows.push_back({QString::number(++n), month, c[expense::Day], c[expense::Purchase],
+                            c[expense::Quantity], shownAmount(c[expense::Price]),
+                            r.valid ? reportAmount(r.sum) : QString(), c[expense::Buyer],
+                            c[expense::Note]});
+    }
+    return rows;
+}
+
+size_t listedRecords(const ReportData& data, int maxRecords) {
+    return std::min(data.records.size(), size_t(std::max(maxRecords, 0)));
+}
+
+// `rows` gives the record list's rows; the dry run only counts them and never asks.
+void layoutReport(Pager& pg, const ReportData& data, const QDateTime& when, int maxRecords,
+                  const Figures& fig, const std::function<std::vector<QStringList>()>& rows) {
     const QString& cur = data.currency;
     const bool incomes = data.conditions.kind == FilterIncomes;
 
@@ -333,20 +391,20 @@ void layoutReport(Pager& pg, const ReportData& data, const QDateTime& when, int 
                        data.unreadFiles.join(QStringLiteral(", ")),
                    10);
     pg.text(QStringLiteral("Записей: ") + QString::number(data.records.size()), 10);
-    pg.text(QStringLiteral("Всего: ") + money(grandTotal(data), cur), 12, true);
+    pg.text(QStringLiteral("Всего: ") + money(fig.grand, cur), 12, true);
     // Every total below stops where the page's does, and says so beside it.
-    const QString stopNote = totalsStopNote(data);
+    const QString& stopNote = fig.stopNote;
     if (!stopNote.isEmpty())
         pg.wrapped(stopNote, 10);
     pg.skip(8);
 
-    groupSection(pg, QStringLiteral("По месяцам"), QStringLiteral("Месяц"), totalsByMonth(data),
-                 cur, stopNote, false, true);
+    groupSection(pg, QStringLiteral("По месяцам"), QStringLiteral("Месяц"), fig.byMonth, cur,
+                 stopNote, false, true);
     groupSection(pg, incomes ? QStringLiteral("По получателям") : QStringLiteral("По покупателям"),
                  incomes ? QStringLiteral("Получатель") : QStringLiteral("Покупатель"),
-                 totalsByPerson(data), cur, stopNote, true);
-    groupSection(pg, QStringLiteral("По наименованиям"), QStringLiteral("Наименование"),
-                 totalsByName(data), cur, stopNote, false);
+                 fig.byPerson, cur, stopNote, true);
+    groupSection(pg, QStringLiteral("По наименованиям"), QStringLiteral("Наименование"), fig.byName,
+                 cur, stopNote, false);
 
     pg.need(24 + 200);
     pg.text(QStringLiteral("Баланс по месяцам"), 13, true);
@@ -380,41 +438,21 @@ void layoutReport(Pager& pg, const ReportData& data, const QDateTime& when, int 
                   QStringLiteral("Баланс")},
                  {0.31, 0.23, 0.23, 0.23}, {false, true, true, true}, balanceRows, 9,
                  {QStringLiteral("Итого"), money(in, cur), money(out, cur), money(in - out, cur)});
-        for (const QString& note : balanceStopNotes(data))
+        for (const QString& note : fig.balanceNotes)
             pg.wrapped(note, 9);
     }
 
     pg.need(24 + 60);
     pg.text(QStringLiteral("Записи"), 13, true);
-    std::vector<QStringList> rows;
-    const size_t listed = std::min(data.records.size(), size_t(std::max(maxRecords, 0)));
-    if (!pg.dry()) {
-        rows.reserve(listed);
-        int n = 0;
-        for (size_t i = 0; i < listed; ++i) {
-            const FilterRecord& r = data.records[i];
-            const auto& c = r.cells;
-            const QString month = monthYearText(r.year, r.month);
-            if (incomes)
-                rows.push_back({QString::number(++n), month, c[expense::Day], c[expense::Purchase],
-                                c[expense::Buyer], shownAmount(c[expense::Price]),
-                                c[expense::Note]});
-            else
-                rows.push_back({QString::number(++n), month, c[expense::Day], c[expense::Purchase],
-                                c[expense::Quantity], shownAmount(c[expense::Price]),
-                                r.valid ? reportAmount(r.sum) : QString(), c[expense::Buyer],
-                                c[expense::Note]});
-        }
-    } else {
-        rows.resize(listed);
-    }
-    const QString total = reportAmount(grandTotal(data));
+    const size_t listed = listedRecords(data, maxRecords);
+    const std::vector<QStringList> list = pg.dry() ? std::vector<QStringList>(listed) : rows();
+    const QString total = reportAmount(fig.grand);
     if (incomes)
         pg.table({QStringLiteral("№"), QStringLiteral("Месяц"), QStringLiteral("Дата"),
                   QStringLiteral("Наименование"), QStringLiteral("Получатель"),
                   QStringLiteral("Сумма"), QStringLiteral("Примечание")},
                  {0.06, 0.13, 0.05, 0.25, 0.15, 0.14, 0.22},
-                 {true, false, true, false, false, true, false}, rows, 7.5,
+                 {true, false, true, false, false, true, false}, list, 7.5,
                  {QString(), QStringLiteral("Итого"), QString(), QString(), QString(), total,
                   QString()});
     else
@@ -423,7 +461,7 @@ void layoutReport(Pager& pg, const ReportData& data, const QDateTime& when, int 
                   QStringLiteral("Сумма"), QStringLiteral("Покупатель"),
                   QStringLiteral("Примечание")},
                  {0.06, 0.12, 0.05, 0.21, 0.06, 0.12, 0.13, 0.11, 0.14},
-                 {true, false, true, false, true, true, true, false, false}, rows, 7.5,
+                 {true, false, true, false, true, true, true, false, false}, list, 7.5,
                  {QString(), QStringLiteral("Итого"), QString(), QString(), QString(), QString(),
                   total, QString(), QString()});
     if (listed < data.records.size())
@@ -439,9 +477,17 @@ void layoutReport(Pager& pg, const ReportData& data, const QDateTime& when, int 
 
 bool writeReportPdf(QIODevice& device, const ReportData& data, const QDateTime& when,
                     int maxRecords) {
+    // The record list's texts are made on a thread of their own while the totals are counted
+    // and their pages painted.
+    std::future<std::vector<QStringList>> rows =
+        std::async(std::launch::async, [&data, listed = listedRecords(data, maxRecords)] {
+            return recordRows(data, listed);
+        });
+    const std::function<std::vector<QStringList>()> takeRows = [&rows] { return rows.get(); };
+    const Figures fig = countFigures(data);
     // The page count first, then the pages.
     Pager count(nullptr, nullptr, 0);
-    layoutReport(count, data, when, maxRecords);
+    layoutReport(count, data, when, maxRecords, fig, takeRows);
     QPdfWriter writer(&device);
     writer.setResolution(kDpi);
     writer.setPageSize(QPageSize(QPageSize::A4));
@@ -452,7 +498,7 @@ bool writeReportPdf(QIODevice& device, const ReportData& data, const QDateTime& 
     if (!p.begin(&writer))
         return false;
     Pager pg(&writer, &p, count.page());
-    layoutReport(pg, data, when, maxRecords);
+    layoutReport(pg, data, when, maxRecords, fig, takeRows);
     pg.finish();
     return p.end();
 }

@@ -76,6 +76,8 @@ private slots:
     void csvParsesBack();
     void csvKeepsOddNotes_data();
     void csvKeepsOddNotes();
+    void csvBytesStay_data();
+    void csvBytesStay();
     void csvTextNeverRunsAsFormula_data();
     void csvTextNeverRunsAsFormula();
     void filesNamedByTheClock();
@@ -91,6 +93,7 @@ private slots:
     void amountsInKopecksWithGroups();
     void axisTicksAreRound();
     void pdfReadsAsAUserWould();
+    void pdfListsEveryRecordOnItsPages();
     void sumsOfPricesAreExact();
     void badNumberStopsWhereThePageStops_data();
     void badNumberStopsWhereThePageStops();
@@ -240,6 +243,69 @@ void TestReport::csvKeepsOddNotes() {
     QCOMPARE(rows[1].size(), 11);
     QCOMPARE(rows[1][8], note);
     QCOMPARE(rows[1][4], QStringLiteral("25"));
+}
+
+// Records with every kind of field the CSV treats apart: a formula-like name, a quote and the
+// separator in a note, blanks at an end, a sum that is no number, a month out of range.
+static std::vector<kx::FilterRecord> oddRecords() {
+    const auto record = [](std::array<QString, 8> cells, int year, int month, bool valid,
+                           kx::Money sum) {
+        kx::FilterRecord r;
+        r.cells = std::move(cells);
+        r.year = year;
+        r.month = month;
+        r.valid = valid;
+        r.sum = sum;
+        return r;
+    };
+    return {
+        record({QString(), QStringLiteral("Хлеб"), QStringLiteral("2"), QStringLiteral("45,5"),
+                QStringLiteral("Анна"), QStringLiteral("5"), QStringLiteral("10:05"), QString()},
+               2026, 3, true, kx::Money::exact(91, 0)),
+        record({QString(), QStringLiteral("=СУММ(A1)"), QStringLiteral("1"), QStringLiteral("abc"),
+                QStringLiteral(" Пётр"), QStringLiteral("31"), QString(),
+                QStringLiteral("сказал \"да\"; потом")},
+               2025, 12, false, kx::Money()),
+        record({QString(), QStringLiteral("-скидка"), QStringLiteral("1"), QStringLiteral("-150"),
+                QStringLiteral("@кто"), QString(), QStringLiteral("23:59"),
+                QStringLiteral("строка\r\nдругая")},
+               1999, 13, true, kx::Money::exact(-150, 0)),
+        record({QString(), QStringLiteral("\tтаб"), QStringLiteral("0,5"),
+                QStringLiteral("1913678,465"), QString(), QStringLiteral("1"),
+                QStringLiteral("0:00"), QStringLiteral("+7 (900)")},
+               2026, 1, true, kx::Money::exact(9568392325, -4)),
+    };
+}
+
+void TestReport::csvBytesStay_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("csv");
+    QTest::newRow("expenses")
+        << int(kx::FilterExpenses)
+        << QStringLiteral(
+               "№;Наименование;Кол-во;Цена;Сумма;Покупатель;Дата;Время;Примечание;Месяц;Год\r\n"
+               "1;Хлеб;2;45,5;91;Анна;5;10:05;;Март;2026\r\n"
+               "2;'=СУММ(A1);1;abc;;\" Пётр\";31;;\"сказал \"\"да\"\"; потом\";Декабрь;2025\r\n"
+               "3;'-скидка;1;-150;-150;'@кто;;23:59;\"строка\r\nдругая\";;1999\r\n"
+               "4;'\tтаб;0,5;1913678,465;956839,2325;;1;0:00;'+7 (900);Январь;2026\r\n");
+    QTest::newRow("incomes")
+        << int(kx::FilterIncomes)
+        << QStringLiteral(
+               "№;Наименование;Получатель;Сумма;Дата;Примечание;Месяц;Год\r\n"
+               "1;Хлеб;Анна;45,5;5;;Март;2026\r\n"
+               "2;'=СУММ(A1);\" Пётр\";abc;31;\"сказал \"\"да\"\"; потом\";Декабрь;2025\r\n"
+               "3;'-скидка;'@кто;-150;;\"строка\r\nдругая\";;1999\r\n"
+               "4;'\tтаб;;1913678,465;1;'+7 (900);Январь;2026\r\n");
+}
+
+// The bytes of a small report, field by field as spreadsheets have read them.
+void TestReport::csvBytesStay() {
+    QFETCH(int, kind);
+    QFETCH(QString, csv);
+    kx::ReportData d;
+    d.conditions.kind = kind;
+    d.records = oddRecords();
+    QCOMPARE(kx::reportCsv(d), QByteArray("\xEF\xBB\xBF") + csv.toUtf8());
 }
 
 // A spreadsheet runs a cell that begins with = + - @ (or a tab or CR before them): a name, a
@@ -642,6 +708,17 @@ void TestReport::amountsInKopecksWithGroups_data() {
                                   << "1 000,00";
     QTest::newRow("tens of thousands") << "44925"
                                        << "44 925,00";
+    // Where the digits stop fitting 64 bits of kopecks, and far beyond.
+    QTest::newRow("largest in 64 bits") << "184467440737095516,15"
+                                        << "184 467 440 737 095 516,15";
+    QTest::newRow("first beyond 64 bits") << "184467440737095516,16"
+                                          << "184 467 440 737 095 516,16";
+    QTest::newRow("negative beyond 64 bits") << "-1844674407370955161,6"
+                                             << "-1 844 674 407 370 955 161,60";
+    QTest::newRow("thirty digits") << "123456789012345678901234567890"
+                                   << "123 456 789 012 345 678 901 234 567 890,00";
+    QTest::newRow("a kopeck") << "-0,005"
+                              << "-0,01";
     QTest::newRow("beyond kopecks keeps its text") << "1E300"
                                                    << "1E300";
 }
@@ -741,6 +818,67 @@ void TestReport::pdfReadsAsAUserWould() {
     const QString picked = run(pdftotext, {path, QStringLiteral("-")}).simplified();
     QVERIFY2(picked.contains(QStringLiteral("Не показан: баланс месяца считает все его записи")),
              qPrintable(picked));
+}
+
+// A list over several pages: every record on its line in the page's order, letters beyond
+// Cyrillic and Latin included, and the page count the feet give is the file's.
+void TestReport::pdfListsEveryRecordOnItsPages() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
+        QSKIP("poppler-utils (pdftotext, pdfinfo) is not installed");
+    const QStringList marks{QStringLiteral("ё"), QStringLiteral("ґ"), QStringLiteral("—"),
+                            QStringLiteral("№"), QStringLiteral("€"), QStringLiteral("é")};
+    const auto name = [&](int i) {
+        return QStringLiteral("Запись %1 %2").arg(i).arg(marks[i % marks.size()]);
+    };
+    kx::ReportData d;
+    for (int i = 1; i <= 180; ++i) {
+        kx::FilterRecord r;
+        r.cells = {QString(),
+                   name(i),
+                   QStringLiteral("1"),
+                   QString::number(i) + QStringLiteral(",5"),
+                   i % 2 ? QStringLiteral("Иван") : QStringLiteral("Анна"),
+                   QString::number(i % 28 + 1),
+                   QString(),
+                   QStringLiteral("прим %1").arg(i)};
+        r.year = 2026;
+        r.month = i % 12 + 1;
+        r.valid = kx::parseLedgerNumber(r.cells[kx::expense::Price], r.sum);
+        d.records.push_back(r);
+    }
+    QTemporaryDir out;
+    const QString path = out.path() + QStringLiteral("/r.pdf");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(kx::writeReportPdf(f, d, QDateTime(QDate(2026, 12, 31), QTime(14, 5))));
+    }
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(pdfinfo, {path}));
+    QVERIFY(pages.hasMatch());
+    const int n = pages.captured(1).toInt();
+    QVERIFY2(n >= 5, qPrintable(pages.captured(1)));
+    const QString text = run(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    for (int page = 1; page <= n; ++page)
+        QVERIFY2(text.contains(QStringLiteral("стр. %1 из %2").arg(page).arg(n)),
+                 qPrintable(QString::number(page)));
+    QVERIFY(!text.contains(QStringLiteral("стр. %1 из").arg(n + 1)));
+    // The list comes after the totals, which name every record too (biggest first).
+    qsizetype at = text.indexOf(QStringLiteral("Записи"));
+    QVERIFY(at > 0);
+    for (int i = 1; i <= 180; ++i) {
+        at = text.indexOf(name(i), at);
+        QVERIFY2(at > 0, qPrintable(name(i)));
+        const qsizetype start = text.lastIndexOf(u'\n', at) + 1;
+        const QString line = text.mid(start, text.indexOf(u'\n', at) - start).simplified();
+        const QString amount = QStringLiteral("%1,50").arg(i);
+        QVERIFY2(line.startsWith(QString::number(i) + u' '), qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("1 %1 %1 ").arg(amount)), qPrintable(line));
+        QVERIFY2(line.endsWith(QStringLiteral("прим %1").arg(i)), qPrintable(line));
+    }
+    QVERIFY2(text.contains(QStringLiteral("16 380,00")), qPrintable(text)); // the list's total
 }
 
 QTEST_MAIN(TestReport)
