@@ -423,9 +423,15 @@ RecordFilter::load(const std::vector<MonthFile>& files, int kind, QStringList* u
 void RecordFilter::refresh() {
     const std::vector<MonthFile> files = monthFiles(conditions_.kind);
     readFiles_ = signatureOf(files);
-    records_.clear();
     unreadFiles_.clear();
-    const auto parts = load(files, conditions_.kind, &unreadFiles_);
+    auto read = load(files, conditions_.kind, &unreadFiles_);
+    // Every file as it was and the same conditions: the records shown stay, in their order.
+    if (read == readParts_ && conditions_ == readConditions_)
+        return;
+    readParts_ = std::move(read);
+    readConditions_ = conditions_;
+    records_.clear();
+    const auto& parts = readParts_;
     size_t count = 0;
     for (const auto& recs : parts)
         count += recs->size();
@@ -443,6 +449,8 @@ void RecordFilter::sortBy(int column) {
     descending_ = column == sortColumn_ ? !descending_ : false;
     sortColumn_ = column;
     applySort();
+    // Ties now stand in the order the sort found them; a refresh sorts from the files' order.
+    readConditions_.reset();
 }
 
 void RecordFilter::applySort() {
@@ -555,61 +563,62 @@ QString RecordFilter::heading(int kind, int column) {
 
 // From the records' own bytes: one buffer and one load per column, the numbers written by
 // the grid itself. Nothing is encoded or compared cell by cell, and the records are gone
-// through twice in all (sizes, then bytes), not once for every column.
+// through once, not once for every column.
 void RecordFilter::fill(TextGrid& grid) const {
     const int kind = conditions_.kind;
     const int n = static_cast<int>(records_.size());
     const int cols = filterColumnCount(kind);
-    std::array<QByteArray, kFilterCols> heads;
-    std::array<qsizetype, kFilterCols> sizes{};
-    bool fits = true;
-    for (int c = 0; c < cols; ++c) {
-        heads[size_t(c)] = cp1251::encode(heading(kind, c));
-        sizes[size_t(c)] = heads[size_t(c)].size();
-        fits = fits && heads[size_t(c)].size() <= TextGrid::kMaxCellBytes;
-    }
-    for (const FilterRecord& r : records_)
-        for (int c = 1; c < cols; ++c) {
-            const qsizetype length = r.spans[size_t(c)].length;
-            fits = fits && length <= TextGrid::kMaxCellBytes;
-            sizes[size_t(c)] += length;
-        }
-    for (int c = 0; c < cols; ++c)
-        fits = fits && sizes[size_t(c)] <= TextGrid::kMaxColumnBytes;
-
     grid.beginBulk();
     grid.setColCount(cols);
     grid.setRowCount(std::max(n + 1, 2));
-    if (fits) {
-        std::array<QByteArray, kFilterCols> buffers;
-        std::array<std::vector<TextGrid::Span>, kFilterCols> spans;
-        std::array<char*, kFilterCols> at{};
-        for (int c = 0; c < cols; ++c) {
-            QByteArray& b = buffers[size_t(c)];
-            b.resize(sizes[size_t(c)]);
-            const QByteArray& head = heads[size_t(c)];
-            std::copy(head.begin(), head.end(), b.data());
-            at[size_t(c)] = b.data() + head.size();
-            spans[size_t(c)].reserve(c == 0 ? 1 : size_t(n) + 1);
-            spans[size_t(c)].push_back({0, std::uint32_t(head.size())});
-        }
-        for (const FilterRecord& r : records_) {
-            const char* from = r.bytes.constData();
-            for (int c = 1; c < cols; ++c) {
-                const FilterRecord::Span s = r.spans[size_t(c)];
-                char*& to = at[size_t(c)];
-                const char* const begin = buffers[size_t(c)].constData();
-                spans[size_t(c)].push_back({std::uint32_t(to - begin), s.length});
-                to = std::copy(from + s.offset, from + s.offset + s.length, to);
+    struct Column {
+        QByteArray bytes;
+        qsizetype used = 0;
+        std::vector<TextGrid::Span> spans;
+    };
+    std::array<Column, kFilterCols> columns;
+    // A file's cell is never longer than a grid cell may be (the reader keeps its bytes within
+    // 4 GB); only the columns' sums could outgrow a buffer, and then the column is written
+    // cell by cell.
+    bool fits = true;
+    auto add = [&fits](Column& c, const char* from, std::uint32_t length) {
+        if (c.used + qsizetype(length) > c.bytes.size()) {
+            const qsizetype grown = std::max(c.used + qsizetype(length), 2 * c.bytes.size());
+            if (grown > TextGrid::kMaxColumnBytes || length > TextGrid::kMaxCellBytes) {
+                fits = false;
+                return;
             }
+            c.bytes.resize(grown);
         }
-        for (int c = 0; c < cols; ++c)
-            grid.loadColumn(c, buffers[size_t(c)], 0, std::move(spans[size_t(c)]));
+        c.spans.push_back({std::uint32_t(c.used), length});
+        std::copy(from, from + length, c.bytes.data() + c.used);
+        c.used += length;
+    };
+    for (int c = 0; c < cols; ++c) {
+        const QByteArray head = cp1251::encode(heading(kind, c));
+        Column& col = columns[size_t(c)];
+        col.bytes.resize(c == 0 ? head.size() : std::max<qsizetype>(head.size(), qsizetype(n) * 8));
+        col.spans.reserve(c == 0 ? 1 : size_t(n) + 1);
+        add(col, head.constData(), std::uint32_t(head.size()));
+    }
+    for (size_t i = 0; i < records_.size() && fits; ++i) {
+        const FilterRecord& r = records_[i];
+        const char* from = r.bytes.constData();
+        for (int c = 1; c < cols; ++c) {
+            const FilterRecord::Span s = r.spans[size_t(c)];
+            add(columns[size_t(c)], from + s.offset, s.length);
+        }
+    }
+    if (fits) {
+        for (int c = 0; c < cols; ++c) {
+            Column& col = columns[size_t(c)];
+            col.bytes.truncate(col.used);
+            grid.loadColumn(c, col.bytes, 0, std::move(col.spans));
+        }
     } else {
-        // Beyond what one column's buffer holds: cell by cell.
         for (int c = 0; c < cols; ++c) {
             grid.loadColumn(c, QByteArray(), 0, {});
-            grid.setCellBytes(c, 0, heads[size_t(c)]);
+            grid.setCellBytes(c, 0, cp1251::encode(heading(kind, c)));
         }
         for (int row = 1; row <= n; ++row) {
             const FilterRecord& r = records_[size_t(row - 1)];

@@ -182,7 +182,10 @@ private:
     std::vector<FilterRecord> records_;
     QStringList unreadFiles_;
     QByteArray readFiles_; // what the last refresh read: paths, sizes and times
-    int sortColumn_ = 0;   // 0: the order of the files
+    // The records of each file and the conditions records_ came from.
+    std::vector<std::shared_ptr<const Records>> readParts_;
+    std::optional<FilterConditions> readConditions_;
+    int sortColumn_ = 0; // 0: the order of the files
     bool descending_ = false;
     mutable std::map<QString, CachedFile> cache_; // by kind, month, year and path
 };
