@@ -20,8 +20,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <map>
 #include <numeric>
+#include <system_error>
 #include <thread>
 
 namespace kx {
@@ -382,11 +384,17 @@ RecordFilter::load(const std::vector<MonthFile>& files, int kind, QStringList* u
     std::vector<Records> read(toRead.size());
     std::vector<char> bad(toRead.size(), 0);
     std::atomic<size_t> next{0};
+    // What a thread meets (memory running out) comes back to the caller, as from one thread.
+    std::vector<std::exception_ptr> failed(toRead.size());
     auto work = [&] {
         for (size_t k = next++; k < toRead.size(); k = next++) {
-            bool b = false;
-            read[k] = readMonthRecords(files[toRead[k]], kind, &b);
-            bad[k] = b;
+            try {
+                bool b = false;
+                read[k] = readMonthRecords(files[toRead[k]], kind, &b);
+                bad[k] = b;
+            } catch (...) {
+                failed[k] = std::current_exception();
+            }
         }
     };
     const size_t threads =
@@ -396,12 +404,21 @@ RecordFilter::load(const std::vector<MonthFile>& files, int kind, QStringList* u
     } else {
         std::vector<std::thread> pool;
         pool.reserve(threads - 1);
-        for (size_t t = 1; t < threads; ++t)
-            pool.emplace_back(work);
+        // Threads the system refuses leave their files to the others.
+        for (size_t t = 1; t < threads; ++t) {
+            try {
+                pool.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
         work();
         for (std::thread& t : pool)
             t.join();
     }
+    for (const std::exception_ptr& e : failed)
+        if (e)
+            std::rethrow_exception(e);
     for (size_t k = 0; k < toRead.size(); ++k) {
         const size_t i = toRead[k];
         CachedFile& c = cache_[keys[i]];
