@@ -1,8 +1,11 @@
 // Times the third page and the report: the filter grid filled from 24 month files of 1,000
 // records each plus 5 archived years (goal 0.3 s), and a report of 100,000 records, PDF and
-// CSV together (goal 2 s). Prints the best and the median of several runs.
+// CSV together (goal 2 s). Prints the best and the median of several runs. The page is set
+// against the floor of its work: each of the same files read and every cell decoded once,
+// timed in the same run, the two alternating (goal: the page within 4 times the floor).
 #include "ledgers/amount.h"
 #include "ledgers/filter.h"
+#include "ledgers/rowsums.h"
 #include "platform/clock.h"
 #include "platform/textgrid.h"
 #include "reports/report.h"
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -98,18 +102,44 @@ Figures timeIt(int runs, const std::function<void()>& f) {
     return {ms.front(), ms[ms.size() / 2]};
 }
 
-// The filter total as the page computes it: quantity × price over the filled grid.
+// The filter total as the page counts it (the model's Summ2): quantity × price over the
+// filled grid.
 kx::Money gridTotal(const kx::TextGrid& g) {
-    kx::Money total;
-    for (int r = 1; r < g.rowCount(); ++r) {
-        if (g.cell(1, r).isEmpty())
-            continue;
-        kx::Money q, p;
-        kx::parseLedgerNumber(g.cell(2, r), q);
-        kx::parseLedgerNumber(g.cell(3, r), p);
-        total += q * p;
+    return kx::ledgerTotal(g, kx::ledgerColumns(kx::LedgerKind::Expenses));
+}
+
+// Floor and page in turns, so that both see the same machine: best and median of each.
+std::pair<Figures, Figures> alternate(int runs, const std::function<void()>& floor,
+                                      const std::function<void()>& page) {
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(timeIt(1, floor).best);
+        b.push_back(timeIt(1, page).best);
     }
-    return total;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {{a.front(), a[a.size() / 2]}, {b.front(), b[b.size() / 2]}};
+}
+
+// The least the page must do: each file read into a grid (which decodes nothing) and every
+// cell decoded once. Gives the decoded characters, so the work cannot be left out.
+qint64 readAndDecode(const std::vector<kx::MonthFile>& files) {
+    qint64 chars = 0;
+    kx::TextGrid g;
+    for (const kx::MonthFile& f : files) {
+        kx::readLedgerFile(f.path, g);
+        for (int c = 0; c < g.colCount(); ++c)
+            for (int r = 0; r < g.rowCount(); ++r)
+                chars += g.cell(c, r).size();
+    }
+    return chars;
+}
+
+void printAgainstFloor(const char* what, const Figures& page, const Figures& floor) {
+    std::printf("%s: best %.1f ms, median %.1f ms; floor (read and decode) best %.1f ms, "
+                "median %.1f ms; page / floor: best %.2f, median %.2f (goal 4)\n",
+                what, page.best, page.median, floor.best, floor.median, page.best / floor.best,
+                page.median / floor.median);
 }
 
 class FixedClock : public kx::Clock {
@@ -146,6 +176,26 @@ int main(int argc, char** argv) {
     std::printf("page, data folder and %d archived years (%zu records): best %.1f ms, median "
                 "%.1f ms (goal 300 ms)\n",
                 kArchiveYears, filter.records().size(), everything.best, everything.median);
+
+    const std::vector<kx::MonthFile> pageFiles = filter.monthFiles(all.kind);
+    qint64 decoded = 0;
+    const auto floor = [&] { decoded += readAndDecode(pageFiles); };
+    // Unchanged files: the refresh finds every file as it was.
+    const auto [floorWarm, warm] = alternate(15, floor, fillPage);
+    std::printf("the same %zu files, %zu records, alternating with the floor:\n", pageFiles.size(),
+                filter.records().size());
+    printAgainstFloor("  page, files unchanged", warm, floorWarm);
+    // The page opened afresh: every file read.
+    const auto [floorCold, cold] = alternate(15, floor, [&] {
+        kx::RecordFilter fresh(dir.path(), dir.path() + QStringLiteral("/data"));
+        fresh.setConditions(all);
+        fresh.refresh();
+        fresh.fill(grid);
+        total = gridTotal(grid);
+    });
+    printAgainstFloor("  page, every file read", cold, floorCold);
+    if (decoded == 0)
+        std::printf("(nothing decoded)\n");
     const Figures sorted = timeIt(5, [&] {
         filter.sortBy(1);
         filter.fill(grid);

@@ -1,6 +1,6 @@
 // The viewer opening a month of 100,000 expense records beside the main program's load of the
 // same file: the ledger model's LoadMon and expense total into a grid view, as the main window
-// shows it. The viewer should stay within 1.5 times the program's load.
+// shows it, the two timed in turns. The viewer should stay within 1.1 times the program's load.
 #include "ledgers/ledgermodel.h"
 #include "platform/textgrid.h"
 #include "storage/ledgerfile.h"
@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kRecords = 100'000;
-constexpr int kRuns = 9;
+constexpr int kRuns = 15;
 
 class SilentModal : public kx::Modal {
 public:
@@ -65,18 +65,18 @@ template <class M> std::unique_ptr<M> makeModel(kx::Modal& modal) {
         return std::make_unique<M>();
 }
 
-// Median of kRuns timings; prepare runs untimed before each.
-double median(const std::function<void()>& prepare, const std::function<void()>& work) {
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i) {
-        prepare();
-        QApplication::processEvents();
-        QElapsedTimer t;
-        t.start();
-        work();
-        QApplication::processEvents();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
+// One timing of work, prepare run untimed before it.
+double once(const std::function<void()>& prepare, const std::function<void()>& work) {
+    prepare();
+    QApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    work();
+    QApplication::processEvents();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
 }
@@ -103,24 +103,29 @@ int main(int argc, char** argv) {
     mainGrid.setGrid(&model->expenses());
     mainGrid.resize(593, 256);
     mainGrid.show();
-    // Each run starts from another month, so nothing of the file is in the grid already.
-    const double mainMs = median(
-        [&] {
-            model->setMonthText(QStringLiteral("Июнь"));
-            model->LoadMon();
-        },
-        [&] {
-            model->setMonthText(QStringLiteral("Май"));
-            model->LoadMon();
-            model->Summ();
-        });
-
     kx::ViewerWindow viewer(modal, kx::viewerFolders(dir.path()));
     viewer.showBrowser(false);
     viewer.show();
-    const double viewerMs =
-        median([&] { viewer.openFile(data + QStringLiteral("/charges/june.kpx")); },
-               [&] { viewer.openFile(file); });
+    // Each run starts from another month, so nothing of the file is in the grid already. The
+    // two take turns, so that both see the same machine.
+    std::vector<double> mainRuns, viewerRuns;
+    for (int i = 0; i < kRuns; ++i) {
+        mainRuns.push_back(once(
+            [&] {
+                model->setMonthText(QStringLiteral("Июнь"));
+                model->LoadMon();
+            },
+            [&] {
+                model->setMonthText(QStringLiteral("Май"));
+                model->LoadMon();
+                model->Summ();
+            }));
+        viewerRuns.push_back(
+            once([&] { viewer.openFile(data + QStringLiteral("/charges/june.kpx")); },
+                 [&] { viewer.openFile(file); }));
+    }
+    const double mainMs = median(mainRuns);
+    const double viewerMs = median(viewerRuns);
 
     std::printf("%d expense records, median of %d runs\n", kRecords, kRuns);
     std::printf("%-40s %9.3f ms  %s\n", "main program: LoadMon + Summ", mainMs,
@@ -128,7 +133,7 @@ int main(int argc, char** argv) {
     std::printf("%-40s %9.3f ms  %s\n", "viewer: openFile", viewerMs,
                 qPrintable(viewer.viewed().total));
     const double ratio = viewerMs / mainMs;
-    std::printf("ratio viewer / main program: %.2f (limit 1.50) %s\n", ratio,
-                ratio <= 1.5 ? "ok" : "TOO SLOW");
-    return ratio <= 1.5 ? 0 : 1;
+    std::printf("ratio viewer / main program: %.2f (limit 1.10) %s\n", ratio,
+                ratio <= 1.1 ? "ok" : "TOO SLOW");
+    return ratio <= 1.1 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "ledgers/filter.h"
 
 #include "ledgers/amount.h"
+#include "platform/cp1251.h"
 #include "platform/error.h"
 #include "platform/safefile.h"
 #include "platform/textgrid.h"
@@ -18,9 +19,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <future>
+#include <atomic>
+#include <exception>
 #include <map>
 #include <numeric>
+#include <system_error>
+#include <thread>
 
 namespace kx {
 
@@ -129,55 +133,91 @@ std::vector<FilterRecord> readMonthRecords(const MonthFile& file, int kind, bool
     std::vector<FilterRecord> out;
     if (unread)
         *unread = false;
-    // Not readLedgerFile: that remembers the file as the ledger's last read, and a save of the
-    // loaded month would then write over a change made outside without a question.
-    std::optional<QByteArray> bytes;
+    // readLedgerFile, not loadLedgerFile: the ledgers' record of what they last read stays
+    // as it was, or a save of the loaded month would write over a change made outside.
+    TextGrid grid;
+    LedgerRead read = LedgerRead::NoFile;
     try {
-        bytes = readRegularFile(file.path, -1);
+        read = readLedgerFile(file.path, grid);
     } catch (const Error&) {
+        read = LedgerRead::BadFormat;
+    }
+    if (read == LedgerRead::NoFile)
+        return out;
+    if (read != LedgerRead::Loaded) {
         if (unread)
             *unread = true;
         return out;
     }
-    if (!bytes)
-        return out;
-    TextGrid grid;
-    if (parseLedger(*bytes, grid) != LedgerRead::Loaded) {
-        if (unread)
-            *unread = true;
-        return out;
+    // The file's column of each filter column (-1: none).
+    std::array<int, FilterRecord::kCells> from{};
+    from.fill(-1);
+    if (kind == FilterIncomes) {
+        from[expense::Purchase] = income::Name;
+        from[expense::Price] = income::Amount;
+        from[expense::Buyer] = income::Recipient;
+        from[expense::Day] = income::Day;
+        from[expense::Note] = income::Note;
+    } else {
+        for (int c = expense::Purchase; c < expense::ColumnCount; ++c)
+            from[size_t(c)] = c;
     }
     const int rows = grid.rowCount();
     out.reserve(static_cast<size_t>(std::max(rows - 1, 0)));
+    // The records' bytes in one buffer: the month's text once, then each record's cells and
+    // sum. A loaded cell is always bytes (the file's own).
+    QByteArray buffer;
+    buffer.reserve(qsizetype(rows) * 64);
+    const QByteArray month = cp1251::encode(monthYearText(file.year, file.month));
+    buffer += month;
+    const FilterRecord::Span monthSpan{0, std::uint32_t(month.size())};
+    auto append = [&buffer](QByteArrayView b) {
+        const FilterRecord::Span s{std::uint32_t(buffer.size()), std::uint32_t(b.size())};
+        buffer.append(b);
+        return s;
+    };
+    // A record's texts must stay within the spans' reach; a file that big is no household's.
+    constexpr qsizetype kMaxBytes = qsizetype(0xFFFFFFFF);
     for (int r = 1; r < rows; ++r) {
-        if (grid.cell(expense::Purchase, r).isEmpty())
+        QByteArrayView name;
+        if (!grid.cellBytes(expense::Purchase, r, name) || name.isEmpty())
             continue;
         FilterRecord rec;
         rec.year = file.year;
         rec.month = file.month;
         rec.row = r;
-        auto& cells = rec.cells;
+        std::array<QByteArrayView, FilterRecord::kCells> b{};
+        for (int c = expense::Purchase; c < FilterRecord::kCells; ++c) {
+            if (from[size_t(c)] < 0)
+                continue;
+            grid.cellBytes(from[size_t(c)], r, b[size_t(c)]);
+            rec.cells[size_t(c)] = cp1251::decode(b[size_t(c)]);
+            rec.spans[size_t(c)] = append(b[size_t(c)]);
+        }
+        rec.spans[kMonthCol] = monthSpan;
         if (kind == FilterIncomes) {
-            cells[expense::Purchase] = grid.cell(income::Name, r);
-            cells[expense::Price] = grid.cell(income::Amount, r);
-            cells[expense::Buyer] = grid.cell(income::Recipient, r);
-            cells[expense::Day] = grid.cell(income::Day, r);
-            cells[expense::Note] = grid.cell(income::Note, r);
-            rec.valid = parseLedgerNumber(cells[expense::Price], rec.sum);
+            rec.valid = parseLedgerNumber(b[expense::Price], rec.sum);
         } else {
-            for (int c = expense::Purchase; c < expense::ColumnCount; ++c)
-                cells[static_cast<size_t>(c)] = grid.cell(c, r);
             Money quantity, price;
-            rec.valid = parseLedgerNumber(cells[expense::Quantity], quantity) &&
-                        parseLedgerNumber(cells[expense::Price], price);
+            rec.valid = parseLedgerNumber(b[expense::Quantity], quantity) &&
+                        parseLedgerNumber(b[expense::Price], price);
             rec.sum = rec.valid ? quantity * price : Money();
-            rec.minute = minutesOf(cells[expense::Time]);
+            rec.minute = minutesOf(rec.cells[expense::Time]);
+            if (rec.valid)
+                rec.spans[kSumCol] = append(cp1251::encode(formatAmount(rec.sum)));
         }
         if (!rec.valid)
             rec.sum = Money();
-        rec.day = std::max(digitsValue(cells[expense::Day]), 0);
+        rec.day = std::max(digitsValue(rec.cells[expense::Day]), 0);
         out.push_back(std::move(rec));
+        if (buffer.size() > kMaxBytes) {
+            if (unread)
+                *unread = true;
+            return {};
+        }
     }
+    for (FilterRecord& rec : out)
+        rec.bytes = buffer;
     return out;
 }
 
@@ -287,8 +327,12 @@ bool RecordFilter::matches(const FilterConditions& c, const FilterRecord& r) {
 }
 
 QByteArray RecordFilter::filesSignature() const {
+    return signatureOf(monthFiles(conditions_.kind));
+}
+
+QByteArray RecordFilter::signatureOf(const std::vector<MonthFile>& files) {
     QByteArray out;
-    for (const MonthFile& f : monthFiles(conditions_.kind)) {
+    for (const MonthFile& f : files) {
         const QFileInfo info(f.path);
         out += f.path.toUtf8() + '\0' + QByteArray::number(info.size()) + '\0' +
                QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '\0' +
@@ -319,35 +363,68 @@ QByteArray fileStamp(const QString& path) {
 
 } // namespace
 
-// Every file read on its own thread: the files are independent and reading dominates. A
-// file whose stamp is as it was is not read again: its records are those it had.
+// The files read a few at a time on threads of their own: they are independent and reading
+// dominates. A file whose stamp is as it was is not read again: its records are those it had.
 std::vector<std::shared_ptr<const RecordFilter::Records>>
 RecordFilter::load(const std::vector<MonthFile>& files, int kind, QStringList* unread) const {
     std::vector<std::shared_ptr<const Records>> out(files.size());
-    std::vector<std::pair<size_t, std::future<std::pair<Records, bool>>>> reads;
     std::vector<QString> keys(files.size());
     std::vector<QByteArray> stamps(files.size());
+    std::vector<size_t> toRead;
     for (size_t i = 0; i < files.size(); ++i) {
         const MonthFile& f = files[i];
         keys[i] = QStringLiteral("%1|%2|%3|").arg(kind).arg(f.year).arg(f.month) + f.path;
         stamps[i] = fileStamp(f.path);
         const auto hit = cache_.find(keys[i]);
-        if (hit != cache_.end() && hit->second.stamp == stamps[i]) {
+        if (hit != cache_.end() && hit->second.stamp == stamps[i])
             out[i] = hit->second.records;
-            continue;
-        }
-        reads.emplace_back(i, std::async(std::launch::async, [f, kind] {
-                               bool bad = false;
-                               Records recs = readMonthRecords(f, kind, &bad);
-                               return std::pair(std::move(recs), bad);
-                           }));
+        else
+            toRead.push_back(i);
     }
-    for (auto& [i, part] : reads) {
-        auto [recs, bad] = part.get();
+    std::vector<Records> read(toRead.size());
+    std::vector<char> bad(toRead.size(), 0);
+    std::atomic<size_t> next{0};
+    // What a thread meets (memory running out) comes back to the caller, as from one thread.
+    std::vector<std::exception_ptr> failed(toRead.size());
+    auto work = [&] {
+        for (size_t k = next++; k < toRead.size(); k = next++) {
+            try {
+                bool b = false;
+                read[k] = readMonthRecords(files[toRead[k]], kind, &b);
+                bad[k] = b;
+            } catch (...) {
+                failed[k] = std::current_exception();
+            }
+        }
+    };
+    const size_t threads =
+        std::min<size_t>(toRead.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (threads <= 1) {
+        work();
+    } else {
+        std::vector<std::thread> pool;
+        pool.reserve(threads - 1);
+        // Threads the system refuses leave their files to the others.
+        for (size_t t = 1; t < threads; ++t) {
+            try {
+                pool.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        work();
+        for (std::thread& t : pool)
+            t.join();
+    }
+    for (const std::exception_ptr& e : failed)
+        if (e)
+            std::rethrow_exception(e);
+    for (size_t k = 0; k < toRead.size(); ++k) {
+        const size_t i = toRead[k];
         CachedFile& c = cache_[keys[i]];
         c.stamp = stamps[i];
-        c.records = std::make_shared<const Records>(std::move(recs));
-        c.unread = bad;
+        c.records = std::make_shared<const Records>(std::move(read[k]));
+        c.unread = bad[k] != 0;
         out[i] = c.records;
     }
     if (unread)
@@ -361,11 +438,21 @@ RecordFilter::load(const std::vector<MonthFile>& files, int kind, QStringList* u
 }
 
 void RecordFilter::refresh() {
-    readFiles_ = filesSignature();
     const std::vector<MonthFile> files = monthFiles(conditions_.kind);
-    records_.clear();
+    readFiles_ = signatureOf(files);
     unreadFiles_.clear();
-    const auto parts = load(files, conditions_.kind, &unreadFiles_);
+    auto read = load(files, conditions_.kind, &unreadFiles_);
+    // Every file as it was and the same conditions: the records shown stay, in their order.
+    if (read == readParts_ && conditions_ == readConditions_)
+        return;
+    readParts_ = std::move(read);
+    readConditions_ = conditions_;
+    records_.clear();
+    const auto& parts = readParts_;
+    size_t count = 0;
+    for (const auto& recs : parts)
+        count += recs->size();
+    records_.reserve(count);
     for (const auto& recs : parts)
         for (const FilterRecord& r : *recs)
             if (matches(conditions_, r))
@@ -379,6 +466,8 @@ void RecordFilter::sortBy(int column) {
     descending_ = column == sortColumn_ ? !descending_ : false;
     sortColumn_ = column;
     applySort();
+    // Ties now stand in the order the sort found them; a refresh sorts from the files' order.
+    readConditions_.reset();
 }
 
 void RecordFilter::applySort() {
@@ -489,28 +578,75 @@ QString RecordFilter::heading(int kind, int column) {
     }
 }
 
+// From the records' own bytes: one buffer and one load per column, the numbers written by
+// the grid itself. Nothing is encoded or compared cell by cell, and the records are gone
+// through once, not once for every column.
 void RecordFilter::fill(TextGrid& grid) const {
-    const int rows = std::max(static_cast<int>(records_.size()) + 1, 2);
+    const int kind = conditions_.kind;
+    const int n = static_cast<int>(records_.size());
+    const int cols = filterColumnCount(kind);
     grid.beginBulk();
-    const int cols = filterColumnCount(conditions_.kind);
     grid.setColCount(cols);
-    grid.setRowCount(rows);
+    grid.setRowCount(std::max(n + 1, 2));
+    struct Column {
+        QByteArray bytes;
+        qsizetype used = 0;
+        std::vector<TextGrid::Span> spans;
+    };
+    std::array<Column, kFilterCols> columns;
+    // A file's cell is never longer than a grid cell may be (the reader keeps its bytes within
+    // 4 GB); only the columns' sums could outgrow a buffer, and then the column is written
+    // cell by cell.
+    bool fits = true;
+    auto add = [&fits](Column& c, const char* from, std::uint32_t length) {
+        if (c.used + qsizetype(length) > c.bytes.size()) {
+            const qsizetype grown = std::max(c.used + qsizetype(length), 2 * c.bytes.size());
+            if (grown > TextGrid::kMaxColumnBytes || length > TextGrid::kMaxCellBytes) {
+                fits = false;
+                return;
+            }
+            c.bytes.resize(grown);
+        }
+        c.spans.push_back({std::uint32_t(c.used), length});
+        std::copy(from, from + length, c.bytes.data() + c.used);
+        c.used += length;
+    };
     for (int c = 0; c < cols; ++c) {
-        grid.setCell(c, 0, heading(conditions_.kind, c));
-        for (int r = 1; r < rows; ++r) {
-            const size_t i = size_t(r - 1);
-            if (i >= records_.size())
-                grid.setCell(c, r, QString());
-            else if (c == 0)
-                grid.setCell(c, r, QString::number(r));
-            else if (c == kMonthCol)
-                grid.setCell(c, r, monthYearText(records_[i].year, records_[i].month));
-            else if (c == kSumCol)
-                grid.setCell(c, r, records_[i].valid ? formatAmount(records_[i].sum) : QString());
-            else
-                grid.setCell(c, r, records_[i].cells[size_t(c)]);
+        const QByteArray head = cp1251::encode(heading(kind, c));
+        Column& col = columns[size_t(c)];
+        col.bytes.resize(c == 0 ? head.size() : std::max<qsizetype>(head.size(), qsizetype(n) * 8));
+        col.spans.reserve(c == 0 ? 1 : size_t(n) + 1);
+        add(col, head.constData(), std::uint32_t(head.size()));
+    }
+    for (size_t i = 0; i < records_.size() && fits; ++i) {
+        const FilterRecord& r = records_[i];
+        const char* from = r.bytes.constData();
+        for (int c = 1; c < cols; ++c) {
+            const FilterRecord::Span s = r.spans[size_t(c)];
+            add(columns[size_t(c)], from + s.offset, s.length);
         }
     }
+    if (fits) {
+        for (int c = 0; c < cols; ++c) {
+            Column& col = columns[size_t(c)];
+            col.bytes.truncate(col.used);
+            grid.loadColumn(c, col.bytes, 0, std::move(col.spans));
+        }
+    } else {
+        for (int c = 0; c < cols; ++c) {
+            grid.loadColumn(c, QByteArray(), 0, {});
+            grid.setCellBytes(c, 0, cp1251::encode(heading(kind, c)));
+        }
+        for (int row = 1; row <= n; ++row) {
+            const FilterRecord& r = records_[size_t(row - 1)];
+            for (int c = 1; c < cols; ++c) {
+                const FilterRecord::Span s = r.spans[size_t(c)];
+                grid.setCellBytes(c, row, QByteArrayView(r.bytes.constData() + s.offset, s.length));
+            }
+        }
+    }
+    if (n > 0)
+        grid.renumber(0, 1, n);
     grid.endBulk();
 }
 

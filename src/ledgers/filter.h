@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,6 +46,16 @@ struct FilterConditions {
     bool operator==(const FilterConditions&) const = default;
 };
 
+// The filter grid's columns: the ledger's eight, then the month and year, then (expenses
+// only) the record's sum, quantity × price.
+inline constexpr int kMonthCol = expense::ColumnCount;
+inline constexpr int kSumCol = kMonthCol + 1;
+inline constexpr int kFilterCols = kSumCol + 1;
+// How many of them a kind shows.
+inline constexpr int filterColumnCount(int kind) {
+    return kind == FilterIncomes ? kSumCol : kFilterCols;
+}
+
 // One record gathered from a month file, in the filter grid's layout: columns 1..7 as in the
 // expense ledger; an income record keeps its amount in column 3 (so the filter total reads
 // it), its recipient in column 4, its day in column 5 and its note in column 7.
@@ -58,6 +69,15 @@ struct FilterRecord {
     int row = 0;        // the record's row in its month file
     bool valid = false; // the sum below is a number
     Money sum;          // quantity × price, or the amount; 0 when not valid
+    // What the record's row of the filter grid holds, as cp1251 bytes made once with the read
+    // (cells 1..7 as the file holds them, the month and the sum as the grid shows them), so
+    // that a fill copies bytes and encodes nothing. The records of one file share the bytes.
+    struct Span {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+    QByteArray bytes;
+    std::array<Span, kFilterCols> spans{}; // [0] unused
     // The cell that is no number when the record is not valid, in the order a total reads
     // them: the price (amount), then the quantity.
     QString badCell() const;
@@ -94,16 +114,6 @@ struct MonthFile {
 // The year a month file of the data folder belongs to: the year it was last changed in, one
 // less when its month comes later in the year than the month of that change.
 int dataFileYear(int month, const QDate& modified);
-
-// The filter grid's columns: the ledger's eight, then the month and year, then (expenses
-// only) the record's sum, quantity × price.
-inline constexpr int kMonthCol = expense::ColumnCount;
-inline constexpr int kSumCol = kMonthCol + 1;
-inline constexpr int kFilterCols = kSumCol + 1;
-// How many of them a kind shows.
-inline constexpr int filterColumnCount(int kind) {
-    return kind == FilterIncomes ? kSumCol : kFilterCols;
-}
 
 // "Март 2026"
 QString monthYearText(int year, int month);
@@ -158,12 +168,13 @@ private:
         bool unread = false;
     };
     // The records of these files, each read again only when its stamp changed since the last
-    // time (on threads of their own); unread files are listed in *unread.
+    // time (on a few threads at once); unread files are listed in *unread.
     std::vector<std::shared_ptr<const Records>> load(const std::vector<MonthFile>& files, int kind,
                                                      QStringList* unread) const;
 
     void applySort();
     QByteArray filesSignature() const;
+    static QByteArray signatureOf(const std::vector<MonthFile>& files);
 
     QString programFolder_;
     QString dataFolder_;
@@ -171,7 +182,10 @@ private:
     std::vector<FilterRecord> records_;
     QStringList unreadFiles_;
     QByteArray readFiles_; // what the last refresh read: paths, sizes and times
-    int sortColumn_ = 0;   // 0: the order of the files
+    // The records of each file and the conditions records_ came from.
+    std::vector<std::shared_ptr<const Records>> readParts_;
+    std::optional<FilterConditions> readConditions_;
+    int sortColumn_ = 0; // 0: the order of the files
     bool descending_ = false;
     mutable std::map<QString, CachedFile> cache_; // by kind, month, year and path
 };

@@ -178,12 +178,17 @@ void ViewerWindow::onItemActivated(QTreeWidgetItem* item) {
 }
 
 void ViewerWindow::openFile(const QString& path) {
+    // The table lets go of the grid while the file is read and its kind's widths are set:
+    // taken back, it fits them to the new records once, as a load of the main window does,
+    // not once for the load and again for the widths.
+    table->setGrid(nullptr);
     viewed_ = openLedgerReadOnly(path, grid_, folders_.currency);
     // Something is there that is no file to read (a pipe, a device, a folder): the program's
     // own words for it, not "not found". Nothing was opened, so a pipe cannot hold us up.
     if (viewed_.status == LedgerRead::NoFile && somethingAt(path))
         viewed_.message = fileErrorText(FileOp::Read, path, kNotRegularFile);
     table->setColumnWidths(viewed_.kind == LedgerKind::Expenses ? kExpenseWidths : kIncomeWidths);
+    table->setGrid(&grid_);
     QString text = kindTitle(viewed_.kind);
     if (viewed_.month > 0)
         text +=

@@ -8,6 +8,7 @@
 #include "platform/textgrid.h"
 #include "storage/ledgerfile.h"
 #include "storage/ledgerstamps.h"
+#include "storage/months.h"
 
 #include "filterfixture.h"
 
@@ -58,6 +59,8 @@ private slots:
     void readingLeavesTheLedgerStampAlone();
     void filesChanged_data();
     void filesChanged();
+    void manyFilesReadAtOnce_data();
+    void manyFilesReadAtOnce();
 
 private:
     QTemporaryDir dir_;
@@ -548,6 +551,123 @@ void TestFilter::filesChanged() {
         prices << r.cells[kx::expense::Price];
     QCOMPARE(prices.contains(QStringLiteral("90")), change == u"save" || change == u"archive");
     QCOMPARE(prices.contains(QStringLiteral("1600")), change == u"in place");
+}
+
+void TestFilter::manyFilesReadAtOnce_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("expenses") << int(kx::FilterExpenses);
+    QTest::newRow("incomes") << int(kx::FilterIncomes);
+}
+
+// Four archived years of both ledgers, read a few files at a time: the page shows every
+// record in the order of the months and of the rows, each row of its grid the record's own
+// texts, and a refresh shows what the files and the conditions say now.
+void TestFilter::manyFilesReadAtOnce() {
+    QFETCH(int, kind);
+    const bool incomes = kind == kx::FilterIncomes;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.path();
+    const auto& months = kx::monthTable();
+    auto path = [&](int year, int month) {
+        return program +
+               QStringLiteral("/Архив/%1/%2/")
+                   .arg(year)
+                   .arg(incomes ? QStringLiteral("incomes") : QStringLiteral("charges")) +
+               months[size_t(month - 1)].fileName;
+    };
+    // Record k of a month: "ж<year>.<month>.<k>", 3 × 0,1 (or 1000,5 received); the month's
+    // third record holds a price that is no number.
+    auto rows = [&](int year, int month, int count) {
+        QList<QStringList> out;
+        for (int k = 1; k <= count; ++k) {
+            const QString name = QStringLiteral("ж%1.%2.%3").arg(year).arg(month).arg(k);
+            const QString price = k == 3 ? QStringLiteral("нет") : QStringLiteral("0,1");
+            out << (incomes ? QStringList{name, QStringLiteral("Иван"),
+                                          k == 3 ? price : QStringLiteral("1000,5"),
+                                          QString::number(k), QStringLiteral("№ ") + name}
+                            : QStringList{name, QStringLiteral("3"), price, QStringLiteral("Мария"),
+                                          QString::number(k), QStringLiteral("9:05"),
+                                          QStringLiteral("№ ") + name});
+        }
+        return out;
+    };
+    QStringList expected;
+    for (int year = 2021; year <= 2024; ++year)
+        for (int month = 1; month <= 12; ++month) {
+            const int count = (year * 12 + month) % 5 + 3; // files of different lengths
+            kx::test::writeLedger(path(year, month), incomes ? 6 : 8, rows(year, month, count));
+            for (int k = 1; k <= count; ++k)
+                expected << QStringLiteral("ж%1.%2.%3").arg(year).arg(month).arg(k);
+        }
+    RecordFilter f(program, program + QStringLiteral("/data"));
+    FilterConditions c;
+    c.kind = kind;
+    c.fromYear = 2000;
+    c.toYear = 2100;
+    f.setConditions(c);
+    f.refresh();
+    QStringList got;
+    for (const kx::FilterRecord& r : f.records())
+        got << r.cells[kx::expense::Purchase];
+    QCOMPARE(got, expected);
+
+    kx::TextGrid grid(3, 2000);
+    grid.setCell(2, 1500, QStringLiteral("старое"));
+    auto checkGrid = [&](const QStringList& names) {
+        f.fill(grid);
+        QCOMPARE(grid.rowCount(), int(names.size()) + 1);
+        QCOMPARE(grid.cell(kx::kMonthCol, 0), QStringLiteral("Месяц"));
+        for (int r = 1; r <= names.size(); ++r) {
+            const QString& name = names[r - 1];
+            const QStringList part = name.mid(1).split(u'.');
+            const bool bad = part[2] == u"3";
+            QCOMPARE(grid.cell(0, r), QString::number(r));
+            QCOMPARE(grid.cell(kx::expense::Purchase, r), name);
+            QCOMPARE(grid.cell(kx::expense::Quantity, r),
+                     incomes ? QString() : QStringLiteral("3"));
+            QCOMPARE(grid.cell(kx::expense::Price, r), bad       ? QStringLiteral("нет")
+                                                       : incomes ? QStringLiteral("1000,5")
+                                                                 : QStringLiteral("0,1"));
+            QCOMPARE(grid.cell(kx::expense::Buyer, r),
+                     incomes ? QStringLiteral("Иван") : QStringLiteral("Мария"));
+            QCOMPARE(grid.cell(kx::expense::Day, r), part[2]);
+            QCOMPARE(grid.cell(kx::expense::Time, r), incomes ? QString() : QStringLiteral("9:05"));
+            QCOMPARE(grid.cell(kx::expense::Note, r), QStringLiteral("№ ") + name);
+            QCOMPARE(grid.cell(kx::kMonthCol, r),
+                     kx::monthYearText(part[0].toInt(), part[1].toInt()));
+            // Exactly 0,3, never 0,30000000000000004.
+            QCOMPARE(grid.cell(kx::kSumCol, r), incomes || bad ? QString() : QStringLiteral("0,3"));
+        }
+    };
+    checkGrid(expected);
+
+    // A file changed since is read again; the others stay as read.
+    const int count = (2022 * 12 + 6) % 5 + 3;
+    QList<QStringList> june = rows(2022, 6, count);
+    june[0][0] = QStringLiteral("заменено");
+    kx::test::writeLedger(path(2022, 6), incomes ? 6 : 8, june);
+    f.refresh();
+    QStringList now = expected;
+    now[now.indexOf(QStringLiteral("ж2022.6.1"))] = QStringLiteral("заменено");
+    got.clear();
+    for (const kx::FilterRecord& r : f.records())
+        got << r.cells[kx::expense::Purchase];
+    QCOMPARE(got, now);
+
+    // Other conditions with the files as they were, then the first ones again.
+    c.name = QStringLiteral("Ж2023.1");
+    f.setConditions(c);
+    f.refresh();
+    QStringList narrowed;
+    for (const QString& name : expected)
+        if (name.contains(QStringLiteral("ж2023.1"))) // January, October to December
+            narrowed << name;
+    checkGrid(narrowed);
+    c.name.clear();
+    f.setConditions(c);
+    f.refresh();
+    QCOMPARE(int(f.records().size()), int(now.size()));
 }
 
 QTEST_GUILESS_MAIN(TestFilter)

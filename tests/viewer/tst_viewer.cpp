@@ -135,6 +135,7 @@ private slots:
     void programWritesNothing_data();
     void programWritesNothing();
     void hugeColumnCountStaysSmall();
+    void widthsFollowTheFileShown();
 };
 
 void TestViewer::commandLine_data() {
@@ -487,6 +488,40 @@ void TestViewer::hugeColumnCountStaysSmall() {
     QVERIFY(huge > 0);
     QVERIFY2(huge < 100 * 1024, qPrintable(QString::number(huge)));
     QVERIFY2(huge - small < 8 * 1024, qPrintable(QString::number(huge)));
+}
+
+// A file shows with the same column widths whatever was shown before it: those of its ledger,
+// widened for its own texts only.
+void TestViewer::widthsFollowTheFileShown() {
+    Accounts a;
+    const QString wide = a.dir.file(QStringLiteral("Архив/2024/charges/april.kpx"));
+    QStringList longRecord = kBread;
+    longRecord[0] = QStringLiteral("Очень длинное наименование покупки, какого не бывает");
+    longRecord[3] = QStringLiteral("Мария Ивановна Петрова-Водкина");
+    writeLedger(wide, 8, {kBread, longRecord}, at(2026, 1, 2));
+    auto widths = [](ViewerWindow& w) {
+        QList<int> out;
+        for (int col = 0; col < w.grid().colCount(); ++col)
+            out << w.table->gridColumnWidth(col);
+        return out;
+    };
+    const QString narrow = a.dir.file(QStringLiteral("books/charges/january.kpx"));
+    const QString income = a.dir.file(QStringLiteral("books/incomes/may.kpx"));
+    QList<QList<int>> alone;
+    for (const QString& file : {narrow, wide, income}) {
+        ViewerWindow w(a.modal, kx::viewerFolders(a.dir.path()));
+        w.openFile(file);
+        alone << widths(w);
+    }
+    QVERIFY(alone[1][1] > alone[0][1]);
+    QVERIFY(alone[1][4] > alone[0][4]);
+
+    ViewerWindow& w = a.open();
+    for (int i : {1, 0, 1, 2, 1, 2, 0}) {
+        w.openFile(QList<QString>{narrow, wide, income}[i]);
+        QCOMPARE(widths(w), alone[i]);
+    }
+    QVERIFY(a.modal.log.isEmpty());
 }
 
 QTEST_MAIN(TestViewer)
