@@ -3,39 +3,17 @@
 //   bench_replica                      the timed run
 //   bench_replica --grab <png>         saves the frame's grab instead
 //   bench_replica --compare <a> <b>    exit status 1 (and where) when two pictures differ
+#include "../paintwatch.h"
 #include "replica_frame.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* window) : window_(window) {}
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Paint && !done_ && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == window_) {
-            done_ = true;
-            // Queued: runs once the whole frame has been painted and flushed.
-            QTimer::singleShot(0, qApp, [] {
-                std::fputs("painted\n", stdout);
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget* window_;
-    bool done_ = false;
-};
 
 int compare(const QString& a, const QString& b) {
     const QImage x = QImage(a).convertToFormat(QImage::Format_ARGB32);
