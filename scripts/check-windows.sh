@@ -135,7 +135,9 @@ for opening in 1 2 3; do
         fail "the settings window did not open"
         break
     fi
-    sleep 1
+    # A first opening is placed by a guessed frame and put right within 1.5 s, once the
+    # window manager has told the real one: its place is read after that.
+    sleep 2
     f=$(frame_of "$dlg")
     on_screen "the settings window" "$f"
     places+=("$f")
