@@ -20,7 +20,9 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <string_view>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 namespace kx {
@@ -310,9 +312,15 @@ int GridView::fitted(int gridCol, ColumnBounds&& bounds) const {
         need = std::max(need, rest);
     }
     std::sort(candidates.begin(), candidates.end(), std::greater<>());
+    // A text that stands in many rows (a name, a buyer) is measured once.
+    std::unordered_set<std::string_view> measured;
     for (const auto& [bound, row] : candidates) {
         if (bound <= need)
             break;
+        QByteArrayView bytes;
+        if (row > 0 && g->cellBytes(gridCol, row, bytes) &&
+            !measured.insert(std::string_view(bytes.data(), size_t(bytes.size()))).second)
+            continue;
         need = std::max(need, inkWidth(fm, gridCol, row, g->cell(gridCol, row)));
     }
     // A column with text that fits as it is still counts as one with text.
