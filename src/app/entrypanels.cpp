@@ -92,11 +92,28 @@ template <class F> void keepingText(QComboBox* box, F change) {
 EntryPanels::EntryPanels(QWidget* mainClientArea, LedgerModel& model, Modal& modal, Clock& clock,
                          std::function<QString()> programFolder, QObject* parent)
     : QObject(parent), model_(model), modal_(modal), clock_(clock),
-      programFolder_(std::move(programFolder)) {
-    expense_ = buildPanel(mainClientArea, LedgerKind::Expenses);
-    income_ = buildPanel(mainClientArea, LedgerKind::Incomes);
+      programFolder_(std::move(programFolder)), area_(mainClientArea) {
     expense_.listFile = kChargesList;
     income_.listFile = kIncomesList;
+    currency_ = model_.currency();
+    connect(&model_, &LedgerModel::monthLoaded, this, [this] {
+        if (model_.dataFolder() != learnedFolder_)
+            learnNames(model_.dataFolder());
+    });
+}
+
+void EntryPanels::build() {
+    if (expense_.frame)
+        return;
+    // Both panels are hidden until a record is added or changed: the first frame of the
+    // window needs neither, so they are built once it is on the screen, or when first asked.
+    Panel e = buildPanel(area_, LedgerKind::Expenses);
+    Panel i = buildPanel(area_, LedgerKind::Incomes);
+    for (auto [to, from] : {std::pair{&expense_, &e}, std::pair{&income_, &i}}) {
+        from->listFile = to->listFile;
+        from->recent = to->recent;
+        *to = *from;
+    }
     for (Panel* p : {&expense_, &income_}) {
         p->known = new QStringListModel(this);
         p->completer = new QCompleter(p->known, this);
@@ -105,12 +122,11 @@ EntryPanels::EntryPanels(QWidget* mainClientArea, LedgerModel& model, Modal& mod
         p->completer->setCompletionMode(QCompleter::PopupCompletion);
         p->completer->setModelSorting(QCompleter::CaseInsensitivelySortedModel);
         p->name->setCompleter(p->completer);
+        updateCompleter(*p);
     }
-    setCurrencyText(model_.currency());
-    connect(&model_, &LedgerModel::monthLoaded, this, [this] {
-        if (model_.dataFolder() != learnedFolder_)
-            learnNames(model_.dataFolder());
-    });
+    setCurrencyText(currency_);
+    Data();
+    emit built();
 }
 
 EntryPanels::~EntryPanels() {
@@ -133,15 +149,18 @@ void EntryPanels::learnNames(const QString& dataFolder) {
             return;
         expense_.recent = mergedNames(expense_.recent, found->first);
         income_.recent = mergedNames(income_.recent, found->second);
-        updateCompleter(expense_);
-        updateCompleter(income_);
+        if (expense_.frame) {
+            updateCompleter(expense_);
+            updateCompleter(income_);
+        }
         emit namesLearned();
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start(QThread::LowPriority);
 }
 
-QCompleter* EntryPanels::nameCompleter(LedgerModel::Page page) const {
+QCompleter* EntryPanels::nameCompleter(LedgerModel::Page page) {
+    build();
     return page == LedgerModel::ExpensePage  ? expense_.completer
            : page == LedgerModel::IncomePage ? income_.completer
                                              : nullptr;
@@ -166,6 +185,8 @@ void EntryPanels::loadBox(QComboBox* box, const QString& fileName) {
 }
 
 void EntryPanels::Data() {
+    if (!expense_.frame)
+        return; // the build sets the counters
     const int month = monthIndex(model_.monthText());
     if (month >= 0) {
         const int days = monthTable()[static_cast<size_t>(month)].days;
@@ -179,6 +200,9 @@ void EntryPanels::Data() {
 }
 
 void EntryPanels::setCurrencyText(const QString& currency) {
+    currency_ = currency;
+    if (!expense_.frame)
+        return;
     for (QLabel* label : {expense_.currency, income_.currency}) {
         label->setText(currency);
         label->adjustSize();
@@ -186,6 +210,7 @@ void EntryPanels::setCurrencyText(const QString& currency) {
 }
 
 void EntryPanels::refreshUserBoxes() {
+    build();
     const QStringList entries = LoadNameList(listPath(kUsersList));
     for (QComboBox* box : {expense_.person, income_.person})
         keepingText(box, [&] {
@@ -195,29 +220,33 @@ void EntryPanels::refreshUserBoxes() {
 }
 
 void EntryPanels::refreshChargesBox() {
+    build();
     loadBox(expense_.name, kChargesList);
     updateCompleter(expense_);
 }
 
 void EntryPanels::refreshIncomesBox() {
+    build();
     loadBox(income_.name, kIncomesList);
     updateCompleter(income_);
 }
 
 bool EntryPanels::expensePanelShown() const {
-    return !expense_.frame->isHidden();
+    return expense_.frame && !expense_.frame->isHidden();
 }
 
 bool EntryPanels::incomePanelShown() const {
-    return !income_.frame->isHidden();
+    return income_.frame && !income_.frame->isHidden();
 }
 
 void EntryPanels::hideExpensePanel() {
-    expense_.frame->hide();
+    if (expense_.frame)
+        expense_.frame->hide();
 }
 
 void EntryPanels::hideIncomePanel() {
-    income_.frame->hide();
+    if (income_.frame)
+        income_.frame->hide();
 }
 
 bool EntryPanels::refuseRowCommand(LedgerModel::Page page) {
@@ -290,38 +319,47 @@ void EntryPanels::newUserStep(QComboBox* box) {
 // ---- handlers
 
 void EntryPanels::BitBtn1Click() {
+    build();
     guarded(modal_, [this] { openForAdd(expense_); });
 }
 
 void EntryPanels::BitBtn3Click() {
+    build();
     guarded(modal_, [this] { openForEdit(expense_); });
 }
 
 void EntryPanels::BitBtn4Click() {
+    build();
     guarded(modal_, [this] { ok(expense_); });
 }
 
 void EntryPanels::BitBtn5Click() {
+    build();
     guarded(modal_, [this] { expense_.frame->hide(); });
 }
 
 void EntryPanels::BitBtn7Click() {
+    build();
     guarded(modal_, [this] { addUser(); });
 }
 
 void EntryPanels::BitBtn8Click() {
+    build();
     guarded(modal_, [this] { openForAdd(income_); });
 }
 
 void EntryPanels::BitBtn9Click() {
+    build();
     guarded(modal_, [this] { openForEdit(income_); });
 }
 
 void EntryPanels::BitBtn14Click() {
+    build();
     guarded(modal_, [this] { ok(income_); });
 }
 
 void EntryPanels::BitBtn13Click() {
+    build();
     guarded(modal_, [this] { income_.frame->hide(); });
 }
 

@@ -47,8 +47,18 @@ public:
     // Waits for a names read still running.
     ~EntryPanels() override;
 
-    QFrame* panel1() const { return expense_.frame; }
-    QFrame* panel4() const { return income_.frame; }
+    // Builds both panels (once); built() tells the window. Until then they are hidden and
+    // nothing is asked of them.
+    void build();
+    bool isBuilt() const { return expense_.frame != nullptr; }
+    QFrame* panel1() {
+        build();
+        return expense_.frame;
+    }
+    QFrame* panel4() {
+        build();
+        return income_.frame;
+    }
 
     // Expense panel.
     void BitBtn1Click(); // opening for adding
@@ -95,7 +105,7 @@ public:
     // thread of their own, started here (a month load starts it for a new data folder), so
     // nothing waits for them; namesLearned() comes when they are in.
     void learnNames(const QString& dataFolder);
-    QCompleter* nameCompleter(LedgerModel::Page page) const;
+    QCompleter* nameCompleter(LedgerModel::Page page);
 
     Mode entryMode() const { return mode_; }
     int editedExpenseRow() const { return editedExpense_; }
@@ -107,6 +117,7 @@ public:
 
 signals:
     void namesLearned();
+    void built();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -169,6 +180,8 @@ private:
     Panel income_;
     QString learnedFolder_;
     QPointer<QThread> learning_;
+    QWidget* area_;
+    QString currency_;
 };
 
 } // namespace kx

@@ -46,10 +46,11 @@ public:
                 active->setToolTip(active == w.Image5 ? QStringLiteral("Расходы (Ctrl+1)")
                                                       : QStringLiteral("Доходы (Ctrl+2)"));
 
-        panel(w.Panel1, w.ComboBox1, "BitBtn5");
-        panel(w.Panel4, w.ComboBox4, "BitBtn13");
-        buddy("Label3", QStringLiteral("Пок&упатель:"), w.ComboBox3);
-        buddy("Label18", QStringLiteral("Пол&учатель:"), w.ComboBox5);
+        // The entry panels come when first needed or once the first frame is shown.
+        if (w.panelsBuilt())
+            wirePanels();
+        else
+            connect(&w, &TMainWin::entryPanelsBuilt, this, [this] { wirePanels(); });
 
         // Under the save button, over the top of the side bar's picture, only while unsaved:
         // the default look stays as it was.
@@ -135,6 +136,13 @@ private:
         w_.Image8->setPixmap(dirty ? art::unsavedSaveButton()
                                    : art::sideButton(art::SideButton::Save));
         hint(w_.SpeedButton5, w_.Image8, dirty ? kUnsavedHint : kSaveHint);
+    }
+
+    void wirePanels() {
+        panel(w_.Panel1, w_.ComboBox1, "BitBtn5");
+        panel(w_.Panel4, w_.ComboBox4, "BitBtn13");
+        buddy("Label3", QStringLiteral("Пок&упатель:"), w_.ComboBox3);
+        buddy("Label18", QStringLiteral("Пол&учатель:"), w_.ComboBox5);
     }
 
     void panel(QFrame* panel, QWidget* first, const char* cancel) {

@@ -40,6 +40,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // The colour of the total labels (stored as 12950411).
@@ -357,9 +360,21 @@ void TMainWin::buildPanels(QWidget* client) {
     Panel3->setAutoFillBackground(true);
     Panel3->hide();
 
-    // Made after the pages and Panel3, so the entry panels lie above both.
+    // Built after everything else of the client area, so the entry panels lie above it.
     panels_ = new kx::EntryPanels(
         client, model_, modal_, clock_, [this] { return programFolder(); }, this);
+    connect(panels_, &kx::EntryPanels::built, this, &TMainWin::takePanels);
+}
+
+bool TMainWin::panelsBuilt() const {
+    return panels_->isBuilt();
+}
+
+void TMainWin::buildPanelsNow() {
+    panels_->build();
+}
+
+void TMainWin::takePanels() {
     Panel1 = panels_->panel1();
     Panel4 = panels_->panel4();
     UpDown1 = Panel1->findChild<kx::DayCounter*>(QStringLiteral("UpDown1"));
@@ -370,6 +385,17 @@ void TMainWin::buildPanels(QWidget* client) {
     ComboBox5 = Panel4->findChild<QComboBox*>(QStringLiteral("ComboBox5"));
     Label5 = Panel1->findChild<QLabel*>(QStringLiteral("Label5"));
     Label20 = Panel4->findChild<QLabel*>(QStringLiteral("Label20"));
+    // The entry panels stay in the middle of the page they lie over.
+    kx::Anchors* outer = kx::Anchors::of(centralWidget());
+    for (QFrame* panel : {Panel1, Panel4}) {
+        outer->tie(panel, 0);
+        kx::fitLabelWidths(panel);
+        // The window's keys reach every control, the panels' too.
+        panel->installEventFilter(this);
+        for (QWidget* w : panel->findChildren<QWidget*>())
+            w->installEventFilter(this);
+    }
+    emit entryPanelsBuilt();
 }
 
 void TMainWin::anchorControls(QWidget* client) {
@@ -378,9 +404,6 @@ void TMainWin::anchorControls(QWidget* client) {
     outer->tie(PageControl1, Anchors::All);
     outer->tie(Panel5, Anchors::Left | Anchors::Top | Anchors::Right);
     outer->tie(Panel3, Anchors::All);
-    // The entry panels stay in the middle of the page they lie over.
-    outer->tie(Panel1, 0);
-    outer->tie(Panel4, 0);
 
     auto* header = new Anchors(Panel5, Panel5->size());
     header->tie(Label15, Anchors::Left | Anchors::Top | Anchors::Right);
@@ -610,11 +633,47 @@ bool TMainWin::event(QEvent* event) {
 
 // The start-up runs once, after the event that started it has been handled, so its modal
 // windows do not run inside the activation.
+namespace {
+
+// Runs once the window's first frame after the start-up has been painted and flushed (or
+// half a second after the start-up at the latest, should nothing be painted).
+class AfterFirstFrame : public QObject {
+public:
+    AfterFirstFrame(QWidget* window, std::function<void()> then)
+        : QObject(window), window_(window), then_(std::move(then)) {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(500, this, [this] { finish(); });
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == window_) {
+            qApp->removeEventFilter(this);
+            // Twice queued: after the flush, and after whatever the flush queued itself.
+            QTimer::singleShot(0, this,
+                               [this] { QTimer::singleShot(0, this, [this] { finish(); }); });
+        }
+        return false;
+    }
+
+private:
+    void finish() {
+        if (then_)
+            std::exchange(then_, nullptr)();
+        deleteLater();
+    }
+    QWidget* window_;
+    std::function<void()> then_;
+};
+
+} // namespace
+
 void TMainWin::startStartup() {
     startupStarted_ = true;
     QTimer::singleShot(0, this, [this] {
         run([this] { FormActivate(); });
         startupFinished_ = true;
+        // What only a later command needs is built once the first frame is on the screen.
+        new AfterFirstFrame(this, [this] { run([this] { buildPanelsNow(); }); });
     });
 }
 

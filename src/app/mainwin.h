@@ -436,6 +436,14 @@ public:
     QAction* N26 = nullptr;
     QAction* N27 = nullptr;
 
+    // The entry panels built (before their first use, or at the first frame's end): Panel1,
+    // Panel4 and their controls are there from then on.
+    bool panelsBuilt() const;
+    void buildPanelsNow();
+
+signals:
+    void entryPanelsBuilt();
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -449,6 +457,8 @@ private:
     void buildHeader(QWidget* client);
     void buildPages(QWidget* client);
     void buildPanels(QWidget* client);
+    // The window's part of the entry panels' build: its pointers, anchors and keys.
+    void takePanels();
     void buildMenus();
     // Ties the controls to the edges they follow as the window grows (at kDrawnSize every
     // control stands where it was built).

@@ -65,6 +65,7 @@ struct Panels {
         area.resize(666, 330);
         model.StringHeadings();
         model.NoSpace();
+        panels.build();
     }
 
     template <class T> T* w(const QString& name) {

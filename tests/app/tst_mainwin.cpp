@@ -1270,6 +1270,8 @@ void TestMainWin::startupRunsOnceOnFirstShow() {
     QVERIFY(w.startupStarted());
     QCOMPARE(w.programFolder(), m.folder.path());
     QCOMPARE(w.ComboBox6->currentText(), QStringLiteral("Март"));
+    // The entry panels come by themselves once the first frame is out, with today's day.
+    QTRY_VERIFY(w.panelsBuilt());
     QCOMPARE(m.find<QLineEdit>("Edit4")->text(), QStringLiteral("15"));
     QCOMPARE(m.find<QLineEdit>("Edit5")->text(), QStringLiteral("15"));
     // Shown and activated again: the start-up does not run again.

@@ -39,6 +39,9 @@ TMainWin& MainWinFixture::make() {
     w = std::make_unique<TMainWin>(modal, clock, shell, chooser);
     w->setStartupOnActivate(false);
     w->createWindows();
+    // The program builds them once its first frame is on the screen; the tests use them at
+    // once.
+    w->buildPanelsNow();
     return *w;
 }
 
