@@ -51,35 +51,6 @@ void substituteFonts() {
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 }
 
-// Marks the first frame painted after the start-up sequence, the frame the user first sees in
-// full: once that paint has been flushed, writes one line to standard output and ends the
-// program, so a benchmark can time the start-up without the teardown.
-class QuitOnPaint : public QObject {
-public:
-    QuitOnPaint(TMainWin* window, std::function<void(QWidget&)> atFrame)
-        : QObject(window), window_(window), atFrame_(std::move(atFrame)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !done_ && window_->startupFinished() &&
-            watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window_) {
-            done_ = true;
-            // Queued: runs once the whole frame has been painted and flushed.
-            QTimer::singleShot(0, qApp, [this] {
-                if (atFrame_)
-                    atFrame_(*window_);
-                std::fputs("painted\n", stdout);
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
-        }
-        return false;
-    }
-
-private:
-    TMainWin* window_;
-    std::function<void(QWidget&)> atFrame_;
-    bool done_ = false;
-};
-
 // A start-up that changed nothing on screen is not repainted by itself: once the sequence has
 // run, the window is asked for a frame, which joins any paint still pending.
 void askForFrameOnceStarted(TMainWin* window) {
@@ -91,8 +62,16 @@ void askForFrameOnceStarted(TMainWin* window) {
     });
 }
 
+// At the first frame after the start-up sequence: writes one line to standard output and ends
+// the program, so a benchmark can time the start-up without the teardown.
 void quitOnceStarted(TMainWin* window, const std::function<void(QWidget&)>& atFrame) {
-    qApp->installEventFilter(new QuitOnPaint(window, atFrame));
+    QObject::connect(window, &TMainWin::firstFrameShown, window, [window, atFrame] {
+        if (atFrame)
+            atFrame(*window);
+        std::fputs("painted\n", stdout);
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
     askForFrameOnceStarted(window);
 }
 

@@ -635,32 +635,27 @@ bool TMainWin::event(QEvent* event) {
 // windows do not run inside the activation.
 namespace {
 
-// Runs once the window's first frame after the start-up has been painted and flushed (or
-// half a second after the start-up at the latest, should nothing be painted).
-class AfterFirstFrame : public QObject {
+// Runs `then` once the window's next frame has been painted and flushed.
+class FrameWatch : public QObject {
 public:
-    AfterFirstFrame(QWidget* window, std::function<void()> then)
+    FrameWatch(QWidget* window, std::function<void()> then)
         : QObject(window), window_(window), then_(std::move(then)) {
         qApp->installEventFilter(this);
-        QTimer::singleShot(500, this, [this] { finish(); });
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->window() == window_) {
             qApp->removeEventFilter(this);
-            // Twice queued: after the flush, and after whatever the flush queued itself.
-            QTimer::singleShot(0, this,
-                               [this] { QTimer::singleShot(0, this, [this] { finish(); }); });
+            // Queued: runs once the whole frame has been painted and flushed.
+            QTimer::singleShot(0, this, [this] {
+                then_();
+                deleteLater();
+            });
         }
         return false;
     }
 
 private:
-    void finish() {
-        if (then_)
-            std::exchange(then_, nullptr)();
-        deleteLater();
-    }
     QWidget* window_;
     std::function<void()> then_;
 };
@@ -672,8 +667,14 @@ void TMainWin::startStartup() {
     QTimer::singleShot(0, this, [this] {
         run([this] { FormActivate(); });
         startupFinished_ = true;
-        // What only a later command needs is built once the first frame is on the screen.
-        new AfterFirstFrame(this, [this] { run([this] { buildPanelsNow(); }); });
+        // What only a later command needs is built once the first frame is on the screen, or
+        // half a second after the start-up at the latest, should nothing be painted.
+        const auto buildRest = [this] { run([this] { buildPanelsNow(); }); };
+        new FrameWatch(this, [this, buildRest] {
+            emit firstFrameShown();
+            QTimer::singleShot(0, this, buildRest);
+        });
+        QTimer::singleShot(500, this, buildRest);
     });
 }
 

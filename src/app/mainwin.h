@@ -443,6 +443,9 @@ public:
 
 signals:
     void entryPanelsBuilt();
+    // The first frame after the start-up sequence, the one the user first sees in full, has
+    // been painted and flushed.
+    void firstFrameShown();
 
 protected:
     bool event(QEvent* event) override;
